@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds and runs every test with ctest; under a virtual X server when there is no display.
+set -euo pipefail
+build_dir="${1:-build}"
+jobs="$(nproc)"
+cd "$build_dir"
+run=(ctest --output-on-failure -j "$jobs")
+if [ -z "${DISPLAY:-}" ]; then
+    xvfb-run -a -s "-screen 0 1600x1200x24" "${run[@]}"
+else
+    "${run[@]}"
+fi
