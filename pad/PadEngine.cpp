@@ -65,9 +65,13 @@ namespace vorn::pad
             if (auto* p = setup.targets[(size_t) i])
                 positionOfId.emplace (p->getParameterID(), i);
 
+        // All four ids exist before the first listener is added: the listener may be called on
+        // another thread at once and reads them without a lock.
+        for (int axis = 0; axis < kNumAxes; ++axis)
+            padIds[(size_t) axis] = setup.idPrefix + axisLetter (axis);
+
         for (int axis = 0; axis < kNumAxes; ++axis)
         {
-            padIds[(size_t) axis] = setup.idPrefix + axisLetter (axis);
             padParams[(size_t) axis] = parameters.getParameter (padIds[(size_t) axis]);
             parameters.addParameterListener (padIds[(size_t) axis], this);
             lastValue[(size_t) axis] = axisValue (axis);
@@ -463,7 +467,7 @@ namespace vorn::pad
     juce::Point<float> Engine::driftPoint (double phase)
     {
         const double quarters = 4.0 * phase;
-        const int q = floorToInt32 (quarters);
+        const int q = juce::jmax (kNoDriftQuarter + 1, floorToInt32 (quarters));
 
         if (q != driftQuarter)
         {

@@ -121,7 +121,7 @@ namespace vorn::pad
         juce::Point<float> driveCentre { 0.5f, 0.5f };
         double drivePhase = 0.0;
         double lastTickMs = 0.0;
-        std::int32_t driftQuarter = kNoDriftQuarter;       // quarter turn of the current DRIFT leg
+        std::int32_t driftQuarter = kNoDriftQuarter;       // quarter turn of the current DRIFT leg; none yet
         juce::Point<float> driftFrom, driftTo;
         juce::Random driftRandom;
 
