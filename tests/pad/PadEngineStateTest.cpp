@@ -224,6 +224,12 @@ namespace
         EXPECT_EQ (e.templateName(), "THE MOUTHPIECE");
         EXPECT_FALSE (e.isOn());
         EXPECT_FALSE (rig.processor->undoManager.canUndo());
+
+        // The engine now listens to the restored tree.
+        const auto later = e.revision.load();
+        restored.getChildWithName ("PAD").setProperty (props::hold(), true, nullptr);
+        EXPECT_GT (e.revision.load(), later);
+        EXPECT_TRUE (e.isHold());
     }
 
     TEST (PadEngineState, aPadChildWithAnEmptyT0CountsAsSetUp)
