@@ -82,6 +82,15 @@ namespace vorn::tembra::testing
         EXPECT_EQ (trigSteps (b, 2).size(), 64u);
     }
 
+    TEST (Build, anEmptyStepStringLeavesAOneStepLine)
+    {
+        // A line always plays at least one step; an empty text must not make a zero-length line.
+        Build b ("T", "T");
+        b.steps (3, "", 50);
+        EXPECT_EQ (lineLength (b, 3), 1);
+        EXPECT_TRUE (trigSteps (b, 3).empty());
+    }
+
     TEST (Build, noteListsFollowTheTrigsAndSkipLockTrigs)
     {
         Build b ("T", "T");
