@@ -1,7 +1,21 @@
 #include "presets/RecipeTools.h"
 
+#include <cmath>
+#include <type_traits>
+
 namespace vorn::tembra::factory
 {
+    namespace
+    {
+        // a × p^f in single precision: p raised to f, then the product.
+        float scaledPower (float a, float p, float f)
+        {
+            const auto power = std::pow (p, f);
+            static_assert (std::is_same_v<decltype (power), const float>);
+            return a * power;
+        }
+    }
+
     std::string euclid (int hits, int steps, int rotation)
     {
         std::string text ((size_t) steps, '.');
@@ -14,6 +28,17 @@ namespace vorn::tembra::factory
     int degree (int mode, int d)
     {
         return kModes[(size_t) mode][(size_t) (d % 7)] + 12 * (d / 7);
+    }
+
+    void lockCutoffs (Build& b, juce::Random& r, int line, float chance, float a, float p)
+    {
+        for (int s = 0; s < kStepsPerLine; ++s)
+        {
+            if (!b.step (line, s).trig)
+                continue;
+            if (r.nextFloat () < chance)
+                b.lock (line, s, kBocCutoff, scaledPower (a, p, r.nextFloat ()));
+        }
     }
 
     void holdNote (Build& b, int line, int note, int lengthSteps)

@@ -44,7 +44,10 @@ namespace vorn::tembra::testing
                 { 1, { 2, 5, 9, 12, 15 }, { 60, 67, 60, 72, 63 }, 16 },
                 { 2, { 0, 3, 5 }, { 74, 74, 74 }, 7 },
                 { 3, { 1, 5, 7 }, { 81, 81, 81 }, 11 },
-                { 4, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 }, std::vector<int> (16, 96), 16 } },
+                { 4,
+                  { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 },
+                  std::vector<int> (16, 96),
+                  16 } },
               { 5, 6, 7 },
               { { 0, kick, 0, pitch, 1.0f, false } } },
             { 12,
@@ -109,7 +112,10 @@ namespace vorn::tembra::testing
               { { 0, colgar, 1, audioIn, 0.0f, false },
                 { 2, lfo, 2, color, 0.35f, false },
                 { 2, lfo, 0, cutoff, 0.3f, false } } },
-            { 117, { { 0, { 0, 2, 4, 6, 8, 10, 12, 14 }, std::vector<int> (8, 57), 16 } }, { 1, 2, 3, 4, 5, 6, 7 }, {} },
+            { 117,
+              { { 0, { 0, 2, 4, 6, 8, 10, 12, 14 }, std::vector<int> (8, 57), 16 } },
+              { 1, 2, 3, 4, 5, 6, 7 },
+              {} },
             { 118,
               { { 0, { 0, 4, 8, 12 }, std::vector<int> (4, 57), 16 } },
               { 1, 2, 3, 4, 5, 6, 7 },
@@ -117,7 +123,8 @@ namespace vorn::tembra::testing
             { 119, { { 0, { 0, 4, 8, 12 }, { 60, 60, 60, 67 }, 16 } }, { 1, 2, 3, 4, 5, 6, 7 }, {} },
             { 120, { { 0, { 0, 8 }, { 64, 64 }, 16 } }, { 1, 2, 3, 4, 5, 6, 7 }, {} },
             { 121,
-              { { 0, { 0, 4, 8, 12 }, std::vector<int> (4, 57), 16 }, { 1, { 2, 6, 10, 14 }, std::vector<int> (4, 64), 16 } },
+              { { 0, { 0, 4, 8, 12 }, std::vector<int> (4, 57), 16 },
+                { 1, { 2, 6, 10, 14 }, std::vector<int> (4, 64), 16 } },
               { 2, 3, 4, 5, 6, 7 },
               { { 0, gate, 1, strike, 0.8f, false },
                 { 1, kick, 0, cutoff, 0.5f, false },
@@ -174,7 +181,7 @@ namespace vorn::tembra::testing
         const Preset& init = program (0);
         for (int i = 0; i < 440; ++i)
             EXPECT_EQ (init.values[(size_t) i], getParamSpec (i).defaultValue) << "row " << i;
-        EXPECT_TRUE (init.pattern == Pattern());
+        EXPECT_TRUE (init.pattern == Pattern ());
         EXPECT_EQ (init.cords.count, 0);
     }
 
@@ -190,7 +197,7 @@ namespace vorn::tembra::testing
                 EXPECT_EQ (trigNotes (p, line.line), line.notes) << "line " << line.line;
                 EXPECT_EQ (lineLength (p, line.line), line.length) << "line " << line.line;
                 EXPECT_TRUE (isOn (p, line.line)) << "line " << line.line;
-                EXPECT_TRUE (lockTrigSteps (p, line.line).empty()) << "line " << line.line;
+                EXPECT_TRUE (lockTrigSteps (p, line.line).empty ()) << "line " << line.line;
             }
             EXPECT_EQ (offLines (p), preset.off);
             EXPECT_EQ (cordList (p), preset.cords);
@@ -231,15 +238,27 @@ namespace vorn::tembra::testing
             { 1, { { 4, 6, cut, 900 }, { 4, 14, cut, 380 }, { 4, 20, cut, 1400 } }, {} },
             { 11, {}, {} },
             { 12,
-              { { 1, 0, cut, 600 }, { 1, 2, cut, 1800 }, { 1, 4, cut, 900 }, { 1, 6, cut, 3200 },
-                { 1, 8, cut, 700 }, { 1, 10, cut, 2400 }, { 1, 12, cut, 1100 }, { 1, 14, cut, 4200 } },
+              { { 1, 0, cut, 600 },
+                { 1, 2, cut, 1800 },
+                { 1, 4, cut, 900 },
+                { 1, 6, cut, 3200 },
+                { 1, 8, cut, 700 },
+                { 1, 10, cut, 2400 },
+                { 1, 12, cut, 1100 },
+                { 1, 14, cut, 4200 } },
               {} },
             { 21, {}, { { 1, 3, 2, 0.6f }, { 1, 6, 3, 1.0f }, { 1, 10, 2, -0.5f } } },
             { 30, { { 0, 6, cut, 420 }, { 0, 14, cut, 650 } }, {} },
             { 87, { { 0, 6, res, 0.8f } }, { { 0, 6, 2, -0.6f }, { 1, 2, 0, 0.8f }, { 1, 11, 0, 0.8f } } },
             { 117,
-              { { 0, 0, cut, 300 }, { 0, 2, cut, 500 }, { 0, 4, cut, 800 }, { 0, 6, cut, 1300 },
-                { 0, 8, cut, 2000 }, { 0, 10, cut, 1300 }, { 0, 12, cut, 800 }, { 0, 14, cut, 500 } },
+              { { 0, 0, cut, 300 },
+                { 0, 2, cut, 500 },
+                { 0, 4, cut, 800 },
+                { 0, 6, cut, 1300 },
+                { 0, 8, cut, 2000 },
+                { 0, 10, cut, 1300 },
+                { 0, 12, cut, 800 },
+                { 0, 14, cut, 500 } },
               {} },
             { 118, {}, { { 0, 4, 0, 0.8f }, { 0, 12, 0, 0.8f } } },
             { 122, { { 0, 8, cut, 900 } }, {} },
@@ -249,12 +268,13 @@ namespace vorn::tembra::testing
             const Preset& p = program (c.program);
             SCOPED_TRACE (p.name);
             for (const auto& l : c.locks)
-                EXPECT_EQ (lockValue (p, l.line, l.step, l.k), l.value) << "line " << l.line << " step " << l.step;
+                EXPECT_EQ (lockValue (p, l.line, l.step, l.k), l.value)
+                    << "line " << l.line << " step " << l.step;
             for (const auto& l : c.cableLocks)
                 EXPECT_EQ (cableLockAmount (p, l.line, l.step, l.cord), l.amount)
                     << "line " << l.line << " step " << l.step;
-            EXPECT_EQ (countLocks (p), (int) c.locks.size());
-            EXPECT_EQ (countLocks (p, true), (int) c.cableLocks.size());
+            EXPECT_EQ (countLocks (p), (int) c.locks.size ());
+            EXPECT_EQ (countLocks (p, true), (int) c.cableLocks.size ());
         }
     }
 
@@ -313,30 +333,65 @@ namespace vorn::tembra::testing
         };
         const Case cases[] = {
             // MADRUGADA
-            { 1, 405, 5 }, { 1, 409, 5 }, { 1, 411, 5 },
+            { 1, 405, 5 },
+            { 1, 409, 5 },
+            { 1, 411, 5 },
             // LÍNEA OCUPADA
-            { 11, 2 * 50 + 2, -0.4f }, { 11, 3 * 50 + 2, 0.4f }, { 11, 3 * 50 + 26, 90 }, { 11, 1 * 50 + 11, 0 },
-            { 11, 2 * 50 + 11, 0.6f }, { 11, 3 * 50 + 11, 1 }, { 11, 409, 1 }, { 11, 411, 1 },
+            { 11, 2 * 50 + 2, -0.4f },
+            { 11, 3 * 50 + 2, 0.4f },
+            { 11, 3 * 50 + 26, 90 },
+            { 11, 1 * 50 + 11, 0 },
+            { 11, 2 * 50 + 11, 0.6f },
+            { 11, 3 * 50 + 11, 1 },
+            { 11, 409, 1 },
+            { 11, 411, 1 },
             // NÚMERO EQUIVOCADO: the silent noise line
-            { 21, 2 * 50 + 1, 0 }, { 21, 2 * 50 + 7, 5 },
+            { 21, 2 * 50 + 1, 0 },
+            { 21, 2 * 50 + 7, 5 },
             // CUEVA
-            { 31, 7, 1 }, { 31, 10, 0.45f }, { 31, 13, 0.7f }, { 31, 17, 300 }, { 31, 42, 1 }, { 31, 44, 3 },
-            { 31, 2 * 50 + 11, 0.1f }, { 31, 409, 5 }, { 31, 411, 6 },
+            { 31, 7, 1 },
+            { 31, 10, 0.45f },
+            { 31, 13, 0.7f },
+            { 31, 17, 300 },
+            { 31, 42, 1 },
+            { 31, 44, 3 },
+            { 31, 2 * 50 + 11, 0.1f },
+            { 31, 409, 5 },
+            { 31, 411, 6 },
             // LARGA DISTANCIA
-            { 40, 3 * 50 + 10, 0.8f }, { 40, 2 * 50 + 11, 0.8f }, { 40, 405, 7 }, { 40, 406, 0.6f }, { 40, 409, 0 },
+            { 40, 3 * 50 + 10, 0.8f },
+            { 40, 2 * 50 + 11, 0.8f },
+            { 40, 405, 7 },
+            { 40, 406, 0.6f },
+            { 40, 409, 0 },
             { 40, 411, 6.5f },
             // CABLE SUBMARINO
-            { 41, 8, -12 }, { 41, 2 * 50 + 26, 600 }, { 41, 2 * 50 + 11, 0.95f }, { 41, 409, 4 }, { 41, 410, 0.9f },
+            { 41, 8, -12 },
+            { 41, 2 * 50 + 26, 600 },
+            { 41, 2 * 50 + 11, 0.95f },
+            { 41, 409, 4 },
+            { 41, 410, 0.9f },
             { 41, 411, 8 },
             // TRES DE LA MAÑANA
-            { 59, 1 * 50 + 2, 0.35f }, { 59, 1 * 50 + 11, 0.85f }, { 59, 3 * 50 + 8, -12 }, { 59, 405, 7 },
-            { 59, 406, 0.55f }, { 59, 409, 0 }, { 59, 410, 0.85f }, { 59, 411, 7.5f },
+            { 59, 1 * 50 + 2, 0.35f },
+            { 59, 1 * 50 + 11, 0.85f },
+            { 59, 3 * 50 + 8, -12 },
+            { 59, 405, 7 },
+            { 59, 406, 0.55f },
+            { 59, 409, 0 },
+            { 59, 410, 0.85f },
+            { 59, 411, 7.5f },
             // CRUCE DE LÍNEAS
-            { 87, 11, 0.3f }, { 87, 405, 4 }, { 87, 406, 0.55f },
+            { 87, 11, 0.3f },
+            { 87, 405, 4 },
+            { 87, 406, 0.55f },
             // LECCIÓN 2
-            { 118, 42, 3 }, { 118, 43, 9 },
+            { 118, 42, 3 },
+            { 118, 43, 9 },
             // LECCIÓN 3, 4, 5
-            { 119, 11, 0.5f }, { 120, 11, 0.7f }, { 121, 1 * 50 + 11, 0.5f },
+            { 119, 11, 0.5f },
+            { 120, 11, 0.7f },
+            { 121, 1 * 50 + 11, 0.5f },
         };
         for (const auto& c : cases)
             EXPECT_EQ (value (program (c.program), c.index), c.value)

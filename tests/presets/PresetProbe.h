@@ -2,6 +2,8 @@
 
 #include "presets/FactoryPresets.h"
 
+#include <gtest/gtest.h>
+
 #include <ostream>
 #include <vector>
 
@@ -67,7 +69,7 @@ namespace vorn::tembra::testing
     // The factory preset at a program number.
     inline const Preset& program (int index)
     {
-        return getFactoryPresets()[(size_t) index];
+        return getFactoryPresets ()[(size_t) index];
     }
 
     // The lines that are switched off, ascending.
@@ -75,7 +77,7 @@ namespace vorn::tembra::testing
     {
         std::vector<int> result;
         for (int line = 0; line < 8; ++line)
-            if (! isOn (p, line))
+            if (!isOn (p, line))
                 result.push_back (line);
         return result;
     }
@@ -91,8 +93,8 @@ namespace vorn::tembra::testing
 
     inline std::ostream& operator<< (std::ostream& out, const CordEnds& c)
     {
-        return out << "{line " << c.fromLine << " source " << c.fromSource << " -> line " << c.toLine << " dest "
-                   << c.toDest << ", " << c.amount << (c.anchored ? ", anchored}" : "}");
+        return out << "{line " << c.fromLine << " source " << c.fromSource << " -> line " << c.toLine
+                   << " dest " << c.toDest << ", " << c.amount << (c.anchored ? ", anchored}" : "}");
     }
 
     inline std::vector<CordEnds> cordList (const Preset& p)
@@ -104,5 +106,26 @@ namespace vorn::tembra::testing
             result.push_back ({ c.fromLine, c.fromSource, c.toLine, c.toDest, c.amount, c.anchored });
         }
         return result;
+    }
+
+    inline bool hasCord (const Preset& p, const CordEnds& wanted)
+    {
+        for (const auto& c : cordList (p))
+            if (c == wanted)
+                return true;
+        return false;
+    }
+
+    // Each trig step of the line holds exactly one lock, a CUTOFF lock inside [lo, hi).
+    inline void expectCutoffLockOnEveryTrig (const Preset& p, int line, float lo, float hi)
+    {
+        for (int s : trigSteps (p, line))
+        {
+            const Step& step = stepOf (p, line, s);
+            ASSERT_EQ (step.lockCount, 1) << p.name << " line " << line << " step " << s;
+            EXPECT_EQ (step.locks[0].param, 17);
+            EXPECT_GE (step.locks[0].value, lo);
+            EXPECT_LT (step.locks[0].value, hi);
+        }
     }
 }
