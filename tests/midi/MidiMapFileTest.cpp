@@ -403,3 +403,16 @@ namespace vorn::test
         EXPECT_EQ (reread->getLinks()[0].target, 51);
     }
 }
+
+namespace vorn::test
+{
+    TEST (MidiMapFile, DestroyingTheMapWritesNothing)
+    {
+        TestProcessor proc;
+        auto map = proc.makeMap();
+        map->linkUser (MidiMap::controlChange, 1, 1, 1);
+        map->setJobs (MidiMap::buildJobTable());
+        map.reset();
+        EXPECT_FALSE (karvolabFolder().exists());
+    }
+}
