@@ -402,10 +402,7 @@ namespace vorn::test
         ASSERT_EQ (reread->getLinks().size(), 1u);
         EXPECT_EQ (reread->getLinks()[0].target, 51);
     }
-}
 
-namespace vorn::test
-{
     TEST (MidiMapFile, DestroyingTheMapWritesNothing)
     {
         TestProcessor proc;
