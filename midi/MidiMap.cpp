@@ -215,34 +215,26 @@ namespace vorn
         {
             const bool fromMap = layer == &mapLayer;
 
-            for (int i = 0; i < kCells; ++i)
+            // CC links carry their flags; note links always read as the defaults.
+            const auto addCells = [&] (const auto& targets, Source source, const auto* flags)
             {
-                const auto t = layer->ccTarget[(size_t) i].load();
-                if (t <= 0)
-                    continue;
-                Link l;
-                l.channel = i / 128 + 1;
-                l.number = i % 128;
-                l.target = t - 1;
-                l.source = controlChange;
-                unpackFlags (layer->ccFlags[(size_t) i].load(), l);
-                l.fromMap = fromMap;
-                links.push_back (l);
-            }
-
-            for (int i = 0; i < kCells; ++i)
-            {
-                const auto t = layer->noteTarget[(size_t) i].load();
-                if (t <= 0)
-                    continue;
-                Link l;
-                l.channel = i / 128 + 1;
-                l.number = i % 128;
-                l.target = t - 1;
-                l.source = note;
-                l.fromMap = fromMap;
-                links.push_back (l);
-            }
+                for (int i = 0; i < kCells; ++i)
+                {
+                    const auto t = targets[(size_t) i].load();
+                    if (t <= 0)
+                        continue;
+                    Link l;
+                    l.channel = i / 128 + 1;
+                    l.number = i % 128;
+                    l.target = t - 1;
+                    l.source = source;
+                    unpackFlags (flags != nullptr ? (*flags)[(size_t) i].load() : 0u, l);
+                    l.fromMap = fromMap;
+                    links.push_back (l);
+                }
+            };
+            addCells (layer->ccTarget, controlChange, &layer->ccFlags);
+            addCells (layer->noteTarget, note, static_cast<decltype (&layer->ccFlags)> (nullptr));
 
             for (auto& s : layer->nrpnSlots)
             {

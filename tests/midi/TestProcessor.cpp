@@ -8,15 +8,15 @@ namespace vorn::test
     {
         for (int i = 0; i < tembra::kNumParams; ++i)
         {
-            const auto& spec = tembra::getParamSpec (i);
-            const juce::ParameterID id (spec.id, 1);
+            const auto& row = tembra::getParamSpec (i);
+            const juce::ParameterID id (row.id, 1);
             std::unique_ptr<juce::RangedAudioParameter> p;
-            if (spec.isSwitch())
-                p = std::make_unique<juce::AudioParameterBool> (id, spec.name, spec.defaultValue >= 0.5f);
-            else if (spec.isChoice())
-                p = std::make_unique<juce::AudioParameterChoice> (id, spec.name, spec.choices, (int) spec.defaultValue);
+            if (row.isSwitch())
+                p = std::make_unique<juce::AudioParameterBool> (id, row.name, row.defaultValue >= 0.5f);
+            else if (row.isChoice())
+                p = std::make_unique<juce::AudioParameterChoice> (id, row.name, row.choices, (int) row.defaultValue);
             else
-                p = std::make_unique<juce::AudioParameterFloat> (id, spec.name, juce::NormalisableRange<float> (spec.min, spec.max), spec.defaultValue);
+                p = std::make_unique<juce::AudioParameterFloat> (id, row.name, juce::NormalisableRange<float> (row.min, row.max), row.defaultValue);
             params.push_back (p.get());
             addParameter (p.release());
         }
