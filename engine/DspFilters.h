@@ -1,0 +1,116 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+// Small filter and shaping steps shared by the effect stages. Each is a pure function of its
+// inputs and the state it is given.
+namespace vorn::dsp
+{
+    inline constexpr double kTwoPi = 6.283185307179586476925286766559;
+
+    // One-pole low-pass coefficient for a corner frequency in Hz: 1 - exp(-2 pi f / rate).
+    inline float onePoleCoefficient (double frequencyHz, double sampleRate) noexcept
+    {
+        return static_cast<float> (1.0 - std::exp (-kTwoPi * frequencyHz / sampleRate));
+    }
+
+    // One-pole smoothing coefficient for a time constant in seconds: 1 - exp(-1 / (t rate)).
+    inline float smoothingCoefficient (double seconds, double sampleRate) noexcept
+    {
+        return static_cast<float> (1.0 - std::exp (-1.0 / (seconds * sampleRate)));
+    }
+
+    // Loudest sample an effect stage takes in: far above any musical level, low enough that no
+    // sum inside a delay network can overflow. A non-finite sample enters as silence.
+    inline constexpr float kMaxEffectInput = 1.0e4f;
+
+    inline float boundedInput (float x) noexcept
+    {
+        return std::isfinite (x) ? std::clamp (x, -kMaxEffectInput, kMaxEffectInput) : 0.0f;
+    }
+
+    // Rational soft saturation, odd and monotonic: c (c^2 + 27) / (9 c^2 + 27) with c the input
+    // limited to -3..3, so the result never exceeds 1 in magnitude (softSaturate(3) = 1).
+    inline float softSaturate (float v) noexcept
+    {
+        const float c = std::clamp (v, -3.0f, 3.0f);
+        const float c2 = c * c;
+        return c * (c2 + 27.0f) / (9.0f * c2 + 27.0f);
+    }
+
+    // Coefficients of the trapezoidal state-variable filter for a frequency F (capped at
+    // 0.45 x rate, raised to 10 Hz) and a damping k (2 - 1.96 q for a resonance q; sqrt(2) flat).
+    struct SvfCoefficients
+    {
+        float a1 = 1.0f, a2 = 0.0f, a3 = 0.0f, k = 1.41421356f;
+    };
+
+    struct SvfState
+    {
+        float s1 = 0.0f, s2 = 0.0f;
+    };
+
+    struct SvfOutput
+    {
+        float band = 0.0f, low = 0.0f;
+    };
+
+    inline SvfCoefficients svfCoefficients (double frequencyHz, double sampleRate, float damping) noexcept
+    {
+        const double f = std::max (10.0, std::min (frequencyHz, 0.45 * sampleRate));
+        const float g = static_cast<float> (std::tan (kTwoPi * 0.5 * f / sampleRate));
+        SvfCoefficients c;
+        c.k = damping;
+        c.a1 = 1.0f / (1.0f + g * (g + damping));
+        c.a2 = g * c.a1;
+        c.a3 = g * c.a2;
+        return c;
+    }
+
+    // One sample through the filter: returns the band and low outputs and steps the state.
+    inline SvfOutput svfStep (SvfState& s, const SvfCoefficients& c, float x) noexcept
+    {
+        const float w = x - s.s2;
+        const float band = c.a1 * s.s1 + c.a2 * w;
+        const float low = s.s2 + c.a2 * s.s1 + c.a3 * w;
+        s.s1 = 2.0f * band - s.s1;
+        s.s2 = 2.0f * low - s.s2;
+        return { band, low };
+    }
+
+    inline float svfLow (SvfState& s, const SvfCoefficients& c, float x) noexcept
+    {
+        return svfStep (s, c, x).low;
+    }
+
+    inline float svfHigh (SvfState& s, const SvfCoefficients& c, float x) noexcept
+    {
+        const auto out = svfStep (s, c, x);
+        return x - c.k * out.band - out.low;
+    }
+
+    // Reads a ring buffer `delay` samples behind its write index (0 <= delay < length), linearly
+    // between the two neighbouring samples. The whole and fractional parts are split before
+    // indexing, so the position never rounds onto the end of the ring.
+    inline float readBehind (const float* ring, int length, int write, float delay) noexcept
+    {
+        const int whole = static_cast<int> (delay);
+        const float frac = delay - static_cast<float> (whole);
+        int i = write - whole;
+        if (i < 0)
+            i += length;
+        const int j = i > 0 ? i - 1 : length - 1;
+        return ring[i] + frac * (ring[j] - ring[i]);
+    }
+
+    // The same on a power-of-two ring addressed by a mask.
+    inline float readBehindMasked (const float* ring, int mask, int write, float delay) noexcept
+    {
+        const int whole = static_cast<int> (delay);
+        const float frac = delay - static_cast<float> (whole);
+        const int i = (write - whole) & mask;
+        const int j = (i - 1) & mask;
+        return ring[i] + frac * (ring[j] - ring[i]);
+    }
+}
