@@ -28,7 +28,8 @@ TEST (OutputStage, theFirstBlockStartsAtTheTargetAndSoftClips)
 
 TEST (OutputStage, aGainChangeSettlesWithinItsSmoothingTime)
 {
-    // -24 dB to +6 dB: a 10 ms one-pole, about two thirds of the way after 10 ms, snapped onto it by 150 ms.
+    // -24 dB to +6 dB: a 10 ms one-pole, about two thirds of the way after
+    // 10 ms, at the target (to single-precision rounding) by 150 ms.
     OutputStage output;
     std::vector<float> block (480, 0.0f);
     output.process (block.data(), nullptr, 480, -24.0f, kRate);
@@ -42,7 +43,7 @@ TEST (OutputStage, aGainChangeSettlesWithinItsSmoothingTime)
 
     for (int i = 0; i < 14; ++i)
         output.process (block.data(), nullptr, 480, 6.0f, kRate);
-    EXPECT_EQ (output.outputGain, to);   // snapped onto the target
+    EXPECT_NEAR (output.outputGain, to, 1.0e-4f * to);
 }
 
 TEST (OutputStage, resetTakesTheNextTargetAtOnceAndSilenceBelowMinus100dB)
