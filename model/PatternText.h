@@ -1,0 +1,27 @@
+#pragma once
+
+#include "model/Pattern.h"
+
+#include <juce_core/juce_core.h>
+
+namespace vorn::tembra
+{
+    // The one-line text form of a pattern: eight "length x speed" tokens, "|", then one token per
+    // step that carries a trig, a lock trig, locks or cable locks.
+    juce::String patternToText (const Pattern& p);
+
+    // Reads any text into a pattern: starts from the default pattern, clamps every value into its
+    // field's range, reads non-finite numbers as the field's default and skips what it cannot use.
+    Pattern patternFromText (const juce::String& text);
+
+    // Stored-text number readers shared by every reader of the instrument's texts.
+    namespace text
+    {
+        // atoi's rules (leading white space, optional sign, digits up to the first other
+        // character; none gives 0), saturating into int32 instead of overflowing.
+        int readInt (const juce::String& t) noexcept;
+
+        // JUCE's locale-independent float reader; a non-finite result gives fallback.
+        float readFloat (const juce::String& t, float fallback) noexcept;
+    }
+}
