@@ -1,0 +1,288 @@
+#pragma once
+
+#include "engine/Targets.h"
+#include "engine/Transport.h"
+#include "engine/View.h"
+#include "model/Pattern.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace vorn::tembra
+{
+    // The audio engine: renders each block from the controls, the pattern and cords it was handed,
+    // the block's MIDI, the transport and the side chain. The message thread hands data over
+    // through slots under handOffLock and reads the View under viewLock; the audio thread only
+    // ever tries those locks, so it never waits.
+    class Engine
+    {
+    public:
+        using Controls = std::array<float, 440>;
+
+        static constexpr int numLines = 8;
+        static constexpr int numLineControls = 50;
+        static constexpr int numSources = 14;
+        static constexpr int maxCords = 32;
+        static constexpr int maxEvents = 512;
+        static constexpr int maxUiNotes = 64;
+        static constexpr int recordedCapacity = 64;
+        static constexpr int subBlockLength = 16;
+        static constexpr double fallbackSampleRate = 48000.0;
+
+        // Per-line state of the sequencer and the voice.
+        struct LineState
+        {
+            LineState();
+
+            float current[numLineControls] {};       // smoothed control values
+            float slideStep[numLineControls] {};     // per-sub-block increment of a running slide
+            std::int32_t slideBlocks = 0;            // sub-blocks left of the slide
+            bool locked[numLineControls] {};         // control k is held by a parameter lock
+            float lockValue[numLineControls] {};
+            float pitch = 48.0f;                     // semitones on the MIDI note scale
+            float pitchTarget = 48.0f;
+            float pitchStep = 0.0f;
+            std::int32_t pitchSamples = 0;
+            std::int32_t heldNote = -1;              // note holding the gate, -1 none
+            bool gate = false;
+            std::int32_t gateSamples = -1;           // samples until a step's gate closes, -1 held
+            float velocity = 0.8f;
+            float envScale = 1.0f;
+            std::int32_t retrigLeft = 0;
+            std::int32_t retrigCountdown = 0;
+            std::int32_t retrigInterval = 0;
+            float retrigVelocity = 0.8f;
+            float retrigVelocityStep = 0.0f;
+            juce::Random random { 1 };               // the line's own generator, reseeded randomly
+            float strikeRandom = 0.0f;
+            float sources[numSources] {};            // current value of each cord source
+            float sourcePeak[numSources] {};         // peaks since the last View publication
+            float levelPeak = 0.0f;
+            float strikeFlash = 0.0f;
+            bool preResult = false;                  // the line's last PRE result
+            std::int64_t firstIteration = -1;        // loop pass that first reached a step, -1 none
+            std::int32_t currentStep = -1;
+
+            // Voice state of the line (filter, gate, envelope, LFO and TIMBRE states).
+        };
+
+        // One HEAR note waiting in the hand-off queue.
+        struct UiNote
+        {
+            std::int32_t line = 0;
+            std::int32_t note = 60;
+            float velocity = 0.0f;
+            bool on = false;
+        };
+
+        // One timed event of the current block.
+        struct Event
+        {
+            std::int32_t sampleOffset = 0;
+            std::int32_t line = 0;                   // -1 for a pattern switch or a CRUCE hop
+            std::int32_t step = 0;
+            std::int32_t note = 60;
+            float velocity = 0.0f;
+            std::int64_t iteration = 0;              // completed loops of the line (step events)
+            std::int32_t kind = 0;
+        };
+
+        enum EventKind : std::int32_t
+        {
+            stepEvent = 0,
+            noteOnEvent = 1,
+            noteOffEvent = 2,
+            switchEvent = 3,
+            hopEvent = 4
+        };
+
+        // A note played while recording, waiting for the processor to write it into the pattern.
+        struct RecordedHit
+        {
+            std::int32_t line = 0;
+            std::int32_t step = 0;
+            std::int32_t note = 60;
+            float velocity = 0.8f;
+        };
+
+        // Single-producer (audio thread), single-consumer (message thread) ring of recorded notes.
+        struct RecordedHits
+        {
+            juce::AbstractFifo fifo { recordedCapacity };
+            RecordedHit hits[recordedCapacity] {};
+        };
+
+        // The timing of the block being rendered, worked out by the transport stage.
+        struct BlockTime
+        {
+            int numSamples = 0;
+            bool playFlag = false;                   // host play state or standalonePlay
+            bool running = false;                    // playFlag and a positive tempo
+            double tempo = 0.0;                      // BPM, the host's or TEMPO
+            double start = 0.0;                      // song position at the block start, beats
+            double end = 0.0;                        // song position at the block end, beats
+            double beatsPerSample = 0.0;
+            bool record = false;                     // recordOn and playFlag, read once per block
+        };
+
+        Engine();
+
+        // Audio thread ------------------------------------------------------------------------
+
+        // Renders one block into buffer (overwritten whole). targets may be null (every line into
+        // the main mix); sideChain may be null (silence).
+        void process (const Controls& controls, juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
+                      const Transport& transport, const vorn::multiout::Targets* targets, const float* sideChain);
+
+        // Called from prepareToPlay, never while process runs.
+        void prepare (double newSampleRate, int samplesPerBlock);
+
+        // Message thread ----------------------------------------------------------------------
+
+        // Hands a pattern over tagged with its bank slot; the engine takes it only while that slot
+        // plays (slot -1: always).
+        void publishPattern (const Pattern& pattern, int slot);
+
+        // Hands a pattern over as the one to play now on slot, forgetting any queued switch.
+        void publishForcedPattern (const Pattern& pattern, int slot);
+
+        void publishCords (const Cords& cords);
+
+        // Queues a switch to pattern (bank slot) at the boundary chosen by the PATTERN CHANGE value.
+        void queuePattern (const Pattern& pattern, float patternChangeValue, int slot);
+
+        // Queues a HEAR note on or off; false when 64 notes already wait and the note is dropped.
+        bool pushUiNote (int line, int note, float velocity, bool on);
+
+        View readView();
+
+        // Takes up to maxHits recorded notes, oldest first; returns how many were written to dest.
+        int readRecordedHits (RecordedHit* dest, int maxHits);
+
+        // Test hook: seeds line l's own generator with firstSeed + l, so renders that draw from
+        // it repeat exactly.
+        void seedLineGenerators (juce::int64 firstSeed);
+
+        // Stable order of a block's events: by sample, a pattern switch first at equal samples,
+        // then by line. scratch holds at least count events. Allocates nothing.
+        static void sortEvents (Event* events, Event* scratch, int count) noexcept;
+
+        // Members ----------------------------------------------------------------------------
+
+        double sampleRate = fallbackSampleRate;
+        std::int32_t blockSize = 512;
+
+        // Side-chain follower and key state (ESCUCHA, DIRECTORIO).
+        float globalSources[4] {};                   // sources 6..9: ESCUCHA ENVELOPE, HIT, PITCH, AUDIO IN
+
+        std::array<LineState, numLines> lineStates {};
+
+        juce::SpinLock handOffLock;
+        Pattern pendingPattern;
+        Pattern livePattern;
+        Cords pendingCords;
+        Cords liveCords;
+        bool patternPending = false;
+        bool cordsPending = false;
+        bool queuedPending = false;
+        std::atomic<bool> switchArmed { false };
+        std::int32_t pendingPatternSlot = -1;
+        std::int32_t pendingForcedSlot = -1;         // slot of a forced pending pattern, -1 none
+        Pattern queuedPattern;
+        Pattern nextPattern;
+        std::int32_t patternChangeMode = 0;
+        std::int32_t queuedSlot = -1;
+        std::int32_t nextSlot = -1;                  // audio side: the slot nextPattern belongs to
+        std::int32_t nextChangeMode = 0;             // audio side: the PATTERN CHANGE mode of nextPattern
+        std::atomic<std::int32_t> currentSlot { 0 };
+        std::atomic<std::int32_t> requestedSlot { -1 };
+        std::atomic<bool> playing { false };
+
+        UiNote uiNotes[maxUiNotes] {};
+        std::int32_t uiNoteCount = 0;
+        std::atomic<std::int32_t> activeLine { 0 };
+        std::atomic<bool> standalonePlay { false };
+        std::atomic<bool> fillOn { false };
+        std::atomic<bool> recordOn { false };
+
+        bool cableLockOn[maxCords] {};
+        float cableLockAmount[maxCords] {};
+        float liveAmount[maxCords] {};
+        std::int32_t cordsTo[numLines][maxCords] {};
+        std::int32_t cordsToCount[numLines] {};
+        float cordTarget[maxCords] {};
+        std::int32_t liveDest[maxCords] {};
+        juce::Random crossRandom { 0x7E3B2A };
+        float hopPulse = 0.0f;
+        bool cruceWasOn = false;
+        double standalonePpq = 0.0;
+        bool started = false;
+        double lastBpm = 120.0;
+
+        Event events[maxEvents] {};
+        std::int32_t eventCount = 0;
+        Event eventScratch[maxEvents] {};           // work space of the event sort
+
+        RecordedHits recordedHits;
+
+        // Effects: SPACE reverb and ECHO lines, the send buses and the output gain.
+        juce::AudioBuffer<float> sendEcho;
+        juce::AudioBuffer<float> sendSpace;
+        float outputGain = -1.0f;                    // negative: take the target gain at once
+        float rampFraction = 1.0f;
+
+        juce::SpinLock viewLock;
+        View view {};
+
+        juce::Random chance { 0x54454D42 };          // "TEMB", the CHANCE generator, never reseeded
+
+    private:
+        // Hand-off and transport (Engine.cpp).
+        void takeHandOff (UiNote* notes, int& noteCount);
+        void takeCords();
+        BlockTime runTransport (const Controls& controls, const Transport& transport, int numSamples);
+        void stopLines();
+        void publishView (const Controls& controls, const BlockTime& time, std::int64_t startTicks);
+
+        // Step sequencer (Sequencer.cpp).
+        void scheduleSteps (const Controls& controls, const Transport& transport, const BlockTime& time);
+        void scan (const Pattern& pattern, const Controls& controls, double from, double to, double origin,
+                   double beatsPerSample, int blockLength, bool setCurrent);
+        void addMidiEvents (const Controls& controls, const juce::MidiBuffer& midi, int numSamples);
+        void addUiNoteEvents (const UiNote* notes, int noteCount);
+        bool appendEvent (const Event& event) noexcept;
+        void dispatch (const Event& event, const Controls& controls, const BlockTime& time, int sampleIndex);
+        void dispatchStep (const Event& event, const Controls& controls, const BlockTime& time);
+        void noteOn (int line, int note, float velocity, const BlockTime& time, int sampleIndex);
+        void noteOff (int line, int note);
+        void glideTo (LineState& state, int note);
+        void recordNote (int line, int note, float velocity, const BlockTime& time, int sampleIndex);
+        void switchPattern();
+        int stepSamples (const LineSeq& line, double tempo) const noexcept;
+
+        // Line voice (LineVoice.cpp).
+        void prepareVoices();
+        void updateControls (const Controls& controls, int line);
+        void strike (int line, float velocity);
+        void renderLine (int line, double bpm, float& mainL, float& mainR, float& echoL, float& echoR,
+                         float& spaceL, float& spaceR, const vorn::multiout::Targets* targets, int sampleIndex);
+
+        // ESCUCHA, DIRECTORIO, sums, SPACE, ECHO and OUTPUT (Effects.cpp).
+        void prepareEffects();
+        void beginListening (const Controls& controls);
+        void listen (const float* sideChain, int sampleIndex, float& mainL, float& mainR);
+        void writeSums (juce::AudioBuffer<float>& buffer, int sampleIndex, float mainL, float mainR,
+                        float echoL, float echoR, float spaceL, float spaceR);
+        void runSpace (const Controls& controls, juce::AudioBuffer<float>& buffer, int numSamples);
+        void runEcho (const Controls& controls, juce::AudioBuffer<float>& buffer, int numSamples);
+        void runOutput (const Controls& controls, juce::AudioBuffer<float>& buffer, int numSamples);
+
+        // CRUCE (Cruce.cpp).
+        void restoreCruce (const Controls& controls);
+        void scheduleHops (const Controls& controls, const BlockTime& time);
+        void hop (const Controls& controls);
+    };
+}
