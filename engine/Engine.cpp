@@ -1,6 +1,9 @@
 #include "engine/Engine.h"
 
 #include "engine/Platform.h"
+#include "model/Conditions.h"
+#include "model/MusicTables.h"
+#include "model/ParamTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,10 +12,6 @@ namespace vorn::tembra
 {
     namespace
     {
-        constexpr int kSequencerOn = 400;
-        constexpr int kTempo = 414;
-        constexpr int kCruceOn = 434;
-
         // Song positions beyond this many beats are held here, so step indices stay exact integers.
         constexpr double kMaxBeats = 1.0e12;
 
@@ -23,7 +22,7 @@ namespace vorn::tembra
             return cord.fromLine >= 0 && cord.fromLine < Engine::numLines
                 && cord.fromSource >= 0 && cord.fromSource < Engine::numSources
                 && cord.toLine >= 0 && cord.toLine < Engine::numLines
-                && cord.toDest >= 0 && cord.toDest < 20;
+                && cord.toDest >= 0 && cord.toDest < kNumDests;
         }
 
         double finiteOr (double value, double fallback) noexcept
@@ -37,7 +36,14 @@ namespace vorn::tembra
         random.setSeedRandomly();
     }
 
-    Engine::Engine() = default;
+    Engine::Engine()
+    {
+        // The look-up tables the audio thread reads are built here, on the constructing thread,
+        // so their one-time allocation never happens inside process.
+        getCondition (0);
+        getLineSpec (0);
+        getParamSpec (0);
+    }
 
     //==============================================================================================
     // Message thread
@@ -161,7 +167,7 @@ namespace vorn::tembra
 
         // 6. CRUCE restore.
         restoreCruce (controls);
-        cruceWasOn = isOn (controls[kCruceOn]);
+        cruceWasOn = isOn (controls[kCruOn]);
 
         // 7. Transport.
         const auto time = runTransport (controls, transport, numSamples);
@@ -385,7 +391,7 @@ namespace vorn::tembra
         if (! lock.isLocked())
             return;
 
-        view.cruceOn = isOn (controls[kCruceOn]);
+        view.cruceOn = isOn (controls[kCruOn]);
         view.viewPlaying = time.playFlag;
         view.viewFill = fillOn.load();
 
@@ -399,7 +405,7 @@ namespace vorn::tembra
             view.cordDest[c] = live ? liveDest[c] : -1;
         }
 
-        const bool showSteps = time.running && isOn (controls[kSequencerOn]);
+        const bool showSteps = time.running && isOn (controls[kSeqOn]);
         for (int line = 0; line < numLines; ++line)
         {
             auto& state = lineStates[(size_t) line];

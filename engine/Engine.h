@@ -3,6 +3,8 @@
 #include "engine/Targets.h"
 #include "engine/Transport.h"
 #include "engine/View.h"
+#include "model/MusicTables.h"
+#include "model/ParamTable.h"
 #include "model/Pattern.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -20,12 +22,12 @@ namespace vorn::tembra
     class Engine
     {
     public:
-        using Controls = std::array<float, 440>;
+        using Controls = std::array<float, kNumParams>;
 
-        static constexpr int numLines = 8;
-        static constexpr int numLineControls = 50;
-        static constexpr int numSources = 14;
-        static constexpr int maxCords = 32;
+        static constexpr int numLines = kNumLines;
+        static constexpr int numLineControls = kParamsPerLine;
+        static constexpr int numSources = kNumSources;
+        static constexpr int maxCords = kMaxCords;
         static constexpr int maxEvents = 512;
         static constexpr int maxUiNotes = 64;
         static constexpr int recordedCapacity = 64;

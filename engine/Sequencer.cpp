@@ -2,6 +2,7 @@
 
 #include "model/Conditions.h"
 #include "model/MusicTables.h"
+#include "model/ParamTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,11 +14,6 @@ namespace vorn::tembra
 {
     namespace
     {
-        constexpr int kSequencerOn = 400;
-        constexpr int kSwing = 401;
-        constexpr int kMidiMode = 402;
-        constexpr int kGlide = 5;
-
         constexpr int kLineByChannel = 1;
         constexpr double kBoundaryTolerance = 0.000000001;
         constexpr float kMidiVelocityScale = 0.007874016f; // 1 / 127
@@ -138,7 +134,7 @@ namespace vorn::tembra
     {
         const double start = time.start;
         const double end = time.end;
-        const bool sequencerOn = controls[kSequencerOn] >= 0.5f;
+        const bool sequencerOn = controls[kSeqOn] >= 0.5f;
 
         if (switchArmed.load())
         {
@@ -405,7 +401,7 @@ namespace vorn::tembra
     void Engine::glideTo (LineState& state, int note)
     {
         const float target = static_cast<float> (note);
-        const float glideMs = state.current[kGlide];
+        const float glideMs = state.current[kLineGlide];
         const int glideSamples = glideMs > 0.5f ? truncateInto (glideMs * 0.001 * sampleRate, 0, std::numeric_limits<int>::max()) : 0;
         if (glideSamples >= 1)
         {
