@@ -39,57 +39,6 @@ namespace vorn::dsp
         return c * (c2 + 27.0f) / (9.0f * c2 + 27.0f);
     }
 
-    // Coefficients of the trapezoidal state-variable filter for a frequency F (capped at
-    // 0.45 x rate, raised to 10 Hz) and a damping k (2 - 1.96 q for a resonance q; sqrt(2) flat).
-    struct SvfCoefficients
-    {
-        float a1 = 1.0f, a2 = 0.0f, a3 = 0.0f, k = 1.41421356f;
-    };
-
-    struct SvfState
-    {
-        float s1 = 0.0f, s2 = 0.0f;
-    };
-
-    struct SvfOutput
-    {
-        float band = 0.0f, low = 0.0f;
-    };
-
-    inline SvfCoefficients svfCoefficients (double frequencyHz, double sampleRate, float damping) noexcept
-    {
-        const double f = std::max (10.0, std::min (frequencyHz, 0.45 * sampleRate));
-        const float g = static_cast<float> (std::tan (kTwoPi * 0.5 * f / sampleRate));
-        SvfCoefficients c;
-        c.k = damping;
-        c.a1 = 1.0f / (1.0f + g * (g + damping));
-        c.a2 = g * c.a1;
-        c.a3 = g * c.a2;
-        return c;
-    }
-
-    // One sample through the filter: returns the band and low outputs and steps the state.
-    inline SvfOutput svfStep (SvfState& s, const SvfCoefficients& c, float x) noexcept
-    {
-        const float w = x - s.s2;
-        const float band = c.a1 * s.s1 + c.a2 * w;
-        const float low = s.s2 + c.a2 * s.s1 + c.a3 * w;
-        s.s1 = 2.0f * band - s.s1;
-        s.s2 = 2.0f * low - s.s2;
-        return { band, low };
-    }
-
-    inline float svfLow (SvfState& s, const SvfCoefficients& c, float x) noexcept
-    {
-        return svfStep (s, c, x).low;
-    }
-
-    inline float svfHigh (SvfState& s, const SvfCoefficients& c, float x) noexcept
-    {
-        const auto out = svfStep (s, c, x);
-        return x - c.k * out.band - out.low;
-    }
-
     // Reads a ring buffer `delay` samples behind its write index (0 <= delay < length), linearly
     // between the two neighbouring samples. The whole and fractional parts are split before
     // indexing, so the position never rounds onto the end of the ring.

@@ -33,6 +33,16 @@ namespace vorn::tembra
         static constexpr int kMaxLag = 400;
         static constexpr int kAnalysisEvery = 128;
 
+        // The detector publishes the last heard frequency (Hz) and the followed root (-1 none)
+        // into these two atomics, which the editor reads.
+        Escucha (std::atomic<float>& heardFrequency, std::atomic<std::int32_t>& heardRoot) noexcept
+            : heardFrequency (heardFrequency), heardRoot (heardRoot)
+        {
+        }
+
+        Escucha (const Escucha&) = delete;
+        Escucha& operator= (const Escucha&) = delete;
+
         // Sets the follower and pre-filter coefficients and the decimation factor for the rate;
         // keeps the ring, the chroma weights and the followed root.
         void prepare (double sampleRate) noexcept;
@@ -51,13 +61,12 @@ namespace vorn::tembra
         // The key root found from what was heard, -1 for none.
         std::int32_t root() const noexcept { return followedRoot; }
 
-        // Last detected frequency in Hz and the followed root, for the editor.
-        std::atomic<float> heardFrequency { 0.0f };
-        std::atomic<std::int32_t> heardRoot { -1 };
-
     private:
         void analysePitch() noexcept;
         void estimateKey() noexcept;
+
+        std::atomic<float>& heardFrequency;
+        std::atomic<std::int32_t>& heardRoot;
 
         double sampleRate = 48000.0;
         float gain = 1.0f;

@@ -10,7 +10,6 @@ namespace vorn::tembra
     {
         constexpr double smoothingSeconds = 0.01;
 
-        // A sample that is not a number leaves the instrument as silence.
         inline float softClip (float sample, float gain) noexcept
         {
             const float y = std::tanh (sample * gain);
@@ -18,7 +17,8 @@ namespace vorn::tembra
         }
     }
 
-    void OutputStage::process (float* left, float* right, int n, float outputDb, double sampleRate) noexcept
+    void applyOutputStage (float& outputGain, float* left, float* right, int n, float outputDb,
+                           double sampleRate) noexcept
     {
         if (left == nullptr || n <= 0)
             return;

@@ -1,5 +1,7 @@
 #include "engine/SpaceReverb.h"
 
+#include "engine/DspFilters.h"
+
 #include <cmath>
 
 namespace vorn
@@ -77,6 +79,19 @@ namespace vorn
         inline float finiteOr (float v, float fallback) noexcept
         {
             return std::isfinite (v) ? v : fallback;
+        }
+
+        // The spring's fixed filters: state-variable filters damped by sqrt(2) (a flat pass band),
+        // g being the filter's frequency warp.
+        inline float lowPass (tembra::StateVariableFilter& filter, float g, float x) noexcept
+        {
+            return filter.step (x, g, sqrtTwo).low;
+        }
+
+        inline float highPass (tembra::StateVariableFilter& filter, float g, float x) noexcept
+        {
+            const auto out = filter.step (x, g, sqrtTwo);
+            return x - sqrtTwo * out.band - out.low;
         }
 
         // Eight values through the Hadamard matrix in Sylvester order: three butterfly stages of
@@ -361,10 +376,11 @@ namespace vorn
         const double normaliser = std::pow (3.0 / meanEnergy, 0.2);
         const float wetGain = (float) (std::clamp (normaliser, 0.3, 1.3) * 0.35) * params.level;
 
-        const auto highInput = dsp::svfCoefficients (90.0, sampleRate, sqrtTwo);
-        const auto lowInput = dsp::svfCoefficients (4800.0, sampleRate, sqrtTwo);
-        const auto highOutput = dsp::svfCoefficients (std::min (100.0, 0.45 * sampleRate), sampleRate, sqrtTwo);
-        const auto lowOutput = dsp::svfCoefficients (std::min (5000.0, 0.45 * sampleRate), sampleRate, sqrtTwo);
+        const auto rate = (float) sampleRate;
+        const float highInput = tembra::svfGain (90.0f, rate);
+        const float lowInput = tembra::svfGain (4800.0f, rate);
+        const float highOutput = tembra::svfGain (std::min (100.0f, 0.45f * rate), rate);
+        const float lowOutput = tembra::svfGain (std::min (5000.0f, 0.45f * rate), rate);
         const float sizeCoef = dsp::onePoleCoefficient (2.0, sampleRate);
         const float chirpInputCoef = dsp::onePoleCoefficient (2000.0, sampleRate);
         const float lineDampCoef = dsp::onePoleCoefficient (std::min (5200.0, 0.45 * sampleRate), sampleRate);
@@ -394,8 +410,8 @@ namespace vorn
             const float pre = preDelay[(size_t) preRead];
             preWrite = preWrite + 1 < preLength ? preWrite + 1 : 0;
 
-            const float high = dsp::svfHigh (f.inputHigh, highInput, pre);
-            const float low = dsp::svfLow (f.inputLowB, lowInput, dsp::svfLow (f.inputLowA, lowInput, high));
+            const float high = highPass (f.inputHigh, highInput, pre);
+            const float low = lowPass (f.inputLowB, lowInput, lowPass (f.inputLowA, lowInput, high));
             const float u = std::tanh (1.6f * low) * 0.625f;
 
             // Four spring lines: a drifting delay read at two taps.
@@ -466,8 +482,8 @@ namespace vorn
             float* outs[2] = { outL, outR };
             for (size_t ch = 0; ch < 2; ++ch)
             {
-                const float hp = dsp::svfHigh (f.outputHigh[ch], highOutput, channels[ch]);
-                const float lp = dsp::svfLow (f.outputLowB[ch], lowOutput, dsp::svfLow (f.outputLowA[ch], lowOutput, hp));
+                const float hp = highPass (f.outputHigh[ch], highOutput, channels[ch]);
+                const float lp = lowPass (f.outputLowB[ch], lowOutput, lowPass (f.outputLowA[ch], lowOutput, hp));
                 outs[ch][s] += lp * wetGain;
             }
 

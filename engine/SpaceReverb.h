@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/DspFilters.h"
+#include "engine/StateVariableFilter.h"
 
 #include <juce_core/juce_core.h>
 
@@ -72,10 +72,10 @@ namespace vorn
 
         struct SpringFilters
         {
-            dsp::SvfState inputHigh, inputLowA, inputLowB;
+            tembra::StateVariableFilter inputHigh, inputLowA, inputLowB;
             std::array<float, kSprings> lineDamp {};
             float chirpInputLow = 0.0f, chirpDamp = 0.0f;
-            std::array<dsp::SvfState, 2> outputHigh, outputLowA, outputLowB;
+            std::array<tembra::StateVariableFilter, 2> outputHigh, outputLowA, outputLowB;
         };
 
         void processNetwork (const float* inL, const float* inR, float* outL, float* outR, int n,

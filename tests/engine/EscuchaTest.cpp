@@ -34,7 +34,9 @@ namespace
     // onset pulses (rising edges of ESCUCHA HIT) seen.
     struct Listener
     {
-        Escucha escucha;
+        std::atomic<float> heardFrequency { 0.0f };
+        std::atomic<std::int32_t> heardRoot { -1 };
+        Escucha escucha { heardFrequency, heardRoot };
         Escucha::BlockSettings blockSettings;
         long long clock = 0;
 
@@ -86,7 +88,7 @@ TEST (Escucha, hearsASteadySineAtItsFrequency)
     {
         Listener listener (settings (kMajor));
         listener.listen ((long long) kRate, sine (hz));
-        EXPECT_NEAR (listener.escucha.heardFrequency.load(), hz, 0.01 * hz) << hz;
+        EXPECT_NEAR (listener.heardFrequency.load(), hz, 0.01 * hz) << hz;
     }
 }
 
@@ -95,10 +97,10 @@ TEST (Escucha, a220HzSineIsPitchMinusAQuarterAndFollowsTheKeyOfA)
     Listener listener (settings (kMajor));
     EXPECT_EQ (listener.escucha.root(), -1);
     listener.listen ((long long) kRate, sine (220.0));
-    EXPECT_NEAR (listener.escucha.heardFrequency.load(), 220.0f, 2.2f);
+    EXPECT_NEAR (listener.heardFrequency.load(), 220.0f, 2.2f);
     EXPECT_NEAR (listener.escucha.source (Escucha::pitchSource), -0.25f, 0.01f);
     EXPECT_EQ (listener.escucha.root(), 9);
-    EXPECT_EQ (listener.escucha.heardRoot.load(), 9);
+    EXPECT_EQ (listener.heardRoot.load(), 9);
     EXPECT_GT (listener.escucha.source (Escucha::envelopeSource), 0.5f);
 }
 
@@ -121,9 +123,9 @@ TEST (Escucha, noRootIsFollowedForAChromaticOrEmptyScale)
     {
         Listener listener (s);
         listener.listen ((long long) kRate, sine (220.0));
-        EXPECT_NEAR (listener.escucha.heardFrequency.load(), 220.0f, 2.2f);
+        EXPECT_NEAR (listener.heardFrequency.load(), 220.0f, 2.2f);
         EXPECT_EQ (listener.escucha.root(), -1);
-        EXPECT_EQ (listener.escucha.heardRoot.load(), -1);
+        EXPECT_EQ (listener.heardRoot.load(), -1);
     }
 }
 
@@ -165,9 +167,9 @@ TEST (Escucha, senseSetsTheOnsetThreshold)
 
 TEST (Escucha, throughPassesTheGainedInputOnlyWhileOn)
 {
-    Escucha on, off;
-    on.prepare (kRate);
-    off.prepare (kRate);
+    Listener onListener (settings (kMajor)), offListener (settings (kMajor));
+    auto& on = onListener.escucha;
+    auto& off = offListener.escucha;
     on.beginBlock (settings (kMajor, true, 0.5f, 6.0f, 0.5f));
     off.beginBlock (settings (kMajor, false, 0.5f, 6.0f, 0.5f));
     const float gain = std::pow (10.0f, 6.0f / 20.0f);
@@ -200,6 +202,6 @@ TEST (Escucha, aNonFiniteSideChainSampleEntersAsSilence)
     worstThrough = listener.escucha.step (nan);
     EXPECT_EQ (worstThrough, 0.0f);
     EXPECT_EQ (listener.escucha.source (Escucha::audioInSource), 0.0f);
-    EXPECT_NEAR (listener.escucha.heardFrequency.load(), 220.0f, 2.2f);
+    EXPECT_NEAR (listener.heardFrequency.load(), 220.0f, 2.2f);
     EXPECT_EQ (listener.escucha.root(), 9);
 }

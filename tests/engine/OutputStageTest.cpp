@@ -9,7 +9,17 @@
 namespace
 {
     constexpr double kRate = 48000.0;
-    using vorn::tembra::OutputStage;
+
+    // The stage with its gain state, as the engine holds it.
+    struct OutputStage
+    {
+        float outputGain = -1.0f;
+
+        void process (float* left, float* right, int n, float outputDb, double rate)
+        {
+            vorn::tembra::applyOutputStage (outputGain, left, right, n, outputDb, rate);
+        }
+    };
 }
 
 TEST (OutputStage, theFirstBlockStartsAtTheTargetAndSoftClips)
@@ -46,13 +56,12 @@ TEST (OutputStage, aGainChangeSettlesWithinItsSmoothingTime)
     EXPECT_NEAR (output.outputGain, to, 1.0e-4f * to);
 }
 
-TEST (OutputStage, resetTakesTheNextTargetAtOnceAndSilenceBelowMinus100dB)
+TEST (OutputStage, aNegativeGainTakesTheNextTargetAtOnceAndBelowMinus100dBIsSilence)
 {
     OutputStage output;
     std::vector<float> block (16, 0.5f);
     output.process (block.data(), nullptr, 16, 6.0f, kRate);
-    output.reset();
-    EXPECT_LT (output.outputGain, 0.0f);
+    output.outputGain = -1.0f;
     block.assign (16, 0.5f);
     output.process (block.data(), nullptr, 16, -120.0f, kRate);
     EXPECT_EQ (output.outputGain, 0.0f);
