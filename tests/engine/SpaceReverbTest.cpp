@@ -1,3 +1,4 @@
+#include "SignalProbe.h"
 #include "engine/SpaceReverb.h"
 
 #include <gtest/gtest.h>
@@ -60,23 +61,14 @@ namespace
         return e;
     }
 
-    // Energy of a signal in a band of frequencies: Goertzel powers summed over 1 Hz steps (the
-    // crossfading taps of an octave shifter spread a partial into side bands).
+    // Energy of a signal in a band of frequencies: windowed magnitudes summed over 1 Hz steps
+    // (the crossfading taps of an octave shifter spread a partial into side bands).
     double bandEnergy (const std::vector<float>& x, size_t from, size_t to, double lowHz, double highHz)
     {
+        const std::span<const float> part (x.data() + from, to - from);
         double sum = 0.0;
         for (double hz = lowHz; hz <= highHz; hz += 1.0)
-        {
-            const double c = 2.0 * std::cos (2.0 * juce::MathConstants<double>::pi * hz / kRate);
-            double s1 = 0.0, s2 = 0.0;
-            for (size_t i = from; i < to; ++i)
-            {
-                const double s0 = x[i] + c * s1 - s2;
-                s2 = s1;
-                s1 = s0;
-            }
-            sum += std::max (0.0, s1 * s1 + s2 * s2 - c * s1 * s2);
-        }
+            sum += std::pow (vorn::tembra::test::windowedMagnitude (part, hz, kRate), 2.0);
         return sum;
     }
 }
