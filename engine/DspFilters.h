@@ -9,6 +9,24 @@ namespace vorn::dsp
 {
     inline constexpr double kTwoPi = 6.283185307179586476925286766559;
 
+    // Fractional part of a phase, 0 <= result < 1.
+    inline double fraction (double x) noexcept
+    {
+        return x - std::floor (x);
+    }
+
+    inline float finiteOr (float v, float fallback) noexcept
+    {
+        return std::isfinite (v) ? v : fallback;
+    }
+
+    // Weight of a tap whose read window is at phase p (0..1): rises from 0 to 1 and back, so two
+    // taps half a cycle apart always sum to 1 and each fades out where its read point jumps.
+    inline float triangleWindow (double p) noexcept
+    {
+        return static_cast<float> (1.0 - std::abs (2.0 * p - 1.0));
+    }
+
     // One-pole low-pass coefficient for a corner frequency in Hz: 1 - exp(-2 pi f / rate).
     inline float onePoleCoefficient (double frequencyHz, double sampleRate) noexcept
     {

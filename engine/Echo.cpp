@@ -55,15 +55,6 @@ namespace vorn::tembra
             return x0 + f * (0.5f * (x1 - xm1) + f * ((xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2) + f * (0.5f * (x2 - xm1) + 1.5f * (x0 - x1))));
         }
 
-        inline double fraction (double x) noexcept
-        {
-            return x - std::floor (x);
-        }
-
-        inline float finiteOr (float v, float fallback) noexcept
-        {
-            return std::isfinite (v) ? v : fallback;
-        }
     }
 
     void Echo::prepare (double sampleRate)
@@ -122,8 +113,8 @@ namespace vorn::tembra
         const double glide = 1.0 - std::exp (-1.0 / (character.glideSeconds * rate));
         const float low = dsp::onePoleCoefficient (character.lowHz, rate);
         const float high = dsp::onePoleCoefficient (character.highHz, rate);
-        const float loop = std::clamp (0.95f * finiteOr (p.feedback, 0.0f), 0.0f, 1.05f);
-        const float level = finiteOr (p.level, 0.0f);
+        const float loop = std::clamp (0.95f * dsp::finiteOr (p.feedback, 0.0f), 0.0f, 1.05f);
+        const float level = dsp::finiteOr (p.level, 0.0f);
         const bool hardClip = p.type == typeDigital && loop <= 1.0f;
         const float drive = p.type == typeDigital ? overdriveDrive : character.drive;
         const double wowSamples = character.wowDepth * wowSeconds * rate;
@@ -139,17 +130,17 @@ namespace vorn::tembra
             if (p.type == typeReverse)
             {
                 const double window = std::max (echoDelay, reverseMinimumWindow);
-                for (const double phase : { fraction (reversePhase), fraction (reversePhase + 0.5) })
+                for (const double phase : { dsp::fraction (reversePhase), dsp::fraction (reversePhase + 0.5) })
                 {
                     const double behind = std::clamp (2.0 * phase * window + 1.0, 1.0, maxRead);
                     double position = (double) echoWrite - behind;
                     if (position < 0.0)
                         position += (double) length;
-                    const auto weight = (float) (1.0 - std::abs (2.0 * phase - 1.0));
+                    const float weight = dsp::triangleWindow (phase);
                     wet[0] += readCubic (echoLeft, position) * weight;
                     wet[1] += readCubic (echoRight, position) * weight;
                 }
-                reversePhase = fraction (reversePhase + 1.0 / window);
+                reversePhase = dsp::fraction (reversePhase + 1.0 / window);
             }
             else
             {
@@ -189,8 +180,8 @@ namespace vorn::tembra
             mainL[s] += level * (character.twoPoles ? echoLowB[0] : wet[0]);
             mainR[s] += level * (character.twoPoles ? echoLowB[1] : wet[1]);
 
-            wowPhase = fraction (wowPhase + character.wowHz / rate);
-            flutterPhase = fraction (flutterPhase + flutterHz / rate);
+            wowPhase = dsp::fraction (wowPhase + character.wowHz / rate);
+            flutterPhase = dsp::fraction (flutterPhase + flutterHz / rate);
         }
     }
 }

@@ -71,15 +71,6 @@ namespace vorn
             return n;
         }
 
-        inline double fraction (double x) noexcept
-        {
-            return x - std::floor (x);
-        }
-
-        inline float finiteOr (float v, float fallback) noexcept
-        {
-            return std::isfinite (v) ? v : fallback;
-        }
 
         // The spring's fixed filters: state-variable filters damped by sqrt(2) (a flat pass band),
         // g being the filter's frequency warp.
@@ -187,9 +178,9 @@ namespace vorn
 
         Params p;
         p.type = std::clamp (params.type, 0, typeCount - 1);
-        p.size = std::clamp (finiteOr (params.size, 0.5f), 0.0f, 1.0f);
-        p.decay = finiteOr (params.decay, 0.2f);
-        p.level = finiteOr (params.level, 0.0f);
+        p.size = std::clamp (dsp::finiteOr (params.size, 0.5f), 0.0f, 1.0f);
+        p.decay = dsp::finiteOr (params.decay, 0.2f);
+        p.level = dsp::finiteOr (params.level, 0.0f);
 
         if (p.type == typeSpring)
             processSpring (inL, inR, outL, outR, n, p);
@@ -221,15 +212,15 @@ namespace vorn
 
         const double window = shimmerWindowSeconds * sampleRate;
         float shifted = 0.0f;
-        for (const double p : { fraction (shimmerPhase), fraction (shimmerPhase + 0.5) })
+        for (const double p : { dsp::fraction (shimmerPhase), dsp::fraction (shimmerPhase + 0.5) })
         {
             const float delay = (float) ((1.0 - p) * window + 2.0);
-            const float weight = (float) (1.0 - std::abs (2.0 * p - 1.0));
+            const float weight = dsp::triangleWindow (p);
             shifted += dsp::readBehind (shimmer.data(), length, shimmerWrite, delay) * weight;
         }
 
         shimmerWrite = shimmerWrite + 1 < length ? shimmerWrite + 1 : 0;
-        shimmerPhase = fraction (shimmerPhase + 1.0 / window);
+        shimmerPhase = dsp::fraction (shimmerPhase + 1.0 / window);
         return shifted;
     }
 
@@ -300,7 +291,7 @@ namespace vorn
 
             const float m1 = (float) std::sin (dsp::kTwoPi * modPhase);
             const float m2 = (float) std::sin (dsp::kTwoPi * modPhase * 1.53 + 1.1);
-            modPhase = fraction (modPhase + modRate / sampleRate);
+            modPhase = dsp::fraction (modPhase + modRate / sampleRate);
 
             for (size_t i = 0; i < kLines; ++i)
             {

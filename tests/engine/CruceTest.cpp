@@ -73,6 +73,18 @@ namespace
         }
         return seen;
     }
+
+    // The first cord's working copy after each hop equals the pinned list.
+    void expectFirstHops (const Cords& cords, float wander, float hop, float pull, const std::vector<Hop>& pinned)
+    {
+        const auto seen = firstHops (cords, wander, hop, pull, (int) pinned.size());
+        ASSERT_EQ (seen.size(), pinned.size());
+        for (size_t h = 0; h < pinned.size(); ++h)
+        {
+            EXPECT_EQ (seen[h][0].target, pinned[h].target) << "hop " << h;
+            EXPECT_EQ (seen[h][0].dest, pinned[h].dest) << "hop " << h;
+        }
+    }
 }
 
 TEST (Cruce, hopsFallOnTheMultiplesOfTheIntervalFromBeatZero)
@@ -141,13 +153,7 @@ TEST (Cruce, aFreshEngineGivesThePinnedTargetsForOneCord)
         { 0.6546082496643066f, 8 },
         { 0.34262436628341675f, 5 },
     };
-    const auto seen = firstHops (makeCords ({ makeCord (0.5f, 5) }), 0.5f, 0.5f, 0.5f, (int) pinned.size());
-    ASSERT_EQ (seen.size(), pinned.size());
-    for (size_t h = 0; h < pinned.size(); ++h)
-    {
-        EXPECT_EQ (seen[h][0].target, pinned[h].target) << "hop " << h;
-        EXPECT_EQ (seen[h][0].dest, pinned[h].dest) << "hop " << h;
-    }
+    expectFirstHops (makeCords ({ makeCord (0.5f, 5) }), 0.5f, 0.5f, 0.5f, pinned);
 }
 
 TEST (Cruce, anEmptyTriggerCordIsPluggedInAtPinnedTargetsAmongTheTriggers)
@@ -155,13 +161,7 @@ TEST (Cruce, anEmptyTriggerCordIsPluggedInAtPinnedTargetsAmongTheTriggers)
     const std::vector<Hop> pinned {
         { -0.4f, 11 }, { 0.4f, 13 }, { 0.0f, 9 }, { -0.4f, 13 }, { 0.0f, 13 }, { 0.4f, 13 },
     };
-    const auto seen = firstHops (makeCords ({ makeCord (0.0f, 9) }), 0.8f, 0.5f, 0.7f, (int) pinned.size());
-    ASSERT_EQ (seen.size(), pinned.size());
-    for (size_t h = 0; h < pinned.size(); ++h)
-    {
-        EXPECT_EQ (seen[h][0].target, pinned[h].target) << "hop " << h;
-        EXPECT_EQ (seen[h][0].dest, pinned[h].dest) << "hop " << h;
-    }
+    expectFirstHops (makeCords ({ makeCord (0.0f, 9) }), 0.8f, 0.5f, 0.7f, pinned);
 }
 
 TEST (Cruce, anAnchoredCordStaysAndDrawsNothing)

@@ -1,3 +1,4 @@
+#include "EffectRender.h"
 #include "engine/Echo.h"
 
 #include <gtest/gtest.h>
@@ -25,22 +26,11 @@ namespace
         return p;
     }
 
-    struct Stereo
-    {
-        std::vector<float> left, right;
-    };
+    using vorn::tembra::test::Stereo;
 
     Stereo render (Echo& echo, const std::vector<float>& input, const Echo::Params& params)
     {
-        juce::ScopedNoDenormals noDenormals;
-        Stereo out { std::vector<float> (input.size(), 0.0f), std::vector<float> (input.size(), 0.0f) };
-        for (size_t start = 0; start < input.size(); start += kBlock)
-        {
-            const int n = (int) std::min<size_t> (kBlock, input.size() - start);
-            echo.process (input.data() + start, input.data() + start, out.left.data() + start,
-                          out.right.data() + start, n, params);
-        }
-        return out;
+        return vorn::tembra::test::renderEffect (echo, input, params, kBlock);
     }
 
     size_t loudest (const std::vector<float>& x, size_t from, size_t to)

@@ -1,3 +1,4 @@
+#include "EffectRender.h"
 #include "SignalProbe.h"
 #include "engine/SpaceReverb.h"
 
@@ -25,23 +26,11 @@ namespace
         return p;
     }
 
-    struct Stereo
-    {
-        std::vector<float> left, right;
-    };
+    using vorn::tembra::test::Stereo;
 
-    // Runs the reverb block by block over a mono input and returns its wet output.
     Stereo render (vorn::SpaceReverb& reverb, const std::vector<float>& input, const Params& params)
     {
-        juce::ScopedNoDenormals noDenormals;
-        Stereo out { std::vector<float> (input.size(), 0.0f), std::vector<float> (input.size(), 0.0f) };
-        for (size_t start = 0; start < input.size(); start += kBlock)
-        {
-            const int n = (int) std::min<size_t> (kBlock, input.size() - start);
-            reverb.process (input.data() + start, input.data() + start, out.left.data() + start,
-                            out.right.data() + start, n, params);
-        }
-        return out;
+        return vorn::tembra::test::renderEffect (reverb, input, params, kBlock);
     }
 
     std::vector<float> noiseBurst (size_t length, size_t burst, int seed)
