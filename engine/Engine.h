@@ -1,6 +1,11 @@
 #pragma once
 
+#include "engine/BocinaFilter.h"
+#include "engine/Echo.h"
+#include "engine/Escucha.h"
+#include "engine/SpaceReverb.h"
 #include "engine/Targets.h"
+#include "engine/Timbre.h"
 #include "engine/Transport.h"
 #include "engine/View.h"
 #include "model/MusicTables.h"
@@ -68,7 +73,28 @@ namespace vorn::tembra
             std::int64_t firstIteration = -1;        // loop pass that first reached a step, -1 none
             std::int32_t currentStep = -1;
 
-            // Voice state of the line (filter, gate, envelope, LFO and TIMBRE states).
+            // Voice state of the line (LineVoice.cpp): controls, pitch modulation, COLGAR, LLAMADA,
+            // ESPERA, DERIVA, trigger latches, BOCINA and TIMBRE.
+            float controlTarget[numLineControls] {}; // this sub-block's unsmoothed values
+            bool snap = true;                        // the next update takes the targets at once
+            float rampFrom[4] {};                    // LEVEL, PAN, GATE LEVEL, OPEN at the sub-block start
+            float pitchModA = 0.0f, pitchModB = 0.0f, pitchMod = 0.0f;   // PITCH modulation, semitones
+            float gateEnv = 0.0f, gatePeak = 0.0f;   // COLGAR low-pass-gate envelope and its peak
+            std::int32_t responseLeft = 0;           // samples left of the COLGAR rise
+            float gateLowA = 0.0f, gateLowB = 0.0f;  // COLGAR's two one-pole low-pass states
+            float colgarMix = -1.0f;                 // COLGAR on/off crossfade; negative: take the switch
+            float gateFollow = 0.0f;                 // smoothed note gate
+            std::int32_t envStage = 0;               // LLAMADA: 0 idle, 1 attack, 2 decay, 3 sustain, 4 release
+            float envValue = 0.0f;
+            double lfoPhase = 0.0;                   // ESPERA
+            bool lfoRunning = true;
+            float lfoFrom = 0.0f, lfoTo = 0.0f, lfoHold = 0.0f;
+            float lfoFade = 1.0f;
+            double derivaPhase = 0.0;                // DERIVA
+            float derivaFrom = 0.0f, derivaTo = 0.0f;
+            bool strikeLatch = false, gateLatch = false, resetLatch = false;
+            BocinaFilter bocina;
+            TimbreVoice timbre;
         };
 
         // One HEAR note waiting in the hand-off queue.
@@ -179,6 +205,9 @@ namespace vorn::tembra
 
         // Side-chain follower and key state (ESCUCHA, DIRECTORIO).
         float globalSources[4] {};                   // sources 6..9: ESCUCHA ENVELOPE, HIT, PITCH, AUDIO IN
+        bool dirOn = false;                          // DIRECTORIO settings of the current block
+        std::int32_t dirScale = 0;
+        std::int32_t dirRoot = 0;
 
         std::array<LineState, numLines> lineStates {};
 
@@ -229,6 +258,14 @@ namespace vorn::tembra
         Event eventScratch[maxEvents] {};           // work space of the event sort
 
         RecordedHits recordedHits;
+
+        // ESCUCHA's detector with its readings for the editor, the SPACE reverb and ECHO.
+        std::atomic<float> heardFrequency { 0.0f };  // Hz, the last frequency ESCUCHA detected
+        std::atomic<std::int32_t> heardRoot { -1 };  // the key root followed, -1 none
+        Escucha escucha { heardFrequency, heardRoot };
+        vorn::SpaceReverb space;
+        std::int32_t spaceType = 0;                  // SPACE TYPE of the previous block
+        Echo echo;
 
         // Effects: SPACE reverb and ECHO lines, the send buses and the output gain.
         juce::AudioBuffer<float> sendEcho;

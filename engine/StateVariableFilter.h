@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cmath>
+
+namespace vorn::tembra
+{
+    // The band and low-pass outputs of one step of the state-variable filter.
+    struct SvfOutput
+    {
+        float band = 0.0f;
+        float low = 0.0f;
+    };
+
+    // Frequency warp g = tan(pi F / sampleRate) of the state-variable filter. F is held inside
+    // 10 Hz .. 0.45 x sampleRate, and a frequency that is not a number counts as 10 Hz.
+    inline float svfGain (float frequencyHz, float sampleRate) noexcept
+    {
+        constexpr float pi = 3.14159265358979f;
+        const float highest = 0.45f * sampleRate;
+        float f = frequencyHz;
+        if (! (f >= 10.0f))
+            f = 10.0f;
+        if (f > highest)
+            f = highest;
+        return std::tan (pi * f / sampleRate);
+    }
+
+    // The trapezoidal (zero-delay feedback) state-variable filter, the one filter form of the
+    // engine. Two states; k is the damping (2 = no resonance, towards 0 = ringing). The outputs
+    // follow from band and low: high = x - k band - low, notch = x - k band.
+    struct StateVariableFilter
+    {
+        float s1 = 0.0f;
+        float s2 = 0.0f;
+
+        SvfOutput step (float x, float g, float k) noexcept
+        {
+            const float a1 = 1.0f / (1.0f + g * (g + k));
+            const float a2 = g * a1;
+            const float a3 = g * a2;
+            const float w = x - s2;
+            SvfOutput out;
+            out.band = a1 * s1 + a2 * w;
+            out.low = s2 + a2 * s1 + a3 * w;
+            s1 = 2.0f * out.band - s1;
+            s2 = 2.0f * out.low - s2;
+            return out;
+        }
+
+        void reset() noexcept
+        {
+            s1 = 0.0f;
+            s2 = 0.0f;
+        }
+    };
+}

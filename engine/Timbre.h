@@ -1,0 +1,107 @@
+#pragma once
+
+#include "engine/FormantFilter.h"
+#include "engine/StateVariableFilter.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <vector>
+
+namespace vorn::tembra
+{
+    // The TIMBRE models, in the order of the TIMBRE MODEL choice. MORPH blends each into the next
+    // one of this list; the last one's partner is the first.
+    enum class TimbreModel
+    {
+        par = 0,
+        doblado,
+        cuerda,
+        golpe,
+        vocal,
+        banda,
+        pliegue
+    };
+
+    constexpr int kTimbreModelCount = 7;
+    constexpr int kResonatorCount = 6;
+
+    // Band-limiting correction of a unit step for phase t 0..1 advancing by i per sample.
+    float blep (float t, float i) noexcept;
+
+    // Band-limited saw -1..1 at phase t 0..1.
+    float bandLimitedSaw (float t, float i) noexcept;
+
+    // What the models need of one sample: the line frequency (Hz), its increment per sample
+    // (frequency / sample rate), the modulated COLOR and SHAPE 0..1, and the sample rate.
+    struct TimbreInputs
+    {
+        float frequency = 440.0f;
+        float increment = 0.01f;
+        float color = 0.0f;
+        float shape = 0.0f;
+        float sampleRate = 48000.0f;
+    };
+
+    // The sound source of one line: the two detuned phases and the sub phase, the CUERDA string,
+    // the GOLPE bank of six resonators, the VOCAL and BANDA filters and the DC blocker. The
+    // phases, the string and the resonators run on every sample whatever the model, so a model
+    // switch never starts from a cold state.
+    struct TimbreVoice
+    {
+        double phaseA = 0.0;
+        double phaseB = 0.0;
+        double subPhase = 0.0;
+
+        std::vector<float> string;   // the CUERDA delay line, sized by prepare
+        int stringWrite = 0;
+        float stringLoop = 0.0f;
+
+        std::array<float, kResonatorCount> modeRe {};
+        std::array<float, kResonatorCount> modeIm {};
+        std::array<float, kResonatorCount> modeCos {};
+        std::array<float, kResonatorCount> modeSin {};
+        std::array<float, kResonatorCount> modeGain {};
+
+        FormantBank vowelFormants;   // the VOCAL model's three filters
+        float noiseLow = 0.0f;
+        StateVariableFilter bandState;
+
+        float dcIn = 0.0f;
+        float dcOut = 0.0f;
+
+        // This sample's output of the string and of the resonator bank (written by advance).
+        float stringOut = 0.0f;
+        float bankOut = 0.0f;
+
+        // Makes the string floor(sampleRate / 12) + 8 samples long (lowest string pitch 12 Hz),
+        // all zero, with the write index at 0. The only place the voice allocates.
+        void prepare (double sampleRate);
+
+        // Advances the phases, the string and the resonators by one sample.
+        void advance (const TimbreInputs& in) noexcept;
+
+        // One sample of model `model` (0..6; any other index gives 0) after advance.
+        float model (int model, const TimbreInputs& in, juce::Random& random) noexcept;
+
+        // Advances by one sample and plays `model` blended into its partner by MORPH 0..1 (the
+        // partner is evaluated only for a MORPH above 0.001).
+        float render (int model, float morph, const TimbreInputs& in, juce::Random& random) noexcept;
+
+        // Excitation by a strike of curved velocity v: one period of filtered noise written
+        // backwards behind the string's write index (pitch without modulation, semitones; SHAPE
+        // sets the noise's brightness), and a kick of every resonator.
+        void excite (float v, float pitch, float shape, juce::Random& random, float sampleRate) noexcept;
+
+        // GOLPE's resonator coefficients for the fundamental f0 (Hz), COLOR (ring time and
+        // brightness) and SHAPE (blend of the three ratio rows).
+        void updateModes (float f0, float color, float shape, float sampleRate) noexcept;
+
+        // DC blocker (a first-order high-pass at about 10 Hz) on the model output.
+        float blockDc (float y, float sampleRate) noexcept;
+
+        // Clears the string, the resonators, the VOCAL and BANDA filters and the DC blocker after a
+        // sample that was not finite; the phases and coefficients stay.
+        void clearRinging() noexcept;
+    };
+}
