@@ -107,10 +107,12 @@ namespace vorn::test
                 step.probability = 0.125f * (float) random.nextInt (9);
                 step.slide = random.nextBool();
 
+                // Locks on distinct controls of the line, as the editor makes them.
                 step.lockCount = random.nextInt (4);
+                const int firstLock = 1 + random.nextInt (46);
                 for (int l = 0; l < step.lockCount; ++l)
                 {
-                    const int k = 1 + random.nextInt (49);
+                    const int k = firstLock + l;
                     const auto& row = tembra::getLineSpec (k);
                     step.locks[(size_t) l] = { k, row.min + (row.max - row.min) * 0.125f * (float) random.nextInt (9) };
                 }
@@ -161,6 +163,9 @@ namespace vorn::test
             Processor::Shore shore;
             shore.name = "SHORE " + juce::String (slot);
             shore.values = drawnShoreValues (random);
+            // TEMPO and the VAIVÉN controls are no part of a stored shore.
+            for (int j = tembra::kTempo; j <= tembra::kVaivenPadY; ++j)
+                shore.values[(size_t) j] = tembra::getParamSpec (j).defaultValue;
             shores[(size_t) slot] = shore;
         }
         p.putShores (shores);

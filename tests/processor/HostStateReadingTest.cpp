@@ -1,0 +1,425 @@
+#include "StateRig.h"
+
+#include "model/PatternText.h"
+#include "presets/FactoryPresets.h"
+
+#include <cmath>
+#include <functional>
+
+namespace vorn::test
+{
+    namespace
+    {
+        using HostStateReading = StateTest;
+
+        // The state of a fresh processor as a tree, changed by edit, back into a block.
+        juce::MemoryBlock editedState (const std::function<void (juce::ValueTree&)>& edit)
+        {
+            Processor p;
+            juce::MemoryBlock block;
+            p.getStateInformation (block);
+            auto tree = juce::ValueTree::fromXml (textOf (block));
+            edit (tree);
+
+            juce::MemoryBlock result;
+            juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), result);
+            return result;
+        }
+
+        juce::String idOf (int index) { return tembra::getParamSpec (index).id; }
+
+        juce::MemoryBlock rawBytes (const char* bytes, size_t size)
+        {
+            juce::MemoryBlock block;
+            block.append (bytes, size);
+            return block;
+        }
+
+        // A tree of another root type that carries every part such a tree may give.
+        juce::String foreignTree (bool withMidiMap)
+        {
+            juce::String text ("<OTHER_PLUGIN presetName=\"X\" selectedLine=\"5\" factory=\"3\">"
+                               "<MIDI_SETTINGS channel=\"3\" programChange=\"0\" thru=\"1\" outChannel=\"4\"/>"
+                               "<VAIVEN><SHORE index=\"2\" name=\"FOREIGN\" values=\"");
+            text << idOf (1) << "=0.25\"/></VAIVEN><OUTS own=\"3\"/><PATTERNS current=\"4\"/>"
+                 << "<SEQUENCE steps=\"1x4 1x4 1x4 1x4 1x4 1x4 1x4 1x4 |\"/>";
+            if (withMidiMap)
+            {
+                Processor other;
+                other.midiMap->linkUser (MidiMap::controlChange, 16, 99, 0);
+                text << other.midiMap->toTree().createXml()->toString (juce::XmlElement::TextFormat().withoutHeader().singleLine());
+            }
+            return text + "</OTHER_PLUGIN>";
+        }
+
+        struct BadBlock
+        {
+            const char* name;
+            std::function<juce::MemoryBlock()> make;
+            std::set<juce::String> changes;   // the snapshot areas the block may change
+        };
+
+        const std::set<juce::String> nothing {};
+
+        std::vector<BadBlock> badBlocks()
+        {
+            const auto own = [] { return textOf (editedState ([] (juce::ValueTree&) {})); };
+
+            return {
+                { "empty", [] { return juce::MemoryBlock(); }, nothing },
+                { "eight bytes", [] { return rawBytes ("VC2!\x05\0\0\0", 8); }, nothing },
+                { "wrong magic", [own] { return blockOf (own(), "VC3!"); }, nothing },
+                { "zero length", [own] { return blockOf (own(), "VC2!", 0u); }, nothing },
+                { "negative length", [own] { return blockOf (own(), "VC2!", 0x80000000u); }, nothing },
+                { "not XML", [] { return blockOf ("this is no state at all"); }, nothing },
+                { "binary noise", []
+                  {
+                      juce::MemoryBlock block;
+                      block.append ("VC2!\xff\0\0\0", 8);
+                      for (int i = 0; i < 255; ++i)
+                          block.append (&i, 1);
+                      return block;
+                  }, nothing },
+                { "cut short", [own] { const auto t = own(); return blockOf (t.substring (0, t.length() / 2)); }, nothing },
+                { "with a comment", [own] { return blockOf (own().replace ("<SEQUENCE", "<!-- x --><SEQUENCE")); }, nothing },
+                { "with entities", []
+                  {
+                      return blockOf ("<!DOCTYPE VORN_TEMBRA [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
+                                      "<VORN_TEMBRA presetName=\"&b;\"/>");
+                  }, nothing },
+                { "nested very deep", []
+                  {
+                      return blockOf ("<VORN_TEMBRA>" + juce::String::repeatedString ("<A x=\"/>\">", 50000)
+                                      + juce::String::repeatedString ("</A>", 50000) + "</VORN_TEMBRA>");
+                  }, nothing },
+                { "another root type", [] { return blockOf (foreignTree (false)); },
+                  { "midiSettings", "shores", "ferry", "outs" } },
+                { "another root type with a MIDI map", [] { return blockOf (foreignTree (true)); },
+                  { "midiSettings", "shores", "ferry", "outs", "links", "files" } },
+            };
+        }
+
+        TEST_F (HostStateReading, ABlockChangesOnlyWhatItMayAndWritesNoFileItShouldNot)
+        {
+            for (const auto& bad : badBlocks())
+            {
+                SCOPED_TRACE (bad.name);
+                SetUp();
+
+                auto p = makeProcessor();
+                fillRichState (*p);
+                p->heldStep ("AN EDIT", [] (Processor::Held& h) { h.pattern.lines[0].steps[0].trig = true; });
+                const auto before = Snapshot::of (*p);
+
+                const auto block = bad.make();
+                p->setStateInformation (block.getData(), (int) block.getSize());
+
+                EXPECT_EQ (changedAreas (before, Snapshot::of (*p)), bad.changes);
+            }
+        }
+
+        TEST_F (HostStateReading, ATreeOfAnotherTypeGivesOnlySettingsShoresOutputsAndTheMidiMap)
+        {
+            auto p = makeProcessor();
+            fillRichState (*p);
+            const auto before = Snapshot::of (*p);
+            loadState (*p, blockOf (foreignTree (true)));
+
+            EXPECT_EQ (p->channel.load(), 3);
+            EXPECT_FALSE (p->programChange.load());
+            EXPECT_TRUE (p->thru.load());
+            EXPECT_EQ (p->outChannel.load(), 4);
+            EXPECT_EQ (p->outsMask.load(), 3);
+            for (int i = 0; i < 8; ++i)
+                EXPECT_EQ (p->shores[(size_t) i].has_value(), i == 2) << i;
+            EXPECT_EQ (p->shores[2]->values[1], 0.25f);
+
+            const auto links = p->midiMap->getLinks();
+            ASSERT_EQ (links.size(), 1u);
+            EXPECT_EQ (links[0].channel, 16);
+            EXPECT_EQ (links[0].number, 99);
+            EXPECT_TRUE (p->midiMap->defaultFile().existsAsFile());
+
+            EXPECT_TRUE (sameHeld (p->held, before.held));
+            EXPECT_EQ (Snapshot::of (*p).params, before.params);
+        }
+
+        TEST_F (HostStateReading, EveryNumberReadIsFiniteAndClamped)
+        {
+            const auto block = editedState ([] (juce::ValueTree& tree)
+            {
+                tree.setProperty ("selectedLine", "99", nullptr);
+                tree.setProperty ("factory", "100000", nullptr);
+                tree.setProperty ("program", "-5", nullptr);
+
+                auto settings = tree.getChildWithName ("MIDI_SETTINGS");
+                settings.setProperty ("channel", "40", nullptr);
+                settings.setProperty ("outChannel", "0", nullptr);
+                tree.getChildWithName ("OUTS").setProperty ("own", "511", nullptr);
+                tree.getChildWithName ("PATTERNS").setProperty ("current", "500", nullptr);
+
+                juce::ValueTree shore ("SHORE");
+                shore.setProperty ("index", "1", nullptr);
+                shore.setProperty ("values", idOf (1) + "=nan " + idOf (17) + "=1e30 " + idOf (2) + "=-1e30 "
+                                                 + idOf (7) + "=inf nobody=3 =4 " + idOf (8),
+                                   nullptr);
+                tree.getChildWithName ("VAIVEN").appendChild (shore, nullptr);
+
+                tree.getChildWithName ("CORDS").setProperty ("cords", "0.4>2.5=nan 1.4>2.5=7 2.4>2.5=-inf", nullptr);
+
+                for (auto child : tree)
+                {
+                    if (child["id"].toString() == idOf (17))
+                        child.setProperty ("value", "nan", nullptr);
+                    if (child["id"].toString() == idOf (1))
+                        child.setProperty ("value", "1e30", nullptr);
+                    if (child["id"].toString() == idOf (2))
+                        child.setProperty ("value", "-inf", nullptr);
+                }
+            });
+
+            auto p = makeProcessor();
+            loadState (*p, block);
+
+            EXPECT_EQ (p->held.selectedLine, 7);
+            EXPECT_EQ (p->held.factory, tembra::kFactoryPresetCount - 1);
+            EXPECT_EQ (p->held.program, 0);
+            EXPECT_EQ (p->channel.load(), 16);
+            EXPECT_EQ (p->outChannel.load(), 1);
+            EXPECT_EQ (p->outsMask.load(), 0xff);
+            EXPECT_EQ (p->held.currentPattern, 127);
+
+            ASSERT_TRUE (p->shores[1].has_value());
+            const auto& values = p->shores[1]->values;
+            EXPECT_EQ (values[1], tembra::getParamSpec (1).defaultValue);
+            EXPECT_EQ (values[17], tembra::getParamSpec (17).max);
+            EXPECT_EQ (values[2], tembra::getParamSpec (2).min);
+            EXPECT_EQ (values[7], tembra::getParamSpec (7).defaultValue);
+            EXPECT_EQ (values[8], tembra::getParamSpec (8).clamp (0.0f)); // an id alone reads the number 0
+            for (float v : values)
+                EXPECT_TRUE (std::isfinite (v));
+
+            ASSERT_EQ (p->held.cords.count, 3);
+            EXPECT_EQ (p->held.cords.cords[0].amount, 0.5f);
+            EXPECT_EQ (p->held.cords.cords[1].amount, 1.0f);
+            EXPECT_EQ (p->held.cords.cords[2].amount, 0.5f);
+
+            EXPECT_FLOAT_EQ (plainOf (*p, 17), tembra::getParamSpec (17).defaultValue);
+            EXPECT_FLOAT_EQ (plainOf (*p, 1), tembra::getParamSpec (1).max);
+            EXPECT_FLOAT_EQ (plainOf (*p, 2), tembra::getParamSpec (2).defaultValue);
+            for (int i = 0; i < Processor::numParams; ++i)
+                EXPECT_TRUE (std::isfinite (p->rawValues[(size_t) i]->load())) << idOf (i);
+        }
+
+        struct ProgramCase
+        {
+            const char* factory;   // nullptr: absent
+            const char* program;
+            int presetOfName;      // factory preset whose name the state carries, -1 another name
+            int wantFactory;
+            int wantProgram;
+        };
+
+        TEST_F (HostStateReading, FactoryAndProgramComeFromTheStateOrThePresetName)
+        {
+            const ProgramCase cases[] = {
+                { nullptr, nullptr, 12, 12, 12 },
+                { nullptr, nullptr, -1, -1, 0 },
+                { "5", nullptr, -1, 5, 5 },
+                { "0", nullptr, 12, 0, 0 },
+                { "100000", nullptr, -1, 122, 122 },
+                { "-7", "3", -1, -1, 3 },
+                { nullptr, "999", 12, 12, 122 },
+                { "abc", "x", -1, 0, 0 },
+            };
+
+            const auto& presets = tembra::getFactoryPresets();
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE (juce::String (c.factory != nullptr ? c.factory : "-") + " / "
+                              + (c.program != nullptr ? c.program : "-") + " / " + juce::String (c.presetOfName));
+
+                const auto block = editedState ([&c, &presets] (juce::ValueTree& tree)
+                {
+                    tree.setProperty ("presetName", c.presetOfName >= 0 ? presets[(size_t) c.presetOfName].name : "NO SUCH NAME", nullptr);
+                    tree.removeProperty ("factory", nullptr);
+                    tree.removeProperty ("program", nullptr);
+                    if (c.factory != nullptr)
+                        tree.setProperty ("factory", c.factory, nullptr);
+                    if (c.program != nullptr)
+                        tree.setProperty ("program", c.program, nullptr);
+                });
+
+                auto p = makeProcessor();
+                loadState (*p, block);
+                EXPECT_EQ (p->held.factory, c.wantFactory);
+                EXPECT_EQ (p->held.program, c.wantProgram);
+            }
+        }
+
+        TEST_F (HostStateReading, BankSlotsOutsideTheBankOrOnTheCurrentSlotAreSkippedAndTheLaterOfTwoWins)
+        {
+            const auto pattern = [] (int seed) { return tembra::patternToText (richPattern (seed)); };
+            const auto block = editedState ([&pattern] (juce::ValueTree& tree)
+            {
+                auto patterns = tree.getChildWithName ("PATTERNS");
+                patterns.setProperty ("current", "3", nullptr);
+                for (const auto& [index, seed] : std::vector<std::pair<juce::String, int>> {
+                         { "200", 1 }, { "-1", 2 }, { "3", 3 }, { "5", 4 }, { "5", 5 }, { "nine", 6 }, { "127", 7 } })
+                {
+                    juce::ValueTree child ("P");
+                    child.setProperty ("index", index, nullptr);
+                    child.setProperty ("steps", pattern (seed), nullptr);
+                    patterns.appendChild (child, nullptr);
+                }
+                tree.getChildWithName ("SEQUENCE").setProperty ("steps", pattern (8), nullptr);
+            });
+
+            auto p = makeProcessor();
+            p->patternBank[60] = richPattern (9); // a slot the state does not name comes back default
+            loadState (*p, block);
+
+            const auto throughText = [] (int seed) { return tembra::patternFromText (tembra::patternToText (richPattern (seed))); };
+            EXPECT_EQ (p->held.currentPattern, 3);
+            EXPECT_TRUE (p->held.pattern == throughText (8));
+            EXPECT_TRUE (p->patternBank[3] == throughText (8));
+            EXPECT_TRUE (p->patternBank[5] == throughText (5));
+            EXPECT_TRUE (p->patternBank[0] == throughText (6)); // "nine" reads as slot 0, as atoi reads it
+            EXPECT_TRUE (p->patternBank[127] == throughText (7));
+            EXPECT_TRUE (p->patternBank[60] == tembra::Pattern());
+            EXPECT_EQ (p->engine.currentSlot.load(), 3);
+        }
+
+        TEST_F (HostStateReading, ShoresOutsideBToHAreSkippedMissingIdsTakeDefaultsAndTheLaterOfTwoWins)
+        {
+            const auto block = editedState ([] (juce::ValueTree& tree)
+            {
+                auto vaiven = tree.getChildWithName ("VAIVEN");
+                for (const auto& [index, name, values] : std::vector<std::tuple<const char*, const char*, juce::String>> {
+                         { "0", "A", idOf (1) + "=0.1" }, { "8", "I", idOf (1) + "=0.1" }, { "3", "FIRST", idOf (1) + "=0.1" },
+                         { "3", "SECOND", idOf (2) + "=0.75" }, { "7", "H", "" } })
+                {
+                    juce::ValueTree shore ("SHORE");
+                    shore.setProperty ("index", index, nullptr);
+                    shore.setProperty ("name", name, nullptr);
+                    shore.setProperty ("values", values, nullptr);
+                    vaiven.appendChild (shore, nullptr);
+                }
+                vaiven.appendChild (juce::ValueTree ("NOT_A_SHORE"), nullptr);
+            });
+
+            auto p = makeProcessor();
+            loadState (*p, block);
+
+            for (int i = 0; i < 8; ++i)
+                EXPECT_EQ (p->shores[(size_t) i].has_value(), i == 3 || i == 7) << i;
+            EXPECT_EQ (p->shores[3]->name, "SECOND");
+            EXPECT_EQ (p->shores[3]->values[2], 0.75f);
+            EXPECT_EQ (p->shores[3]->values[1], tembra::getParamSpec (1).defaultValue);
+            for (int j = 0; j < Processor::numParams; ++j)
+                EXPECT_EQ (p->shores[7]->values[(size_t) j], tembra::getParamSpec (j).defaultValue);
+            EXPECT_FALSE (p->ferry.present[0]);
+            EXPECT_TRUE (p->ferry.present[3]);
+            EXPECT_TRUE (p->ferry.present[7]);
+        }
+
+        TEST_F (HostStateReading, AStateWithoutItsPartsTakesTheDefaults)
+        {
+            auto p = makeProcessor();
+            fillRichState (*p);
+            loadState (*p, blockOf ("<VORN_TEMBRA/>"));
+
+            EXPECT_EQ (p->channel.load(), 0);
+            EXPECT_TRUE (p->programChange.load());
+            EXPECT_FALSE (p->thru.load());
+            EXPECT_EQ (p->outChannel.load(), 1);
+            EXPECT_EQ (p->outsMask.load(), 0);
+            for (const auto& shore : p->shores)
+                EXPECT_FALSE (shore.has_value());
+            EXPECT_EQ (p->held.presetName, "INIT");
+            EXPECT_EQ (p->held.selectedLine, 0);
+            EXPECT_EQ (p->held.currentPattern, 0);
+            EXPECT_TRUE (p->held.pattern == tembra::Pattern());
+            EXPECT_EQ (p->held.cords, tembra::Cords());
+            for (const auto& slot : p->patternBank)
+                EXPECT_TRUE (slot == tembra::Pattern());
+            const auto fresh = makeProcessor();
+            for (int i = 0; i < (int) p->getParameters().size(); ++i)
+                EXPECT_EQ (plainOf (*p, i), plainOf (*fresh, i)) << i;
+            // The MIDI map is kept when the state carries none.
+            EXPECT_EQ (p->midiMap->getLinks().size(), 3u);
+        }
+
+        TEST_F (HostStateReading, LoadingClosesStrokesForgetsTheRandomRollAndStartsMidiPickupOver)
+        {
+            auto p = makeProcessor();
+            const auto block = saveState (*p);
+
+            p->heldStep ("AN EDIT", [] (Processor::Held& h) { h.pattern.lines[1].steps[2].trig = true; });
+            p->strokeSnapshot = p->held;
+            p->liveDragStart = p->held;
+            p->rollOriginalValues = std::array<float, Processor::numParams> {};
+            p->rollOriginalHeld = p->held;
+            p->showingOriginal = true;
+            p->liveRoll = Processor::LiveRoll();
+            const int generation = p->midiMap->generation.load();
+            ASSERT_TRUE (p->undoManager.canUndo());
+
+            loadState (*p, block);
+
+            EXPECT_FALSE (p->strokeSnapshot.has_value());
+            EXPECT_FALSE (p->liveDragStart.has_value());
+            EXPECT_FALSE (p->rollOriginalValues.has_value());
+            EXPECT_FALSE (p->rollOriginalHeld.has_value());
+            EXPECT_FALSE (p->showingOriginal);
+            EXPECT_FALSE (p->liveRoll.has_value());
+            EXPECT_GT (p->midiMap->generation.load(), generation);
+            EXPECT_FALSE (p->undoManager.canUndo());
+            EXPECT_FALSE (p->undoManager.canRedo());
+            EXPECT_TRUE (p->held.pattern == tembra::Pattern());
+        }
+
+        TEST_F (HostStateReading, AForcedSlotMakesTheEngineForgetAQueuedSwitch)
+        {
+            auto source = makeProcessor();
+            source->held.currentPattern = 6;
+            const auto block = saveState (*source);
+
+            auto p = makeProcessor();
+            p->engine.requestedSlot.store (11);
+            p->engine.switchArmed.store (true);
+            loadState (*p, block);
+
+            EXPECT_EQ (p->engine.currentSlot.load(), 6);
+            EXPECT_EQ (p->engine.requestedSlot.load(), -1);
+            EXPECT_FALSE (p->engine.switchArmed.load());
+        }
+
+        TEST_F (HostStateReading, NoSecondCopyOfAPartStaysBehindToComeBackInALaterSave)
+        {
+            const auto block = editedState ([] (juce::ValueTree& tree)
+            {
+                juce::ValueTree stale ("VAIVEN");
+                juce::ValueTree shore ("SHORE");
+                shore.setProperty ("index", "5", nullptr);
+                stale.appendChild (shore, nullptr);
+                tree.appendChild (stale, nullptr);
+                tree.appendChild (juce::ValueTree ("OUTS"), nullptr);
+            });
+
+            auto p = makeProcessor();
+            loadState (*p, block);
+            EXPECT_FALSE (p->shores[5].has_value());
+
+            const auto saved = juce::ValueTree::fromXml (textOf (saveState (*p)));
+            int vaivens = 0, outs = 0;
+            for (const auto& child : saved)
+            {
+                vaivens += child.hasType ("VAIVEN") ? 1 : 0;
+                outs += child.hasType ("OUTS") ? 1 : 0;
+            }
+            EXPECT_EQ (vaivens, 1);
+            EXPECT_EQ (outs, 1);
+        }
+    }
+}
