@@ -4,6 +4,9 @@
 #include "presets/FactoryPresets.h"
 #include "processor/CordsText.h"
 
+#include <algorithm>
+#include <string>
+
 namespace vorn::test
 {
     namespace
@@ -14,15 +17,14 @@ namespace vorn::test
         }
 
         // Empty when the texts are equal, else both texts around the first character that differs.
-        juce::String firstDifference (const juce::String& a, const juce::String& b)
+        std::string firstDifference (const juce::String& textA, const juce::String& textB)
         {
-            int i = 0;
-            while (i < a.length() && i < b.length() && a[i] == b[i])
-                ++i;
-            if (i == a.length() && i == b.length())
+            const auto a = textA.toStdString(), b = textB.toStdString();
+            const auto at = (size_t) (std::mismatch (a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+            if (at == a.size() && at == b.size())
                 return {};
-            return "at " + juce::String (i) + ": ..." + a.substring (i - 60, i + 60) + "... against ..."
-                   + b.substring (i - 60, i + 60) + "...";
+            const auto from = at > 60 ? at - 60 : 0;
+            return "at " + std::to_string (at) + ": ..." + a.substr (from, 120) + "... against ..." + b.substr (from, 120) + "...";
         }
 
         using HostStateRoundTrip = StateTest;
