@@ -380,3 +380,27 @@ TEST_F (HeldState, theHeldFollowsASwitchTheEngineMadeOnItsOwn)
     processor->catchUpWithEngine();
     EXPECT_EQ (processor->held.currentPattern, 6);
 }
+
+TEST_F (HeldState, slotsFromOutsideAreClampedOrRefused)
+{
+    forgetHandOver();
+    processor->publishPattern (processor->held.pattern, 200);
+    EXPECT_FALSE (processor->engine.patternPending);
+    processor->publishPattern (processor->held.pattern, -1);
+    EXPECT_TRUE (processor->engine.patternPending);
+
+    processor->publishForcedPattern (processor->held.pattern, 300);
+    EXPECT_EQ (processor->engine.currentSlot.load(), 127);
+    processor->publishForcedPattern (processor->held.pattern, -4);
+    EXPECT_EQ (processor->engine.currentSlot.load(), 0);
+
+    processor->heldStep ("ODD SLOT", [] (Held& h)
+    {
+        h.currentPattern = 999;
+        h.pattern.lines[0].length = 4;
+    });
+    EXPECT_EQ (processor->held.currentPattern, 127);
+    processor->undoManager.undo();
+    EXPECT_EQ (processor->held.currentPattern, 0);
+    EXPECT_EQ (processor->patternBank[127].lines[0].length, 4);
+}
