@@ -413,3 +413,123 @@ namespace
         }
     }
 }
+
+namespace
+{
+    // ---------------------------------------------------------------------------------------------
+    // Controls and cords, once per 16-sample sub-block.
+
+    TEST (LineControls, continuousControlsGlideBy5MsPerSubBlockWhileSwitchesAndChoicesJump)
+    {
+        VoiceRig rig (16);
+        rig.render (16, 16);                                   // the first update takes the controls at once
+        EXPECT_FLOAT_EQ (rig.line().current[kLineLevel], 0.75f);
+
+        rig.set (kLineLevel, 0.25f);
+        rig.set (kTimModel, 3.0f);
+        rig.set (kBocOn, 0.0f);
+        rig.render (16, 16);
+        const float c = 1.0f - std::exp (-16.0f / (0.005f * 48000.0f));
+        EXPECT_NEAR (rig.line().current[kLineLevel], 0.75f + (0.25f - 0.75f) * c, 1.0e-6f);
+        EXPECT_EQ (rig.line().current[kTimModel], 3.0f);
+        EXPECT_EQ (rig.line().current[kBocOn], 0.0f);
+        EXPECT_FLOAT_EQ (rig.line().rampFrom[0], 0.75f);       // LEVEL ramps from where the sub-block began
+    }
+
+    TEST (LineControls, aLockReplacesTheControlAndASlideLandsOnItsTargets)
+    {
+        VoiceRig rig (16);
+        rig.render (16, 16);
+
+        rig.line().locked[kBocCutoff] = true;
+        rig.line().lockValue[kBocCutoff] = 400.0f;
+        rig.render (16, 16);
+        EXPECT_EQ (rig.line().controlTarget[kBocCutoff], 400.0f);
+        EXPECT_LT (rig.line().current[kBocCutoff], 1400.0f);
+
+        rig.line().locked[kBocCutoff] = false;
+        rig.set (kLineLevel, 0.95f);
+        rig.line().slideStep[kLineLevel] = 0.1f;
+        rig.line().slideBlocks = 2;
+        rig.render (16, 16);
+        EXPECT_NEAR (rig.line().current[kLineLevel], 0.85f, 1.0e-6f);
+        rig.render (16, 16);
+        EXPECT_EQ (rig.line().current[kLineLevel], 0.95f);
+        EXPECT_EQ (rig.line().current[kBocCutoff], 1400.0f);   // a landed slide takes every target
+        EXPECT_EQ (rig.line().slideBlocks, 0);
+    }
+
+    Cords oneCord (int fromLine, int fromSource, int toLine, int toDest, float amount)
+    {
+        Cords cords;
+        cords.cords[0] = { fromLine, fromSource, toLine, toDest, amount, false };
+        cords.count = 1;
+        return cords;
+    }
+
+    TEST (LineControls, cordAmountsGlideIn3MsTowardsACableLock)
+    {
+        VoiceRig rig (16);
+        rig.engine->publishCords (oneCord (0, kSrcEsperaLfo, 0, kDstCutoff, 0.5f));
+        rig.render (16, 16);
+        EXPECT_FLOAT_EQ (rig.engine->liveAmount[0], 0.5f);
+
+        rig.engine->cableLockOn[0] = true;
+        rig.engine->cableLockAmount[0] = -0.5f;
+        rig.render (16, 16);
+        const float a = std::exp (-16.0f / (0.003f * 48000.0f));
+        EXPECT_NEAR (rig.engine->liveAmount[0], 0.5f - (1.0f - a), 1.0e-6f);
+    }
+
+    TEST (LineVoice, aPitchCordMovesTheNoteBySemitones)
+    {
+        // VELOCITY (100 / 127) x amount x 12 = +7 semitones.
+        VoiceRig rig;
+        rig.engine->publishCords (oneCord (0, kSrcVelocity, 0, kDstPitch, 7.0f / (12.0f * 100.0f / 127.0f)));
+        rig.set (kBocOn, 0.0f);
+        rig.plainHeldNote (57);
+        const auto out = rig.render ((int) (0.4 * VoiceRig::rate));
+        const double expected = pitchToHz (64.0f);
+        EXPECT_NEAR (test::fundamentalFrequency (window (out.left, 0.05, 0.35), VoiceRig::rate, expected / 2.2, expected * 2.5),
+                     expected, 0.004 * expected);
+    }
+
+    TEST (LineVoice, aStrikeCordPingsTheGateOnceAndLeavesTheEnvelopeAlone)
+    {
+        VoiceRig rig (64);
+        rig.engine->publishCords (oneCord (0, kSrcGate, 1, kDstStrike, 0.25f));
+        rig.noteOn (57);                                       // line 0's gate opens and stays open
+        rig.render (64, 64);
+        auto& target = rig.line (1);
+        EXPECT_FLOAT_EQ (target.gatePeak, 0.25f);
+        EXPECT_EQ (target.envStage, 0);
+
+        // Held at 0.25 the latch stays set: the gate only falls from its one ping.
+        float last = target.gateEnv;
+        for (int block = 0; block < 30; ++block)
+        {
+            rig.render (64, 64);
+            ASSERT_LE (target.gateEnv, last) << "block " << block;
+            last = target.gateEnv;
+        }
+        EXPECT_TRUE (target.strikeLatch);
+    }
+
+    TEST (LineVoice, esperaOneRunsOneCycleFromEachStrikeAndHolds)
+    {
+        VoiceRig rig (64);
+        rig.set (kEspMode, 2.0f);                              // ONE
+        rig.set (kEspWave, 2.0f);                              // SAW
+        rig.set (kEspRate, 40.0f);                             // 1200 samples per cycle
+        rig.set (kEspDepth, 0.5f);
+        rig.noteOn (57);
+        rig.render (2048, 64);
+        EXPECT_FALSE (rig.line().lfoRunning);
+        EXPECT_NEAR (rig.line().sources[kSrcEsperaLfo], (2.0f * 0.9999f - 1.0f) * 0.5f, 1.0e-5f);
+
+        rig.noteOn (57);
+        rig.render (320, 64);                                  // the strike restarts at LFO PHASE 0
+        EXPECT_TRUE (rig.line().lfoRunning);
+        EXPECT_NEAR (rig.line().sources[kSrcEsperaLfo], (2.0f * 320.0f / 1200.0f - 1.0f) * 0.5f, 2.0e-3f);
+    }
+}
