@@ -1,4 +1,4 @@
-#include "EngineRig.h"
+#include "SequencerRig.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,7 @@ void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::fr
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 
 using namespace vorn::tembra;
-using vorn::tembra::test::EngineRig;
+using vorn::tembra::seqtest::SequencerRig;
 
 namespace
 {
@@ -126,7 +126,7 @@ namespace
 TEST (EngineAllocation, processAllocatesNothingAfterTheFirstBlocks)
 {
     constexpr int block = 2048;
-    EngineRig rig (block);
+    SequencerRig rig (block);
     rig.controls[kSwing] = 0.4f;
     rig.controls[kCruOn] = 1.0f;
     rig.controls[kCruEvery] = 0.0f;

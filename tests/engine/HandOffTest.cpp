@@ -1,4 +1,4 @@
-#include "EngineRig.h"
+#include "SequencerRig.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <thread>
 
 using namespace vorn::tembra;
-using vorn::tembra::test::EngineRig;
+using vorn::tembra::seqtest::SequencerRig;
 
 namespace
 {
@@ -47,7 +47,7 @@ TEST (EngineHandOff, aPatternIsTakenOnlyForThePlayingSlotOrForSlotMinusOne)
 
     for (const auto& c : cases)
     {
-        EngineRig rig;
+        SequencerRig rig;
         rig.engine->currentSlot = c.playingSlot;
         rig.engine->publishPattern (patternForSlot (9), c.publishedSlot);
         rig.run (64);
@@ -60,7 +60,7 @@ TEST (EngineHandOff, aPatternIsTakenOnlyForThePlayingSlotOrForSlotMinusOne)
 
 TEST (EngineHandOff, aPatternPublishedTwiceBeforeABlockKeepsOnlyTheLater)
 {
-    EngineRig rig;
+    SequencerRig rig;
     rig.engine->publishPattern (patternForSlot (4), -1);
     rig.engine->publishPattern (patternForSlot (6), -1);
     rig.run (64);
@@ -69,7 +69,7 @@ TEST (EngineHandOff, aPatternPublishedTwiceBeforeABlockKeepsOnlyTheLater)
 
 TEST (EngineHandOff, aBusyLockLeavesEverythingInItsSlotUntilALaterBlock)
 {
-    EngineRig rig;
+    SequencerRig rig;
     rig.engine->publishPattern (patternForSlot (4), -1);
     Cords cords;
     cords.count = 1;
@@ -93,7 +93,7 @@ TEST (EngineHandOff, aBusyLockLeavesEverythingInItsSlotUntilALaterBlock)
 
 TEST (EngineHandOff, aForcedPublishJumpsToItsSlotAndForgetsAQueuedSwitch)
 {
-    EngineRig rig;
+    SequencerRig rig;
     rig.play();
     rig.controls[kPatChange] = 3.0f; // AFTER 4 BARS: the next boundary is beat 16
     rig.run (64);
@@ -131,7 +131,7 @@ TEST (EngineHandOff, queuePatternTruncatesAndClampsThePatternChangeValue)
 // the pattern it plays must agree after the next blocks.
 TEST (EngineHandOff, forcedPublishesRacingQueuedSwitchesLeaveSlotAndPatternInStep)
 {
-    EngineRig rig (1024);
+    SequencerRig rig (1024);
     rig.controls[kPatChange] = 1.0f; // AFTER 1 BAR, with one beat per bar: a switch every block
     constexpr int rounds = 300;
 
@@ -158,7 +158,7 @@ TEST (EngineHandOff, forcedPublishesRacingQueuedSwitchesLeaveSlotAndPatternInSte
             // 2880 BPM: one beat per 1000 samples, so each 1024-sample block crosses a boundary.
             rig.hostAt (ppq, 2880.0, true, 1);
             rig.run (1024);
-            ppq += 1024.0 * 2880.0 / 60.0 / EngineRig::rate;
+            ppq += 1024.0 * 2880.0 / 60.0 / SequencerRig::rate;
         };
         while (! done.load())
             block();
@@ -176,7 +176,7 @@ TEST (EngineHandOff, forcedPublishesRacingQueuedSwitchesLeaveSlotAndPatternInSte
 
 TEST (EngineHandOff, publishedCordsAreListedByTheirTargetLineWithAmountsAndDestinationsAtOnce)
 {
-    EngineRig rig;
+    SequencerRig rig;
     Cords cords;
     cords.cords[0] = cord (0, 4, 2, 5, 0.5f);
     cords.cords[1] = cord (3, 10, 0, 1, -0.25f);
@@ -206,7 +206,7 @@ TEST (EngineHandOff, publishedCordsAreListedByTheirTargetLineWithAmountsAndDesti
 
 TEST (EngineHandOff, cableLockFlagsSurviveAPublishOnlyWhenTheCordCountStays)
 {
-    EngineRig rig;
+    SequencerRig rig;
     Cords cords;
     cords.count = 3;
     rig.engine->publishCords (cords);
@@ -234,7 +234,7 @@ TEST (EngineHandOff, cordsOutsideTheirTablesAreSkippedButKeepTheirPlace)
 
     for (const auto& b : bad)
     {
-        EngineRig rig;
+        SequencerRig rig;
         Cords cords;
         cords.cords[0] = cord (0, 4, 1, 5, 0.4f);
         cords.cords[1] = b;
@@ -267,7 +267,7 @@ TEST (EngineHandOff, cordCountAndAmountsAreBroughtIntoRange)
     struct Case { int count; int liveCount; };
     for (const auto& c : { Case { 40, 32 }, Case { -5, 0 }, Case { 32, 32 } })
     {
-        EngineRig rig;
+        SequencerRig rig;
         Cords cords;
         cords.count = c.count;
         cords.cords[0].amount = std::nanf ("");
@@ -288,7 +288,7 @@ TEST (EngineHandOff, cordCountAndAmountsAreBroughtIntoRange)
 
 TEST (EngineHandOff, hearNotesPlayOnTheClampedLineAndTheSixtyFifthWaitingNoteIsDropped)
 {
-    EngineRig rig;
+    SequencerRig rig;
     for (int i = 0; i < Engine::maxUiNotes; ++i)
         EXPECT_TRUE (rig.engine->pushUiNote (i % 2 == 0 ? 12 : -4, 60, 0.7f, true));
     EXPECT_FALSE (rig.engine->pushUiNote (3, 60, 0.7f, true));

@@ -1,30 +1,30 @@
-#include "EngineRig.h"
+#include "SequencerRig.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 using namespace vorn::tembra;
-using vorn::tembra::test::EngineRig;
+using vorn::tembra::seqtest::SequencerRig;
 
 namespace
 {
-    void noteOn (EngineRig& rig, int channel, int note, int velocity, int sample = 0)
+    void noteOn (SequencerRig& rig, int channel, int note, int velocity, int sample = 0)
     {
         rig.midi.addEvent (juce::MidiMessage::noteOn (channel, note, static_cast<juce::uint8> (velocity)), sample);
     }
 
-    void noteOff (EngineRig& rig, int channel, int note, int sample = 0)
+    void noteOff (SequencerRig& rig, int channel, int note, int sample = 0)
     {
         rig.midi.addEvent (juce::MidiMessage::noteOff (channel, note), sample);
     }
 
-    void controller (EngineRig& rig, int channel, int number, int sample = 0)
+    void controller (SequencerRig& rig, int channel, int number, int sample = 0)
     {
         rig.midi.addEvent (juce::MidiMessage::controllerEvent (channel, number, 0), sample);
     }
 
-    void openEveryGate (EngineRig& rig)
+    void openEveryGate (SequencerRig& rig)
     {
         for (auto& state : rig.engine->lineStates)
         {
@@ -47,7 +47,7 @@ namespace
 
 TEST (EngineMidi, aNoteOffForAnotherNoteThanTheHeldOneIsIgnored)
 {
-    EngineRig rig;
+    SequencerRig rig;
     rig.engine->activeLine = 5;
     noteOn (rig, 1, 60, 100, 10);
     noteOn (rig, 1, 62, 127, 20);
@@ -70,7 +70,7 @@ TEST (EngineMidi, aNoteOffForAnotherNoteThanTheHeldOneIsIgnored)
 
 TEST (EngineMidi, aNoteOffLeavesAStepsTimedGateToRunOut)
 {
-    EngineRig rig;
+    SequencerRig rig;
     rig.line (0).gate = true;
     rig.line (0).gateSamples = 4000;
     rig.line (0).heldNote = 64;
@@ -94,7 +94,7 @@ TEST (EngineMidi, notesGoToTheSelectedLineOrToTheirChannelsLine)
 
     for (const auto& c : cases)
     {
-        EngineRig rig;
+        SequencerRig rig;
         rig.controls[kMidiMode] = c.mode;
         rig.engine->activeLine = c.activeLine;
         noteOn (rig, c.channel, 67, 64);
@@ -109,7 +109,7 @@ TEST (EngineMidi, noteVelocitiesScaleBy1Over127WithAFloorOf005)
     struct Case { int midiVelocity; float velocity; };
     for (const auto& c : { Case { 127, 127 * 0.007874016f }, Case { 64, 64 * 0.007874016f }, Case { 1, 0.05f } })
     {
-        EngineRig rig;
+        SequencerRig rig;
         noteOn (rig, 1, 60, c.midiVelocity);
         rig.run (64);
         EXPECT_FLOAT_EQ (rig.line (0).velocity, c.velocity) << c.midiVelocity;
@@ -129,7 +129,7 @@ TEST (EngineMidi, allNotesOffAndAllSoundOffCloseEveryGateUnlessTheirChannelIsIgn
 
     for (const auto& c : cases)
     {
-        EngineRig rig;
+        SequencerRig rig;
         rig.controls[kMidiMode] = c.mode;
         openEveryGate (rig);
         controller (rig, c.channel, c.number, 40);
@@ -144,7 +144,7 @@ TEST (EngineMidi, allNotesOffAndAllSoundOffCloseEveryGateUnlessTheirChannelIsIgn
 
 TEST (EngineMidi, allNotesOffActsBeforeTheBlocksNotesEvenWhenItComesLater)
 {
-    EngineRig rig;
+    SequencerRig rig;
     noteOn (rig, 1, 60, 100, 0);
     controller (rig, 1, 123, 50);
     rig.run (64);
@@ -170,7 +170,7 @@ TEST (EngineMidi, recordedNotesLandOnTheNearestStepOfTheLine)
 
     for (const auto& c : cases)
     {
-        EngineRig rig;
+        SequencerRig rig;
         Pattern pattern;
         pattern.lines[2].speed = c.speed;
         pattern.lines[2].length = c.length;
@@ -195,7 +195,7 @@ TEST (EngineMidi, notesAreRecordedOnlyWhileRecordingAndPlaying)
     struct Case { bool recordOn; bool isPlaying; size_t hits; };
     for (const auto& c : { Case { true, false, 0 }, Case { false, true, 0 }, Case { true, true, 1 } })
     {
-        EngineRig rig;
+        SequencerRig rig;
         rig.engine->recordOn = c.recordOn;
         rig.hostAt (0.0, 120.0, c.isPlaying);
         noteOn (rig, 1, 60, 1);
@@ -212,7 +212,7 @@ TEST (EngineMidi, notesAreRecordedOnlyWhileRecordingAndPlaying)
 
 TEST (EngineMidi, hearNotesAreRecordedLikeMidiNotes)
 {
-    EngineRig rig;
+    SequencerRig rig;
     rig.engine->recordOn = true;
     rig.play();
     rig.engine->pushUiNote (4, 55, 0.6f, true);
@@ -226,7 +226,7 @@ TEST (EngineMidi, hearNotesAreRecordedLikeMidiNotes)
 
 TEST (EngineMidi, atMost63RecordedNotesWaitAndTheRestStillPlay)
 {
-    EngineRig rig;
+    SequencerRig rig;
     rig.engine->recordOn = true;
     rig.hostAt (0.0);
     for (int i = 0; i < 70; ++i)

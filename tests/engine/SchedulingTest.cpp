@@ -1,4 +1,4 @@
-#include "EngineRig.h"
+#include "SequencerRig.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 using namespace vorn::tembra;
-using vorn::tembra::test::EngineRig;
-using vorn::tembra::test::trigStep;
+using vorn::tembra::seqtest::SequencerRig;
+using vorn::tembra::seqtest::trigStep;
 
 namespace
 {
@@ -58,7 +58,7 @@ TEST (EngineScheduling, swingAndMicroTimingPlaceStepsAtTheirSamples)
 
     for (const auto& c : cases)
     {
-        EngineRig rig (EngineRig::samplesPerBeat);
+        SequencerRig rig (SequencerRig::samplesPerBeat);
         Pattern pattern;
         pattern.lines[0].length = c.length;
         for (int s = 0; s < 16; ++s)
@@ -68,7 +68,7 @@ TEST (EngineScheduling, swingAndMicroTimingPlaceStepsAtTheirSamples)
         rig.setPattern (pattern);
         rig.controls[kSwing] = c.swing;
         rig.hostAt (c.blockStart);
-        rig.run (EngineRig::samplesPerBeat);
+        rig.run (SequencerRig::samplesPerBeat);
 
         EXPECT_EQ (stepTimes (rig.blockEvents(), 0), c.expected) << c.name;
     }
@@ -76,14 +76,14 @@ TEST (EngineScheduling, swingAndMicroTimingPlaceStepsAtTheirSamples)
 
 TEST (EngineScheduling, stepIterationsCountCompletedLoopsFromBeatZero)
 {
-    EngineRig rig (EngineRig::samplesPerBeat);
+    SequencerRig rig (SequencerRig::samplesPerBeat);
     Pattern pattern;
     pattern.lines[2].length = 3;
     pattern.lines[2].speed = 6; // 2x: 0.125 beats per step
     pattern.lines[2].steps[1] = trigStep();
     rig.setPattern (pattern);
     rig.hostAt (10.0);
-    rig.run (EngineRig::samplesPerBeat);
+    rig.run (SequencerRig::samplesPerBeat);
 
     // Beat 10 is absolute step 80; step 1 of a 3-step loop falls on j = 82, 85 and 88 (loops 27..29).
     std::vector<std::pair<int, std::int64_t>> seen;
@@ -96,7 +96,7 @@ TEST (EngineScheduling, stepIterationsCountCompletedLoopsFromBeatZero)
 
 TEST (EngineScheduling, theSequencerSwitchSilencesEveryLineButKeepsTheirSteps)
 {
-    EngineRig rig;
+    SequencerRig rig;
     Pattern pattern;
     pattern.lines[0].steps[0] = trigStep();
     rig.setPattern (pattern);
@@ -109,7 +109,7 @@ TEST (EngineScheduling, theSequencerSwitchSilencesEveryLineButKeepsTheirSteps)
 
 TEST (EngineScheduling, aBlockHoldsAtMost512EventsAndDropsTheRest)
 {
-    EngineRig rig (EngineRig::samplesPerBeat * 8);
+    SequencerRig rig (SequencerRig::samplesPerBeat * 8);
     Pattern pattern;
     for (auto& line : pattern.lines)
     {
@@ -119,12 +119,12 @@ TEST (EngineScheduling, aBlockHoldsAtMost512EventsAndDropsTheRest)
     }
     rig.setPattern (pattern);
     rig.hostAt (0.0);
-    rig.run (EngineRig::samplesPerBeat * 8); // 64 steps on each of 8 lines, 512 in all
+    rig.run (SequencerRig::samplesPerBeat * 8); // 64 steps on each of 8 lines, 512 in all
     EXPECT_EQ (rig.engine->eventCount, Engine::maxEvents);
 
     rig.engine->pushUiNote (0, 60, 1.0f, true);
     rig.hostAt (8.0);
-    rig.run (EngineRig::samplesPerBeat * 8);
+    rig.run (SequencerRig::samplesPerBeat * 8);
     EXPECT_EQ (rig.engine->eventCount, Engine::maxEvents);
     EXPECT_EQ (rig.line (0).heldNote, -1) << "the HEAR note beyond the limit is dropped";
 }
@@ -162,7 +162,7 @@ TEST (EngineScheduling, aQueuedSwitchHappensOnTheBoundaryOfItsMode)
 
     for (const auto& c : cases)
     {
-        EngineRig rig (block);
+        SequencerRig rig (block);
         Pattern live;
         live.lines[5].length = 24;
         live.lines[5].speed = 2;
@@ -185,7 +185,7 @@ TEST (EngineScheduling, aQueuedSwitchHappensOnTheBoundaryOfItsMode)
             rig.run (block);
             for (const auto& e : rig.blockEvents())
                 if (e.kind == Engine::switchEvent)
-                    switchedAt = ppq + e.sampleOffset / static_cast<double> (EngineRig::samplesPerBeat);
+                    switchedAt = ppq + e.sampleOffset / static_cast<double> (SequencerRig::samplesPerBeat);
             ppq += blockBeats;
         }
 
@@ -198,7 +198,7 @@ TEST (EngineScheduling, aQueuedSwitchHappensOnTheBoundaryOfItsMode)
 
 TEST (EngineScheduling, whileStoppedAQueuedSwitchHappensInTheFirstBlock)
 {
-    EngineRig rig;
+    SequencerRig rig;
     rig.line (1).firstIteration = 3;
     rig.line (1).locked[20] = true;
     rig.line (1).slideBlocks = 5;
@@ -220,7 +220,7 @@ TEST (EngineScheduling, whileStoppedAQueuedSwitchHappensInTheFirstBlock)
 
 TEST (EngineScheduling, aStepOnTheSwitchSampleIsPlayedFromTheNewPattern)
 {
-    EngineRig rig;
+    SequencerRig rig;
     Pattern live;
     for (int s = 0; s < 16; ++s)
         live.lines[0].steps[s] = trigStep (50);

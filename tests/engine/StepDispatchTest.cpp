@@ -1,4 +1,4 @@
-#include "EngineRig.h"
+#include "SequencerRig.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 
 using namespace vorn::tembra;
-using vorn::tembra::test::EngineRig;
-using vorn::tembra::test::trigStep;
+using vorn::tembra::seqtest::SequencerRig;
+using vorn::tembra::seqtest::trigStep;
 
 namespace
 {
@@ -47,40 +47,40 @@ TEST (EngineDispatch, trigConditionsFireOnTheirPassesOfTheLine)
     struct Case
     {
         const char* name;
-        std::function<void (Pattern&, EngineRig&)> setUp;
+        std::function<void (Pattern&, SequencerRig&)> setUp;
         int line;
         const char* expected; // 12 passes
     };
 
     const Case cases[] = {
-        { "always", [] (Pattern& p, EngineRig&) { oneStepLoop (p, 0, 0); }, 0, "111111111111" },
-        { "1:2", [] (Pattern& p, EngineRig&) { oneStepLoop (p, 0, kHalf); }, 0, "101010101010" },
-        { "3:4 fires in loops 2, 6, 10", [] (Pattern& p, EngineRig&) { oneStepLoop (p, 0, kThreeOfFour); }, 0,
+        { "always", [] (Pattern& p, SequencerRig&) { oneStepLoop (p, 0, 0); }, 0, "111111111111" },
+        { "1:2", [] (Pattern& p, SequencerRig&) { oneStepLoop (p, 0, kHalf); }, 0, "101010101010" },
+        { "3:4 fires in loops 2, 6, 10", [] (Pattern& p, SequencerRig&) { oneStepLoop (p, 0, kThreeOfFour); }, 0,
           "001000100010" },
-        { "8:8", [] (Pattern& p, EngineRig&) { oneStepLoop (p, 0, 17); }, 0, "000000010000" },
-        { "FILL while off", [] (Pattern& p, EngineRig&) { oneStepLoop (p, 0, kFill); }, 0, "000000000000" },
-        { "FILL while on", [] (Pattern& p, EngineRig& r) { oneStepLoop (p, 0, kFill); r.engine->fillOn = true; }, 0,
+        { "8:8", [] (Pattern& p, SequencerRig&) { oneStepLoop (p, 0, 17); }, 0, "000000010000" },
+        { "FILL while off", [] (Pattern& p, SequencerRig&) { oneStepLoop (p, 0, kFill); }, 0, "000000000000" },
+        { "FILL while on", [] (Pattern& p, SequencerRig& r) { oneStepLoop (p, 0, kFill); r.engine->fillOn = true; }, 0,
           "111111111111" },
-        { "NOT FILL while on", [] (Pattern& p, EngineRig& r) { oneStepLoop (p, 0, kNotFill); r.engine->fillOn = true; },
+        { "NOT FILL while on", [] (Pattern& p, SequencerRig& r) { oneStepLoop (p, 0, kNotFill); r.engine->fillOn = true; },
           0, "000000000000" },
-        { "1ST fires only in the first pass", [] (Pattern& p, EngineRig&) { oneStepLoop (p, 3, kFirst); }, 3,
+        { "1ST fires only in the first pass", [] (Pattern& p, SequencerRig&) { oneStepLoop (p, 3, kFirst); }, 3,
           "100000000000" },
-        { "NOT 1ST", [] (Pattern& p, EngineRig&) { oneStepLoop (p, 3, kNotFirst); }, 3, "011111111111" },
-        { "NEI follows the line before", [] (Pattern& p, EngineRig&)
+        { "NOT 1ST", [] (Pattern& p, SequencerRig&) { oneStepLoop (p, 3, kNotFirst); }, 3, "011111111111" },
+        { "NEI follows the line before", [] (Pattern& p, SequencerRig&)
           {
               oneStepLoop (p, 1, kThreeOfFour);
               oneStepLoop (p, 2, kNei);
           }, 2, "001000100010" },
-        { "NOT NEI is the opposite", [] (Pattern& p, EngineRig&)
+        { "NOT NEI is the opposite", [] (Pattern& p, SequencerRig&)
           {
               oneStepLoop (p, 1, kThreeOfFour);
               oneStepLoop (p, 2, kNotNei);
           }, 2, "110111011101" },
-        { "NEI on the first line never fires", [] (Pattern& p, EngineRig&) { oneStepLoop (p, 0, kNei); }, 0,
+        { "NEI on the first line never fires", [] (Pattern& p, SequencerRig&) { oneStepLoop (p, 0, kNei); }, 0,
           "000000000000" },
-        { "NOT NEI on the first line always passes", [] (Pattern& p, EngineRig&) { oneStepLoop (p, 0, kNotNei); }, 0,
+        { "NOT NEI on the first line always passes", [] (Pattern& p, SequencerRig&) { oneStepLoop (p, 0, kNotNei); }, 0,
           "111111111111" },
-        { "PRE follows the line's own last tested step", [] (Pattern& p, EngineRig&)
+        { "PRE follows the line's own last tested step", [] (Pattern& p, SequencerRig&)
           {
               p.lines[4].length = 2;
               p.lines[4].steps[0] = trigStep();
@@ -88,7 +88,7 @@ TEST (EngineDispatch, trigConditionsFireOnTheirPassesOfTheLine)
               p.lines[4].steps[1] = trigStep();
               p.lines[4].steps[1].condition = kPre;
           }, 4, "110011001100" },
-        { "NOT PRE", [] (Pattern& p, EngineRig&)
+        { "NOT PRE", [] (Pattern& p, SequencerRig&)
           {
               p.lines[4].length = 2;
               p.lines[4].steps[0] = trigStep();
@@ -100,7 +100,7 @@ TEST (EngineDispatch, trigConditionsFireOnTheirPassesOfTheLine)
 
     for (const auto& c : cases)
     {
-        EngineRig rig;
+        SequencerRig rig;
         Pattern pattern;
         c.setUp (pattern, rig);
         rig.setPattern (pattern);
@@ -111,19 +111,19 @@ TEST (EngineDispatch, trigConditionsFireOnTheirPassesOfTheLine)
 
 TEST (EngineDispatch, firstPassCountsFromTheFirstStepThatReachesDispatchAfterAStart)
 {
-    EngineRig rig;
+    SequencerRig rig;
     Pattern pattern;
     oneStepLoop (pattern, 0, kFirst);
     rig.setPattern (pattern);
     rig.hostAt (5.0); // the line's first step is in loop 20
     rig.armFireMarks();
-    rig.run (EngineRig::samplesPerStep);
+    rig.run (SequencerRig::samplesPerStep);
     EXPECT_EQ (rig.line (0).firstIteration, 20);
     EXPECT_TRUE (rig.fired (0));
 
     rig.armFireMarks();
     rig.hostAt (5.25);
-    rig.run (EngineRig::samplesPerStep);
+    rig.run (SequencerRig::samplesPerStep);
     EXPECT_FALSE (rig.fired (0));
 }
 
@@ -132,7 +132,7 @@ TEST (EngineDispatch, firstPassCountsFromTheFirstStepThatReachesDispatchAfterASt
 
 TEST (EngineDispatch, aFreshEngineDrawsThePinnedChanceSequence)
 {
-    EngineRig rig;
+    SequencerRig rig;
     Pattern pattern;
     oneStepLoop (pattern, 0, 0, 0.5f);
     rig.setPattern (pattern);
@@ -150,7 +150,7 @@ TEST (EngineDispatch, aFreshEngineDrawsThePinnedChanceSequence)
 
 TEST (EngineDispatch, stepsThatFailTheirConditionOrAreCertainDrawNoChanceNumber)
 {
-    EngineRig rig;
+    SequencerRig rig;
     Pattern pattern;
     oneStepLoop (pattern, 0, 0, 0.5f);
     oneStepLoop (pattern, 1, kFill, 0.5f);   // FILL is off: fails before the chance test
@@ -165,17 +165,17 @@ TEST (EngineDispatch, stepsThatFailTheirConditionOrAreCertainDrawNoChanceNumber)
 
 TEST (EngineDispatch, aCertainAlwaysStepLeavesTheLinesPreResultAlone)
 {
-    EngineRig rig;
+    SequencerRig rig;
     Pattern pattern;
     oneStepLoop (pattern, 0, 0, 1.0f);
     rig.setPattern (pattern);
     rig.play();
-    rig.run (EngineRig::samplesPerStep);
+    rig.run (SequencerRig::samplesPerStep);
     EXPECT_FALSE (rig.line (0).preResult);
 
     pattern.lines[0].steps[0].probability = 0.999f;
     rig.setPattern (pattern);
-    rig.runBlocks (4, EngineRig::samplesPerStep);
+    rig.runBlocks (4, SequencerRig::samplesPerStep);
     EXPECT_TRUE (rig.line (0).preResult) << "a tested step stores its result";
 }
 
@@ -207,7 +207,7 @@ TEST (EngineDispatch, retrigsRepeatAtTheirRateWithVelocitiesTowardsTheSlope)
 
     for (const auto& c : cases)
     {
-        EngineRig rig (64, c.rate);
+        SequencerRig rig (64, c.rate);
         Pattern pattern;
         auto& step = pattern.lines[6].steps[0];
         step = trigStep();
@@ -236,7 +236,7 @@ TEST (EngineDispatch, retrigsRepeatAtTheirRateWithVelocitiesTowardsTheSlope)
 
 TEST (EngineDispatch, parameterLocksHoldUntilTheLinesNextFiredStep)
 {
-    EngineRig rig;
+    SequencerRig rig;
     Pattern pattern;
     auto& locking = pattern.lines[0].steps[0];
     locking.lockTrig = true;
@@ -250,24 +250,24 @@ TEST (EngineDispatch, parameterLocksHoldUntilTheLinesNextFiredStep)
     rig.setPattern (pattern);
     rig.play();
 
-    rig.run (EngineRig::samplesPerStep);
+    rig.run (SequencerRig::samplesPerStep);
     EXPECT_TRUE (rig.line (0).locked[17]);
     EXPECT_EQ (rig.line (0).lockValue[17], 2500.0f);
     EXPECT_FALSE (rig.line (0).locked[26]);
     EXPECT_FLOAT_EQ (rig.engine->readView().strike[0], 0.6f) << "a lock trig lights the strike lamp";
     EXPECT_EQ (rig.line (0).strikeFlash, 0.0f) << "published and cleared";
 
-    rig.run (EngineRig::samplesPerStep);
+    rig.run (SequencerRig::samplesPerStep);
     EXPECT_TRUE (rig.line (0).locked[17]) << "a step that does not fire keeps the locks";
 
-    rig.run (EngineRig::samplesPerStep);
+    rig.run (SequencerRig::samplesPerStep);
     EXPECT_FALSE (rig.line (0).locked[17]) << "the next fired step clears them";
     EXPECT_GE (rig.engine->readView().strike[0], 0.6f);
 }
 
 TEST (EngineDispatch, cableLocksApplyOnlyToCordsEndingOnTheStepsLine)
 {
-    EngineRig rig;
+    SequencerRig rig;
     Cords cords;
     cords.cords[0].toLine = 3;
     cords.cords[1].toLine = 5;
@@ -288,7 +288,7 @@ TEST (EngineDispatch, cableLocksApplyOnlyToCordsEndingOnTheStepsLine)
     rig.engine->cableLockOn[2] = true;
     rig.engine->cableLockOn[1] = true;
     rig.play();
-    rig.run (EngineRig::samplesPerStep);
+    rig.run (SequencerRig::samplesPerStep);
 
     EXPECT_TRUE (rig.engine->cableLockOn[0]);
     EXPECT_EQ (rig.engine->cableLockAmount[0], -0.4f);
@@ -296,13 +296,13 @@ TEST (EngineDispatch, cableLocksApplyOnlyToCordsEndingOnTheStepsLine)
     EXPECT_TRUE (rig.engine->cableLockOn[1]) << "another line's cord is left alone";
     EXPECT_FALSE (rig.engine->cableLockOn[7]);
 
-    rig.run (EngineRig::samplesPerStep);
+    rig.run (SequencerRig::samplesPerStep);
     EXPECT_FALSE (rig.engine->cableLockOn[0]) << "the next fired step without cable locks clears them";
 }
 
 TEST (EngineDispatch, aSlidingLockTrigRampsTheLockedControlsOverOneStepWithoutANote)
 {
-    EngineRig rig;
+    SequencerRig rig;
     Pattern pattern;
     auto& step = pattern.lines[1].steps[0];
     step.lockTrig = true;
@@ -323,7 +323,7 @@ TEST (EngineDispatch, aSlidingLockTrigRampsTheLockedControlsOverOneStepWithoutAN
     rig.run (1);
 
     const auto& line = rig.line (1);
-    EXPECT_EQ (line.slideBlocks, EngineRig::samplesPerStep / 16);
+    EXPECT_EQ (line.slideBlocks, SequencerRig::samplesPerStep / 16);
     EXPECT_FLOAT_EQ (line.slideStep[17], 2000.0f / 375.0f);
     EXPECT_FLOAT_EQ (line.slideStep[18], -0.3f / 375.0f);
     EXPECT_FALSE (line.locked[18]);
@@ -345,7 +345,7 @@ TEST (EngineDispatch, aTrigSetsGatePitchAndEnvelopeScaleFromTheStep)
 
     for (const auto& c : cases)
     {
-        EngineRig rig;
+        SequencerRig rig;
         Pattern pattern;
         auto& step = pattern.lines[0].steps[0];
         step = trigStep (60);
@@ -383,7 +383,7 @@ TEST (EngineDispatch, aTrigSetsGatePitchAndEnvelopeScaleFromTheStep)
 
 TEST (EngineDispatch, glideMovesThePitchOverItsTimeInsteadOfJumping)
 {
-    EngineRig rig;
+    SequencerRig rig;
     Pattern pattern;
     pattern.lines[0].steps[0] = trigStep (60);
     rig.setPattern (pattern);
@@ -403,7 +403,7 @@ TEST (EngineDispatch, seededLineGeneratorsRepeatTheirStrikeRandomness)
     float first[Engine::numLines] {};
     for (int run = 0; run < 2; ++run)
     {
-        EngineRig rig;
+        SequencerRig rig;
         rig.engine->seedLineGenerators (77);
         Pattern pattern;
         for (auto& line : pattern.lines)

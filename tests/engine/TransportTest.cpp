@@ -1,4 +1,4 @@
-#include "EngineRig.h"
+#include "SequencerRig.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <limits>
 
 using namespace vorn::tembra;
-using vorn::tembra::test::EngineRig;
-using vorn::tembra::test::trigStep;
+using vorn::tembra::seqtest::SequencerRig;
+using vorn::tembra::seqtest::trigStep;
 
 namespace
 {
@@ -62,7 +62,7 @@ TEST (EngineTransport, beforeTheFirstPrepareEveryBlockIsSilentAndTheViewStaysZer
     engine->publishPattern (Pattern(), -1);
     juce::AudioBuffer<float> buffer (2, 16);
     fill (buffer, 0.5f);
-    engine->process (test::defaultControls(), buffer, {}, {}, nullptr, nullptr);
+    engine->process (seqtest::defaultControls(), buffer, {}, {}, nullptr, nullptr);
 
     EXPECT_TRUE (isSilent (buffer));
     EXPECT_TRUE (sameView (engine->readView(), View {}));
@@ -73,7 +73,7 @@ TEST (EngineTransport, aBlockOfZeroSamplesOrLongerThanPreparedRunsNoStage)
 {
     for (const int length : { 0, 513 })
     {
-        EngineRig rig (512);
+        SequencerRig rig (512);
         rig.play();
         rig.run (512);
         rig.engine->lineStates[0].strikeFlash = 1.0f;
@@ -102,7 +102,7 @@ TEST (EngineTransport, aBlockOfZeroSamplesOrLongerThanPreparedRunsNoStage)
 
 TEST (EngineTransport, theOwnClockAdvancesByTheTempoAndRestartsAtBeatZeroAfterAStop)
 {
-    EngineRig rig (480);
+    SequencerRig rig (480);
     rig.play();
     for (int block = 1; block <= 50; ++block)
     {
@@ -141,7 +141,7 @@ TEST (EngineTransport, theOwnClockAdvancesByTheTempoAndRestartsAtBeatZeroAfterAS
 
 TEST (EngineTransport, aStopClosesStepGatesButKeepsNoteHeldGates)
 {
-    EngineRig rig;
+    SequencerRig rig;
     rig.play();
     rig.run (64);
     rig.line (0).gate = true;
@@ -162,7 +162,7 @@ TEST (EngineTransport, aStopClosesStepGatesButKeepsNoteHeldGates)
 
 TEST (EngineTransport, aHostPlayingAtTempoZeroIsNotRunningAndPlaysNoSteps)
 {
-    EngineRig rig;
+    SequencerRig rig;
     Pattern pattern;
     for (int s = 0; s < 16; ++s)
         pattern.lines[0].steps[s] = trigStep();
@@ -180,7 +180,7 @@ TEST (EngineTransport, aHostPlayingAtTempoZeroIsNotRunningAndPlaysNoSteps)
 
 TEST (EngineTransport, aHostPositionThatIsNotANumberCountsAsBeatZero)
 {
-    EngineRig rig;
+    SequencerRig rig;
     Pattern pattern;
     pattern.lines[0].steps[0] = trigStep();
     rig.setPattern (pattern);
@@ -193,7 +193,7 @@ TEST (EngineTransport, aHostPositionThatIsNotANumberCountsAsBeatZero)
 
 TEST (EngineTransport, lastBpmFollowsOnlyPositiveTempos)
 {
-    EngineRig rig;
+    SequencerRig rig;
     rig.hostAt (0.0, 90.0, false);
     rig.run (64);
     EXPECT_EQ (rig.engine->lastBpm, 90.0);
@@ -207,7 +207,7 @@ TEST (EngineTransport, lastBpmFollowsOnlyPositiveTempos)
 
 TEST (EngineView, stepsShowOnlyWhileRunningWithTheSequencerOn)
 {
-    EngineRig rig;
+    SequencerRig rig;
     rig.run (6000);
     for (const auto step : rig.engine->readView().step)
         EXPECT_EQ (step, -1);
@@ -227,7 +227,7 @@ TEST (EngineView, stepsShowOnlyWhileRunningWithTheSequencerOn)
 
 TEST (EngineView, peaksAccumulateWhileTheViewLockIsBusy)
 {
-    EngineRig rig;
+    SequencerRig rig;
     rig.run (64);
     rig.engine->viewLock.enter();
     const float flashes[] = { 0.3f, 0.9f, 0.5f };
@@ -252,7 +252,7 @@ TEST (EngineView, peaksAccumulateWhileTheViewLockIsBusy)
 
 TEST (EngineView, cordReadingsStopAtTheLiveCount)
 {
-    EngineRig rig;
+    SequencerRig rig;
     Cords cords;
     cords.cords[0].amount = -0.3f;
     cords.cords[1].toDest = 12;

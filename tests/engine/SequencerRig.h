@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace vorn::tembra::test
+namespace vorn::tembra::seqtest
 {
     // Every control at its default, TEMPO at 120 BPM so one 1x step is 6000 samples at 48 kHz.
     inline Engine::Controls defaultControls()
@@ -30,13 +30,13 @@ namespace vorn::tembra::test
     }
 
     // An engine with its block: standalone clock by default, 48 kHz.
-    struct EngineRig
+    struct SequencerRig
     {
         static constexpr double rate = 48000.0;
         static constexpr int samplesPerStep = 6000;   // one 1x step at 120 BPM
         static constexpr int samplesPerBeat = 24000;
 
-        explicit EngineRig (int maxBlock = samplesPerStep, double sampleRate = rate)
+        explicit SequencerRig (int maxBlock = samplesPerStep, double sampleRate = rate)
         {
             engine->prepare (sampleRate, maxBlock);
             buffer.setSize (2, maxBlock);
