@@ -2,6 +2,7 @@
 #include "engine/VoiceDsp.h"
 #include "model/ParamTable.h"
 
+#include "SequencerRig.h"
 #include "SignalProbe.h"
 
 #include <gtest/gtest.h>
@@ -17,18 +18,15 @@ namespace
     using namespace vorn::tembra;
 
     // An engine rendering line 0 into the dry main mix: ECHO and SPACE off, every other control
-    // at its default, the lines' generators seeded so that noise repeats.
+    // at its default (TEMPO 120 BPM), the lines' generators seeded so that noise repeats.
     struct VoiceRig
     {
         static constexpr double rate = 48000.0;
 
         explicit VoiceRig (int maxBlock = 512)
         {
-            for (int i = 0; i < kNumParams; ++i)
-                controls[(size_t) i] = getParamSpec (i).defaultValue;
             controls[kEchoOn] = 0.0f;
             controls[kSpaceOn] = 0.0f;
-            controls[kTempo] = 120.0f;
             engine->prepare (rate, maxBlock);
             engine->seedLineGenerators (4242);
         }
@@ -70,7 +68,7 @@ namespace
         Engine::LineState& line (int l = 0) { return engine->lineStates[(size_t) l]; }
 
         std::unique_ptr<Engine> engine = std::make_unique<Engine>();
-        Engine::Controls controls {};
+        Engine::Controls controls = seqtest::defaultControls();
         juce::AudioBuffer<float> buffer;
         juce::MidiBuffer midi;
         Transport transport;
