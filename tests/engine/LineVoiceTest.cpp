@@ -531,3 +531,27 @@ namespace
         EXPECT_NEAR (rig.line().sources[kSrcEsperaLfo], (2.0f * 320.0f / 1200.0f - 1.0f) * 0.5f, 2.0e-3f);
     }
 }
+
+namespace
+{
+    TEST (LineVoice, aSustainingEnvelopeReleasesAtTheNoteOffEvenAfterASwitchOutOfAdsr)
+    {
+        for (const float mode : { 1.0f, 0.0f, 2.0f })           // stays ADSR, switched to AD, to LOOP
+        {
+            VoiceRig rig (64);
+            rig.set (kLlaMode, 1.0f);
+            rig.set (kLlaDecay, 5.0f);
+            rig.noteOn (57);
+            rig.render (2048, 64);
+            ASSERT_EQ (rig.line().envStage, 3);
+
+            rig.set (kLlaMode, mode);
+            rig.midi.addEvent (juce::MidiMessage::noteOff (1, 57), 0);
+            rig.render (64, 64);
+            EXPECT_EQ (rig.line().envStage, 4) << "mode " << mode;
+            rig.render (24000, 64);                            // RELEASE 300 ms: about 18200 samples to idle
+            EXPECT_EQ (rig.line().envStage, 0) << "mode " << mode;
+            EXPECT_EQ (rig.line().envValue, 0.0f);
+        }
+    }
+}
