@@ -131,6 +131,26 @@ TEST (EngineAllocation, processAllocatesNothingAfterTheFirstBlocks)
     rig.controls[kCruOn] = 1.0f;
     rig.controls[kCruEvery] = 0.0f;
     rig.controls[kTempo] = 240.0f;
+    rig.controls[kDirOn] = 1.0f;
+
+    // Every TIMBRE model plays (line 7 CUERDA morphing into GOLPE), with every filter type, gate
+    // mode, envelope mode, LFO wave and mode in use.
+    for (int l = 0; l < Engine::numLines; ++l)
+    {
+        const auto set = [&] (int k, float value) { rig.controls[(size_t) (l * kParamsPerLine + k)] = value; };
+        set (kTimModel, (float) (l < 7 ? l : 2));
+        set (kTimMorph, l == 7 ? 0.5f : 0.25f * (float) (l % 2));
+        set (kTimSub, 0.3f);
+        set (kBocType, (float) (l % 6));
+        set (kBocDrive, 0.4f);
+        set (kColMode, (float) (l % 3));
+        set (kColDrive, 0.3f);
+        set (kLlaMode, (float) (l % 3));
+        set (kEspWave, (float) (l % 6));
+        set (kEspMode, (float) (l % 3));
+        set (kEspSync, (float) (l % 2 == 0 ? 0 : l));
+        set (kEspFade, 20.0f);
+    }
     rig.engine->publishPattern (busyPattern (0), -1);
     rig.engine->publishCords (busyCords());
     rig.engine->recordOn = true;
