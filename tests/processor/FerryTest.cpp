@@ -176,7 +176,7 @@ namespace vorn::test
             void SetUp() override
             {
                 StateTest::SetUp();
-                p = makeProcessor();
+                p = newProcessor();
                 knobs = p->controls;
 
                 // B all the way up, C all the way down, D and H somewhere inside, in knob travel.

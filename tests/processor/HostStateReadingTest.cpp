@@ -106,7 +106,7 @@ namespace vorn::test
                 SCOPED_TRACE (bad.name);
                 SetUp();
 
-                auto p = makeProcessor();
+                auto p = newProcessor();
                 fillRichState (*p);
                 p->heldStep ("AN EDIT", [] (Processor::Held& h) { h.pattern.lines[0].steps[0].trig = true; });
                 const auto before = Snapshot::of (*p);
@@ -120,7 +120,7 @@ namespace vorn::test
 
         TEST_F (HostStateReading, ATreeOfAnotherTypeGivesOnlySettingsShoresOutputsAndTheMidiMap)
         {
-            auto p = makeProcessor();
+            auto p = newProcessor();
             fillRichState (*p);
             const auto before = Snapshot::of (*p);
             loadState (*p, blockOf (foreignTree (true)));
@@ -178,7 +178,7 @@ namespace vorn::test
                 }
             });
 
-            auto p = makeProcessor();
+            auto p = newProcessor();
             loadState (*p, block);
 
             EXPECT_EQ (p->held.selectedLine, 7);
@@ -250,7 +250,7 @@ namespace vorn::test
                         tree.setProperty ("program", c.program, nullptr);
                 });
 
-                auto p = makeProcessor();
+                auto p = newProcessor();
                 loadState (*p, block);
                 EXPECT_EQ (p->held.factory, c.wantFactory);
                 EXPECT_EQ (p->held.program, c.wantProgram);
@@ -275,7 +275,7 @@ namespace vorn::test
                 tree.getChildWithName ("SEQUENCE").setProperty ("steps", pattern (8), nullptr);
             });
 
-            auto p = makeProcessor();
+            auto p = newProcessor();
             p->patternBank[60] = richPattern (9); // a slot the state does not name comes back default
             loadState (*p, block);
 
@@ -308,7 +308,7 @@ namespace vorn::test
                 vaiven.appendChild (juce::ValueTree ("NOT_A_SHORE"), nullptr);
             });
 
-            auto p = makeProcessor();
+            auto p = newProcessor();
             loadState (*p, block);
 
             for (int i = 0; i < 8; ++i)
@@ -325,7 +325,7 @@ namespace vorn::test
 
         TEST_F (HostStateReading, AStateWithoutItsPartsTakesTheDefaults)
         {
-            auto p = makeProcessor();
+            auto p = newProcessor();
             fillRichState (*p);
             loadState (*p, blockOf ("<VORN_TEMBRA/>"));
 
@@ -343,7 +343,7 @@ namespace vorn::test
             EXPECT_EQ (p->held.cords, tembra::Cords());
             for (const auto& slot : p->patternBank)
                 EXPECT_TRUE (slot == tembra::Pattern());
-            const auto fresh = makeProcessor();
+            const auto fresh = newProcessor();
             for (int i = 0; i < (int) p->getParameters().size(); ++i)
                 EXPECT_EQ (plainOf (*p, i), plainOf (*fresh, i)) << i;
             // The MIDI map is kept when the state carries none.
@@ -352,7 +352,7 @@ namespace vorn::test
 
         TEST_F (HostStateReading, LoadingClosesStrokesForgetsTheRandomRollAndStartsMidiPickupOver)
         {
-            auto p = makeProcessor();
+            auto p = newProcessor();
             const auto block = saveState (*p);
 
             p->heldStep ("AN EDIT", [] (Processor::Held& h) { h.pattern.lines[1].steps[2].trig = true; });
@@ -381,11 +381,11 @@ namespace vorn::test
 
         TEST_F (HostStateReading, AForcedSlotMakesTheEngineForgetAQueuedSwitch)
         {
-            auto source = makeProcessor();
+            auto source = newProcessor();
             source->held.currentPattern = 6;
             const auto block = saveState (*source);
 
-            auto p = makeProcessor();
+            auto p = newProcessor();
             p->engine.requestedSlot.store (11);
             p->engine.switchArmed.store (true);
             loadState (*p, block);
@@ -407,7 +407,7 @@ namespace vorn::test
                 tree.appendChild (juce::ValueTree ("OUTS"), nullptr);
             });
 
-            auto p = makeProcessor();
+            auto p = newProcessor();
             loadState (*p, block);
             EXPECT_FALSE (p->shores[5].has_value());
 

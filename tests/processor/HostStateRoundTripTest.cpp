@@ -31,12 +31,12 @@ namespace vorn::test
 
         TEST_F (HostStateRoundTrip, ARichStateReadsBackFieldByFieldAndSavesToTheSameBytes)
         {
-            auto source = makeProcessor();
+            auto source = newProcessor();
             fillRichState (*source);
             const auto saved = saveState (*source);
             const auto before = Snapshot::of (*source);
 
-            auto target = makeProcessor();
+            auto target = newProcessor();
             loadState (*target, saved);
             const auto after = Snapshot::of (*target);
 
@@ -83,7 +83,7 @@ namespace vorn::test
 
         TEST_F (HostStateRoundTrip, TheBlockIsJucesWrapperOfOneLineOfXml)
         {
-            auto p = makeProcessor();
+            auto p = newProcessor();
             const auto block = saveState (*p);
             ASSERT_GT (block.getSize(), 9u);
 
@@ -122,7 +122,7 @@ namespace vorn::test
         TEST_F (HostStateRoundTrip, ShoreValuesReadBackExactly)
         {
             // Values that need every digit of a float, at and next to the rows' ends.
-            auto source = makeProcessor();
+            auto source = newProcessor();
             Shores shores;
             Processor::Shore shore;
             shore.name = juce::String::fromUTF8 ("ORILLA É");
@@ -141,7 +141,7 @@ namespace vorn::test
             shores[4] = shore;
             source->putShores (shores);
 
-            auto target = makeProcessor();
+            auto target = newProcessor();
             loadState (*target, saveState (*source));
             ASSERT_TRUE (target->shores[4].has_value());
             EXPECT_EQ (target->shores[4]->name, shore.name);
@@ -156,7 +156,7 @@ namespace vorn::test
             const auto text = "<VORN_TEMBRA><VAIVEN><SHORE index=\"2\" name=\"OLD\" values=\"" + lineLevel.id + "="
                               + juce::String (0.123456789f) + " " + cutoff.id + "=1234.57\"/></VAIVEN></VORN_TEMBRA>";
 
-            auto p = makeProcessor();
+            auto p = newProcessor();
             loadState (*p, blockOf (text));
             ASSERT_TRUE (p->shores[2].has_value());
             EXPECT_FLOAT_EQ (p->shores[2]->values[1], 0.123457f);
@@ -166,7 +166,7 @@ namespace vorn::test
 
         TEST_F (HostStateRoundTrip, ASlotChangedOnlyInLengthIsNotStoredAndComesBackDefault)
         {
-            auto source = makeProcessor();
+            auto source = newProcessor();
             source->patternBank[20].lines[2].length = 7;
             source->patternBank[21].lines[0].steps[63].cableLockCount = 1;
             source->patternBank[21].lines[0].steps[63].cableLocks[0] = { 0, 0.5f };
@@ -178,7 +178,7 @@ namespace vorn::test
             ASSERT_EQ (patterns.getNumChildren(), 1);
             EXPECT_EQ (patterns.getChild (0)["index"].toString(), "22");
 
-            auto target = makeProcessor();
+            auto target = newProcessor();
             target->patternBank[20].lines[0].length = 3;
             loadState (*target, saved);
             EXPECT_TRUE (target->patternBank[20] == tembra::Pattern());
@@ -188,7 +188,7 @@ namespace vorn::test
 
         TEST_F (HostStateRoundTrip, SavingBringsTheBankSlotOfTheLivePatternUpToDate)
         {
-            auto p = makeProcessor();
+            auto p = newProcessor();
             p->held.currentPattern = 4;
             p->held.pattern = richPattern (9);
             saveState (*p);
@@ -197,7 +197,7 @@ namespace vorn::test
 
         TEST_F (HostStateRoundTrip, TheStateTreeOfTheUsersFilesHoldsOnlyTheParametersAndTheHeldsPart)
         {
-            auto p = makeProcessor();
+            auto p = newProcessor();
             p->held.presetName = "MINE";
             p->held.kitName = "K";
             p->held.sequenceName = "S";
@@ -216,7 +216,7 @@ namespace vorn::test
             EXPECT_EQ (tree.getChildWithName ("CORDS")["cords"].toString(), "0.4>0.5=0.500");
 
             // readHeldTree takes pattern, cords and the two names, nothing else of the Held.
-            auto other = makeProcessor();
+            auto other = newProcessor();
             other->held.presetName = "KEEP";
             other->held.selectedLine = 1;
             other->held.currentPattern = 8;

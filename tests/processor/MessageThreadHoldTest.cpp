@@ -97,7 +97,7 @@ namespace vorn::test
 
         TEST_F (HostStateThreads, AStateAskedOffTheMessageThreadIsTheSameAsOnIt)
         {
-            auto p = makeProcessor();
+            auto p = newProcessor();
             fillRichState (*p);
             const auto onMessageThread = saveState (*p);
 
@@ -110,7 +110,7 @@ namespace vorn::test
             EXPECT_TRUE (offThread == onMessageThread);
 
             // A state read off the message thread takes effect too.
-            auto target = makeProcessor();
+            auto target = newProcessor();
             Worker reader ([&] { target->setStateInformation (onMessageThread.getData(), (int) onMessageThread.getSize()); });
             ASSERT_TRUE (reader.startThread());
             pumpUntil (reader.done);
@@ -119,7 +119,7 @@ namespace vorn::test
 
         TEST_F (HostStateThreads, AStuckMessageThreadGivesTheHostTheLastStateWritten)
         {
-            auto p = makeProcessor();
+            auto p = newProcessor();
             const auto saved = saveState (*p);
             p->held.presetName = "NOT YET SAVED";
 

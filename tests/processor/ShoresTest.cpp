@@ -12,7 +12,7 @@ namespace vorn::test
             void SetUp() override
             {
                 StateTest::SetUp();
-                p = makeProcessor();
+                p = newProcessor();
             }
 
             Processor::Shore shoreOf (const juce::String& name, float plainForAll) const

@@ -16,7 +16,7 @@ namespace vorn::test
         return juce::File::getSpecialLocation (juce::File::userMusicDirectory);
     }
 
-    std::unique_ptr<Processor> StateTest::makeProcessor()
+    std::unique_ptr<Processor> StateTest::newProcessor()
     {
         auto p = std::make_unique<Processor>();
         p->undoManager.clearUndoHistory();

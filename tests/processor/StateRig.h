@@ -25,7 +25,7 @@ namespace vorn::test
         static juce::File musicFolder();
 
         // A new processor, its undo history empty.
-        static std::unique_ptr<Processor> makeProcessor();
+        static std::unique_ptr<Processor> newProcessor();
     };
 
     // Sets parameter `index` (0..443, processor order) to a plain value as a host would.
