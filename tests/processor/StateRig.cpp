@@ -138,6 +138,10 @@ namespace vorn::test
         }
         p.parameters.syncToTree();
 
+        // The pad engine plays its axis targets from the pad values just set on its next tick;
+        // run that tick now, so no later message-thread tick changes the state under a test.
+        p.padEngine->timerCallback();
+
         auto& held = p.held;
         held.presetName = juce::String::fromUTF8 ("NOCHE DE PRUEBA É");
         held.program = 7;
@@ -151,6 +155,9 @@ namespace vorn::test
         held.kitName = "KIT UNO";
         held.sequenceName = "SECUENCIA";
         held.currentPattern = 9;
+        // Handed to the engine as every edit does: otherwise the processor's timer finds the
+        // engine on another slot and follows it, as after a switch the engine made itself.
+        p.publishHeld();
 
         p.patternBank[0] = richPattern (2);
         p.patternBank[5] = richPattern (3);
