@@ -56,6 +56,7 @@ void VornTembraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
                                            : juce::AudioBuffer<float> (buffer.getArrayOfWritePointers(), 0, n);
 
     render (mainBus, midi, transport, targets, sideChainSamples);
+    feedPad (transport);
 
     midi.clear();
     feedRecorder (mainBus, n);
@@ -176,6 +177,29 @@ void VornTembraProcessor::render (juce::AudioBuffer<float>& mainBus, juce::MidiB
             engine.process (controls, piece, midiPiece, pieceTransport, &pieceTargets,
                             sideChainSamples != nullptr ? sideChainSamples + start : nullptr);
         }
+    }
+}
+
+// The pad's drive follows the song: the host's clock inside a host, the engine's own in the
+// standalone application.
+void VornTembraProcessor::feedPad (vorn::tembra::Transport const& transport)
+{
+    if (padEngine == nullptr)
+        return;
+
+    constexpr double fallbackTempo = 120.0;
+    if (transport.hostSync)
+    {
+        padEngine->hostTempo.store (transport.bpm > 1.0 ? transport.bpm : fallbackTempo);
+        padEngine->songBeats.store (transport.ppqPosition);
+        padEngine->songPlaying.store (transport.playing);
+    }
+    else
+    {
+        const double tempo = controls[(size_t) vorn::tembra::kTempo];
+        padEngine->hostTempo.store (tempo > 1.0 ? tempo : fallbackTempo);
+        padEngine->songBeats.store (engine.standalonePpq);
+        padEngine->songPlaying.store (engine.standalonePlay.load());
     }
 }
 

@@ -33,14 +33,17 @@ bool VornTembraProcessor::sameCords (vorn::tembra::Cords const& a, vorn::tembra:
 //==============================================================================================
 // Hand-over to the engine
 
+// A tagged pattern for a slot that does not exist could never be taken: it is not handed over.
 void VornTembraProcessor::publishPattern (vorn::tembra::Pattern const& pattern, int slot)
 {
-    engine.publishPattern (pattern, slot);
+    if (slot >= -1 && slot < numSlots)
+        engine.publishPattern (pattern, slot);
 }
 
+// The forced slot becomes the engine's current slot, so it is always a slot of the bank.
 void VornTembraProcessor::publishForcedPattern (vorn::tembra::Pattern const& pattern, int slot)
 {
-    engine.publishForcedPattern (pattern, slot);
+    engine.publishForcedPattern (pattern, slotIndex (slot));
 }
 
 void VornTembraProcessor::publishCords()
@@ -50,7 +53,9 @@ void VornTembraProcessor::publishCords()
 
 void VornTembraProcessor::publishHeld()
 {
-    const int slot = slotIndex (held.currentPattern);
+    // The Held's slot indexes the bank: an edit cannot leave it outside.
+    held.currentPattern = slotIndex (held.currentPattern);
+    const int slot = held.currentPattern;
 
     // The slot rule: while the engine plays the Held's slot, or a switch waits for its boundary,
     // the pattern goes tagged with its slot; otherwise the engine jumps to the Held's slot.

@@ -30,6 +30,7 @@ VornTembraProcessor::VornTembraProcessor()
       rolledHeld (held)
 {
     bindParameters();
+    makePadEngine();
 
     // The map's 444 targets: the table parameters in table order, then the pad's X, Y, Z, W.
     std::vector<juce::RangedAudioParameter*> targets (params.begin(), params.end());
@@ -47,6 +48,7 @@ VornTembraProcessor::VornTembraProcessor()
 VornTembraProcessor::~VornTembraProcessor()
 {
     stopTimer();
+    parameters.isDrivenElsewhere = nullptr;
 
     // The audio thread only tries writerLock, so once the pointer is cleared under it the writer
     // is no longer touched; deleting it flushes a running recording and closes the file.
@@ -56,6 +58,36 @@ VornTembraProcessor::~VornTembraProcessor()
         activeWriter.store (nullptr);
     }
     recordWriter.reset();
+}
+
+void VornTembraProcessor::makePadEngine()
+{
+    vorn::pad::Engine::Setup setup;
+    setup.targets = padTargets;
+    setup.groupName = targetGroupName;
+    setup.factoryTemplates = vorn::pad::padTemplates();
+    setup.userFile = juce::File::getSpecialLocation (juce::File::userMusicDirectory)
+                         .getChildFile ("Karvolab")
+                         .getChildFile (productName)
+                         .getChildFile ("Pad Templates.xml");
+    setup.allowRandom = true;
+    setup.idPrefix = "pad";
+    padEngine = std::make_unique<vorn::pad::Engine> (parameters, std::move (setup));
+
+    // What the pad plays while a touch is open is the pad's doing, not the user's: such changes
+    // stay out of the undo history.
+    parameters.isDrivenElsewhere = [this] (int index) { return padDrives (index); };
+}
+
+bool VornTembraProcessor::padDrives (int index) const
+{
+    if (padEngine == nullptr || ! padEngine->touchOpen)
+        return false;
+
+    for (const auto& entry : padEngine->touched)
+        if (entry.first >= 0 && entry.first < (int) padTargetIndices.size() && padTargetIndices[(size_t) entry.first] == index)
+            return true;
+    return false;
 }
 
 juce::StringArray VornTembraProcessor::lineNames()

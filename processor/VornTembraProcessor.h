@@ -4,6 +4,7 @@
 #include "midi/MidiMap.h"
 #include "model/ParamTable.h"
 #include "model/Pattern.h"
+#include "pad/PadEngine.h"
 #include "processor/ParameterTree.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -207,6 +208,7 @@ public:
     std::atomic<bool> programChange { true };
     std::atomic<bool> thru { false };
     juce::MidiBuffer midiScratch;
+    std::unique_ptr<vorn::pad::Engine> padEngine;
     bool randomRequest = false;
     std::vector<float> sideChain;
     juce::TimeSliceThread recordThread { "VORN TEMBRA record" };
@@ -228,6 +230,10 @@ private:
     // Construction: params, rawValues and controls from the tree, the pad target list and
     // targetGroupName.
     void bindParameters();
+    // Construction: the pad engine on the pad target list with the nine factory templates.
+    void makePadEngine();
+    // True while the pad's open touch plays the parameter at this processor index.
+    bool padDrives (int index) const;
 
     // Undo and redo of a HeldSwap: the whole Held but the selected line, with the bank kept
     // in step and the result handed over.
@@ -240,6 +246,7 @@ private:
     void render (juce::AudioBuffer<float>& mainBus, juce::MidiBuffer& midi, vorn::tembra::Transport const& transport,
                  vorn::multiout::Targets const& targets, const float* sideChainSamples);
     void feedRecorder (juce::AudioBuffer<float>& mainBus, int numSamples);
+    void feedPad (vorn::tembra::Transport const& transport);
 
     juce::MidiBuffer midiPiece;   // events of one piece of a block longer than the prepared size
     int preparedBlock = 0;        // largest block the engine was prepared for; 0 before prepare
