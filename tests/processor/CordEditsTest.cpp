@@ -23,7 +23,7 @@ namespace vorn::test::edits
         };
     }
 
-    TEST_F (CordEdits, a_cord_with_the_ends_of_a_plugged_one_returns_that_one_unchanged)
+    TEST_F (CordEdits, aCordWithTheEndsOfAPluggedOneReturnsThatOneUnchanged)
     {
         plug (0, 4, 1, 5, 0.3f);
         plug (2, 10, 1, 7, -0.2f);
@@ -39,7 +39,7 @@ namespace vorn::test::edits
         EXPECT_EQ (undoSteps(), 1);
     }
 
-    TEST_F (CordEdits, the_33rd_cord_is_refused)
+    TEST_F (CordEdits, the33rdCordIsRefused)
     {
         for (int c = 0; c < 32; ++c)
             EXPECT_EQ (p().addCord ({ c % 8, c / 8, 0, 5, 0.5f, false }), c);
@@ -52,7 +52,7 @@ namespace vorn::test::edits
         EXPECT_EQ (p().addCord ({ 3, 2, 0, 5, 0.1f, false }), 19);
     }
 
-    TEST_F (CordEdits, a_cord_with_an_end_that_does_not_exist_is_refused)
+    TEST_F (CordEdits, aCordWithAnEndThatDoesNotExistIsRefused)
     {
         const std::vector<Cord> cases {
             { -1, 4, 0, 5, 0.5f, false }, { 8, 4, 0, 5, 0.5f, false },  { 0, -1, 0, 5, 0.5f, false },
@@ -65,7 +65,7 @@ namespace vorn::test::edits
         EXPECT_EQ (undoSteps(), 0);
     }
 
-    TEST_F (CordEdits, an_added_cord_gets_a_finite_amount_within_range)
+    TEST_F (CordEdits, anAddedCordGetsAFiniteAmountWithinRange)
     {
         struct Case
         {
@@ -87,7 +87,7 @@ namespace vorn::test::edits
         }
     }
 
-    TEST_F (CordEdits, cord_amount_and_anchor_act_only_on_used_cords)
+    TEST_F (CordEdits, cordAmountAndAnchorActOnlyOnUsedCords)
     {
         plug (0, 4, 0, 5, 0.5f);
 
@@ -110,7 +110,7 @@ namespace vorn::test::edits
         EXPECT_EQ (undoSteps(), 2);
     }
 
-    TEST_F (CordEdits, pulling_a_cord_renumbers_cable_locks_everywhere_and_undo_puts_them_back)
+    TEST_F (CordEdits, pullingACordRenumbersCableLocksEverywhereAndUndoPutsThemBack)
     {
         plug (0, 4, 0, 5, 0.1f);
         plug (1, 3, 0, 1, 0.2f);
@@ -164,7 +164,7 @@ namespace vorn::test::edits
         EXPECT_EQ (held().cords.count, 2);
     }
 
-    TEST_F (CordEdits, undoing_a_pull_after_switching_patterns_keeps_each_slot_on_its_cords)
+    TEST_F (CordEdits, undoingAPullAfterSwitchingPatternsKeepsEachSlotOnItsCords)
     {
         plug (0, 4, 0, 5);
         plug (1, 4, 0, 6);
@@ -194,7 +194,7 @@ namespace vorn::test::edits
         EXPECT_EQ (locksOf (p().patternClipboard->lines[0].steps[0]), (Locks { { 1, 0.9f } }));
     }
 
-    TEST_F (CordEdits, a_waiting_pattern_switch_takes_the_renumbered_pattern)
+    TEST_F (CordEdits, aWaitingPatternSwitchTakesTheRenumberedPattern)
     {
         plug (0, 4, 0, 5);
         plug (1, 4, 0, 6);
@@ -214,7 +214,7 @@ namespace vorn::test::edits
         EXPECT_EQ (locksOf (p().engine.queuedPattern.lines[0].steps[0]), (Locks { { 1, 0.5f } }));
     }
 
-    TEST_F (CordEdits, a_stroke_of_cable_locks_is_one_undo_step)
+    TEST_F (CordEdits, aStrokeOfCableLocksIsOneUndoStep)
     {
         plug (0, 4, 2, 5);
         plug (1, 4, 2, 6);
@@ -242,7 +242,7 @@ namespace vorn::test::edits
         EXPECT_TRUE (held().pattern == before.pattern);
     }
 
-    TEST_F (CordEdits, a_drag_back_to_its_start_records_nothing)
+    TEST_F (CordEdits, aDragBackToItsStartRecordsNothing)
     {
         plug (0, 4, 1, 5);
         step (1, 2).lockTrig = true;
@@ -260,7 +260,7 @@ namespace vorn::test::edits
         EXPECT_EQ (undoSteps(), 0);
     }
 
-    TEST_F (CordEdits, the_fifth_cable_lock_on_a_step_is_refused_with_its_status)
+    TEST_F (CordEdits, theFifthCableLockOnAStepIsRefusedWithItsStatus)
     {
         for (int c = 0; c < 5; ++c)
             plug (c, 4, 0, c);
@@ -281,7 +281,7 @@ namespace vorn::test::edits
         EXPECT_EQ (undoSteps(), 1);
     }
 
-    TEST_F (CordEdits, a_cable_lock_outside_a_stroke_or_off_the_cords_line_is_ignored)
+    TEST_F (CordEdits, aCableLockOutsideAStrokeOrOffTheCordsLineIsIgnored)
     {
         plug (0, 4, 3, 5);
         p().engine.patternPending = false;
@@ -308,7 +308,7 @@ namespace vorn::test::edits
                 EXPECT_TRUE (sameBits (step (line, s), Step()));
     }
 
-    TEST_F (CordEdits, a_second_begin_restarts_the_stroke_from_the_present_state)
+    TEST_F (CordEdits, aSecondBeginRestartsTheStrokeFromThePresentState)
     {
         plug (0, 4, 0, 5);
         p().beginStroke();

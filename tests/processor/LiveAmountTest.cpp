@@ -74,7 +74,7 @@ namespace vorn::test::edits
         };
     }
 
-    TEST (KnobTravel, a_blend_gives_its_two_ends_exactly)
+    TEST (KnobTravel, aBlendGivesItsTwoEndsExactly)
     {
         juce::Random r (spreadSeed (5));
         for (int j = 0; j < 440; ++j)
@@ -91,7 +91,7 @@ namespace vorn::test::edits
         }
     }
 
-    TEST (KnobTravel, a_real_blend_moves_evenly_in_knob_travel_and_a_stepped_one_switches)
+    TEST (KnobTravel, aRealBlendMovesEvenlyInKnobTravelAndASteppedOneSwitches)
     {
         // A bent row: halfway in knob travel lies at its centre, not at the middle of its range.
         const ParamSpec* bent = nullptr;
@@ -111,7 +111,7 @@ namespace vorn::test::edits
         EXPECT_EQ (vorn::tembra::blendPlain (choice, 1.0f, 3.0f, 0.51f, 0.5f), 3.0f);
     }
 
-    TEST_F (LiveAmount, the_two_ends_of_the_amount_reach_the_two_states)
+    TEST_F (LiveAmount, theTwoEndsOfTheAmountReachTheTwoStates)
     {
         for (int seed = 0; seed < 8; ++seed)
         {
@@ -145,7 +145,7 @@ namespace vorn::test::edits
         }
     }
 
-    TEST_F (LiveAmount, stepped_controls_and_steps_switch_at_their_thresholds)
+    TEST_F (LiveAmount, steppedControlsAndStepsSwitchAtTheirThresholds)
     {
         roll (3);
         auto& live = *p().liveRoll;
@@ -163,7 +163,7 @@ namespace vorn::test::edits
         EXPECT_TRUE (step (1, 2) == live.toHeld.pattern.lines[1].steps[2]);
     }
 
-    TEST_F (LiveAmount, a_knob_moved_between_blends_keeps_its_value)
+    TEST_F (LiveAmount, aKnobMovedBetweenBlendsKeepsItsValue)
     {
         roll (4);
         const int j = 17;   // line 1 CUTOFF
@@ -181,7 +181,7 @@ namespace vorn::test::edits
         EXPECT_NE (p().currentValues()[(size_t) 18], p().liveRoll->fromValues[(size_t) 18]);
     }
 
-    TEST_F (LiveAmount, an_edit_between_blends_ends_the_pattern_part)
+    TEST_F (LiveAmount, anEditBetweenBlendsEndsThePatternPart)
     {
         roll (5);
         p().blendLive (0.7f);
@@ -198,7 +198,7 @@ namespace vorn::test::edits
         EXPECT_TRUE (held().pattern == edited.pattern);
     }
 
-    TEST_F (LiveAmount, below_the_cord_threshold_no_cable_lock_names_a_missing_cord)
+    TEST_F (LiveAmount, belowTheCordThresholdNoCableLockNamesAMissingCord)
     {
         int checked = 0;
         for (int seed = 0; seed < 20; ++seed)
@@ -225,7 +225,7 @@ namespace vorn::test::edits
         EXPECT_GT (checked, 0);
     }
 
-    TEST_F (LiveAmount, without_a_live_roll_nothing_moves_and_a_blend_starts_midi_pickup_over)
+    TEST_F (LiveAmount, withoutALiveRollNothingMovesAndABlendStartsMidiPickupOver)
     {
         const auto before = p().currentValues();
         const auto generation = p().midiMap->generation.load();
@@ -240,7 +240,7 @@ namespace vorn::test::edits
         EXPECT_EQ (p().midiMap->generation.load(), generation + 1);
     }
 
-    TEST_F (LiveAmount, blends_join_the_transaction_their_caller_opened)
+    TEST_F (LiveAmount, blendsJoinTheTransactionTheirCallerOpened)
     {
         roll (7);
         p().undoManager.beginNewTransaction (vorn::tembra::ui::HistoryPanel::name ("RANDOM  AMOUNT"));

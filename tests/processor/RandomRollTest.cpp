@@ -140,7 +140,7 @@ namespace vorn::test::edits
         }
     }
 
-    TEST_F (RandomRoll, a_seeded_roll_repeats_exactly)
+    TEST_F (RandomRoll, aSeededRollRepeatsExactly)
     {
         const auto values = p().currentValues();
         auto a = busyHeld (3);
@@ -157,7 +157,7 @@ namespace vorn::test::edits
         EXPECT_FALSE (a.pattern == busyHeld (3).pattern);
     }
 
-    TEST_F (RandomRoll, steps_draw_in_their_order_step_after_step)
+    TEST_F (RandomRoll, stepsDrawInTheirOrderStepAfterStep)
     {
         for (const float x : { 0.0f, 0.35f, 0.55f, 0.7f, 1.0f })
         {
@@ -214,7 +214,7 @@ namespace vorn::test::edits
         }
     }
 
-    TEST_F (RandomRoll, new_cords_draw_in_their_order)
+    TEST_F (RandomRoll, newCordsDrawInTheirOrder)
     {
         for (const float x : { 0.3f, 0.95f })
         {
@@ -275,7 +275,7 @@ namespace vorn::test::edits
         }
     }
 
-    TEST_F (RandomRoll, locks_draw_in_their_order_around_the_given_values)
+    TEST_F (RandomRoll, locksDrawInTheirOrderAroundTheGivenValues)
     {
         auto values = p().currentValues();
         for (int seed = 1; seed <= 200; ++seed)
@@ -323,7 +323,7 @@ namespace vorn::test::edits
         }
     }
 
-    TEST_F (RandomRoll, a_roll_keeps_to_its_line_and_to_the_limits_over_many_seeds_and_amounts)
+    TEST_F (RandomRoll, aRollKeepsToItsLineAndToTheLimitsOverManySeedsAndAmounts)
     {
         const auto values = p().currentValues();
         const std::vector<juce::StringArray> partSets {
@@ -406,7 +406,7 @@ namespace vorn::test::edits
         }
     }
 
-    TEST_F (RandomRoll, every_line_rolls_all_eight)
+    TEST_F (RandomRoll, everyLineRollsAllEight)
     {
         const auto values = p().currentValues();
         const auto before = busyHeld (11);
@@ -422,7 +422,7 @@ namespace vorn::test::edits
         EXPECT_TRUE (again.pattern == before.pattern);
     }
 
-    TEST_F (RandomRoll, at_amount_035_every_new_trig_plays_the_line_note)
+    TEST_F (RandomRoll, atAmount035EveryNewTrigPlaysTheLineNote)
     {
         for (int seed = 1; seed <= 100; ++seed)
         {
@@ -439,7 +439,7 @@ namespace vorn::test::edits
         }
     }
 
-    TEST_F (RandomRoll, locks_leave_a_loop_without_playing_steps_bare_and_steps_past_it_alone)
+    TEST_F (RandomRoll, locksLeaveALoopWithoutPlayingStepsBareAndStepsPastItAlone)
     {
         Held h;
         auto& seq = h.pattern.lines[0];
@@ -456,7 +456,7 @@ namespace vorn::test::edits
             EXPECT_EQ (seq.steps[(size_t) s].lockCount, s < 8 ? 0 : 1) << s;
     }
 
-    TEST_F (RandomRoll, a_surviving_cord_into_a_strike_keeps_its_amount_and_others_move)
+    TEST_F (RandomRoll, aSurvivingCordIntoAStrikeKeepsItsAmountAndOthersMove)
     {
         int survivedStrike = 0, survivedValue = 0;
         for (int seed = 1; seed <= 100; ++seed)
@@ -490,7 +490,7 @@ namespace vorn::test::edits
         EXPECT_GT (survivedValue, 0);
     }
 
-    TEST_F (RandomRoll, with_every_place_taken_by_anchored_cords_none_is_added)
+    TEST_F (RandomRoll, withEveryPlaceTakenByAnchoredCordsNoneIsAdded)
     {
         Held h;
         for (int c = 0; c < 32; ++c)
@@ -505,7 +505,7 @@ namespace vorn::test::edits
         }
     }
 
-    TEST_F (RandomRoll, with_every_place_taken_the_first_free_cord_makes_room)
+    TEST_F (RandomRoll, withEveryPlaceTakenTheFirstCordNotAnchoredMakesRoom)
     {
         Held h;
         h.selectedLine = 1;
