@@ -93,7 +93,8 @@ namespace vorn::tembra
         const juce::SpinLock::ScopedLockType lock (handOffLock);
         if (uiNoteCount >= maxUiNotes)
             return false;
-        uiNotes[uiNoteCount++] = { std::clamp (line, 0, numLines - 1), note, on ? velocity : 0.0f, on };
+        const float level = std::isfinite (velocity) ? std::clamp (velocity, 0.0f, 1.0f) : 0.0f;
+        uiNotes[uiNoteCount++] = { std::clamp (line, 0, numLines - 1), std::clamp (note, 0, 127), on ? level : 0.0f, on };
         return true;
     }
 
@@ -193,8 +194,8 @@ namespace vorn::tembra
         // 12. Send buses, ESCUCHA and DIRECTORIO for the block.
         for (int channel = 0; channel < 2; ++channel)
         {
-            platform::clearSamples (sendEcho.getWritePointer (channel), sendEcho.getNumSamples());
-            platform::clearSamples (sendSpace.getWritePointer (channel), sendSpace.getNumSamples());
+            platform::clearSamples (sendEcho.getWritePointer (channel), numSamples);
+            platform::clearSamples (sendSpace.getWritePointer (channel), numSamples);
         }
         beginListening (controls);
 

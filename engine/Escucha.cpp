@@ -27,6 +27,22 @@ namespace vorn::tembra
             value += (input - value) * (input > value ? attack : release);
         }
 
+        // Sum over the analysis window of (a[i] - b[i])^2, in eight interleaved partial sums (so
+        // the compiler can keep them in vector registers) added up in a fixed order.
+        inline float squaredDifference (const float* a, const float* b) noexcept
+        {
+            constexpr int lanes = 8;
+            static_assert (Escucha::kWindow % lanes == 0);
+            std::array<float, lanes> partial {};
+            for (int i = 0; i < Escucha::kWindow; i += lanes)
+                for (int k = 0; k < lanes; ++k)
+                {
+                    const float e = a[i + k] - b[i + k];
+                    partial[(size_t) k] += e * e;
+                }
+            return ((partial[0] + partial[1]) + (partial[2] + partial[3])) + ((partial[4] + partial[5]) + (partial[6] + partial[7]));
+        }
+
         // Nearest integer, halves away from zero.
         inline int roundHalfAway (float v) noexcept
         {
@@ -124,6 +140,13 @@ namespace vorn::tembra
 
     void Escucha::analysePitch() noexcept
     {
+        // Too quiet to count as pitched whatever the frame holds: the search can be skipped.
+        if (escEnv <= pitchedLevel)
+        {
+            pitched = false;
+            return;
+        }
+
         const double rate = sampleRate / (double) escStep;
 
         for (int i = 0; i < kFrameSize; ++i)
@@ -134,14 +157,7 @@ namespace vorn::tembra
         float running = 0.0f;
         for (int t = 1; t <= kMaxLag; ++t)
         {
-            float d = 0.0f;
-            const float* a = escFrame.data();
-            const float* b = escFrame.data() + t;
-            for (int i = 0; i < kWindow; ++i)
-            {
-                const float e = a[i] - b[i];
-                d += e * e;
-            }
+            const float d = squaredDifference (escFrame.data(), escFrame.data() + t);
             running += d;
             escDiff[(size_t) t] = running > 0.0f ? d * (float) t / running : 1.0f;
         }
@@ -157,7 +173,7 @@ namespace vorn::tembra
             }
         }
 
-        if (period < 0 || period >= kMaxLag || escEnv <= pitchedLevel)
+        if (period < 0 || period >= kMaxLag)
         {
             pitched = false;
             return;

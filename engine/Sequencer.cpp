@@ -373,7 +373,9 @@ namespace vorn::tembra
             state.strikeRandom = 2.0f * state.random.nextFloat() - 1.0f;
             state.gate = true;
             state.gateSamples = gateLength;
-            state.envScale = step.length == 1.0f ? 1.0f : std::clamp (std::sqrt (std::max (step.length, 0.0f)), 0.25f, 4.0f);
+            state.envScale = (step.length == 1.0f || ! std::isfinite (step.length))
+                               ? 1.0f
+                               : std::clamp (std::sqrt (std::max (step.length, 0.0f)), 0.25f, 4.0f);
 
             if (! (step.slide && wasOpen))
                 strike (line, step.velocity);

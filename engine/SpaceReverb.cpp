@@ -3,6 +3,7 @@
 #include "engine/DspFilters.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace vorn
 {
@@ -71,6 +72,9 @@ namespace vorn
             return n;
         }
 
+
+        // The four spring lines as one vector of the compiler's vector extension.
+        using SpringLanes = float __attribute__ ((vector_size (16)));
 
         // The spring's fixed filters: state-variable filters damped by sqrt(2) (a flat pass band),
         // g being the filter's frequency warp.
@@ -428,22 +432,26 @@ namespace vorn
                 v[j] = (tap1 + 0.2f * tap2) * 0.8333333f + springInputGain[j] * u;
             }
 
-            // Dispersion: 80 all-passes stretched over k samples, the four lines side by side.
-            const int now = springStage;
-            const int then = (springStage - k) & (kStageHistory - 1);
+            // Dispersion: 80 all-passes stretched over k samples, the four lines side by side in
+            // one vector (element-wise, so each line's arithmetic is exactly the scalar one).
+            const int now = springStage * kSprings;
+            const int then = ((springStage - k) & (kStageHistory - 1)) * kSprings;
+            static_assert (sizeof (SpringLanes) == sizeof (float) * kSprings);
+            SpringLanes x;
+            std::memcpy (&x, v.data(), sizeof (x));
             for (int stage = 0; stage < kDispersionStages; ++stage)
             {
                 float* in = springInput.data() + stage * stageStride;
                 float* out = springOutput.data() + stage * stageStride;
-                for (int j = 0; j < kSprings; ++j)
-                {
-                    const float x = v[(size_t) j];
-                    const float yv = -dispersionGain * x + in[then * kSprings + j] + dispersionGain * out[then * kSprings + j];
-                    in[now * kSprings + j] = x;
-                    out[now * kSprings + j] = yv;
-                    v[(size_t) j] = yv;
-                }
+                SpringLanes inThen, outThen;
+                std::memcpy (&inThen, in + then, sizeof (inThen));
+                std::memcpy (&outThen, out + then, sizeof (outThen));
+                const SpringLanes y = -dispersionGain * x + inThen + dispersionGain * outThen;
+                std::memcpy (in + now, &x, sizeof (x));
+                std::memcpy (out + now, &y, sizeof (y));
+                x = y;
             }
+            std::memcpy (v.data(), &x, sizeof (x));
 
             for (size_t j = 0; j < kSprings; ++j)
             {

@@ -1,38 +1,23 @@
 #pragma once
 
-#include "engine/Engine.h"
-#include "model/ParamTable.h"
+#include "SequencerRig.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include <memory>
-#include <vector>
-
-// A prepared engine on the heap with the controls at their table defaults, and helpers that
-// render blocks through it as the audio callback does.
+// The sequencer tests' rig, rendering blocks with the transport and side chain given per block
+// as the audio callback does.
 namespace vorn::tembra::test
 {
-    inline Engine::Controls defaultControls()
+    struct EngineRig : seqtest::SequencerRig
     {
-        Engine::Controls controls {};
-        for (int i = 0; i < kNumParams; ++i)
-            controls[(size_t) i] = getParamSpec (i).defaultValue;
-        return controls;
-    }
+        using SequencerRig::SequencerRig;
 
-    struct EngineRig
-    {
-        explicit EngineRig (int maxBlock = 512, double rate = 48000.0) : rate (rate)
-        {
-            engine->prepare (rate, maxBlock);
-            buffer.setSize (2, maxBlock);
-        }
-
-        // Renders one block of n samples with the given transport (and side chain, may be null);
-        // the output stays in buffer.
-        void render (int n, const Transport& transport, const float* sideChain = nullptr)
+        // Renders one block of n samples (sideChain may be null); the output stays in buffer and
+        // the block's MIDI stays queued.
+        void render (int n, const Transport& blockTransport, const float* sideChain = nullptr)
         {
             juce::ScopedNoDenormals noDenormals;
+            transport = blockTransport;
             buffer.setSize (buffer.getNumChannels(), n, false, false, true);
             engine->process (controls, buffer, midi, transport, nullptr, sideChain);
         }
@@ -55,11 +40,5 @@ namespace vorn::tembra::test
             t.playing = false;
             return t;
         }
-
-        double rate;
-        std::unique_ptr<Engine> engine = std::make_unique<Engine>();
-        Engine::Controls controls = defaultControls();
-        juce::AudioBuffer<float> buffer;
-        juce::MidiBuffer midi;
     };
 }

@@ -305,3 +305,23 @@ TEST (EngineHandOff, hearNotesPlayOnTheClampedLineAndTheSixtyFifthWaitingNoteIsD
     EXPECT_EQ (rig.line (7).heldNote, -1);
     EXPECT_FALSE (rig.line (7).gate);
 }
+
+TEST (EngineHandOff, hearNotesAreBroughtIntoRangeWhenQueued)
+{
+    struct Case { int line, note; float velocity; bool on; int wantLine, wantNote; float wantVelocity; };
+    const Case cases[] = {
+        { 3, 300, 2.0f, true, 3, 127, 1.0f },
+        { 9, -5, 0.5f, true, 7, 0, 0.5f },
+        { 2, 60, std::nanf (""), true, 2, 60, 0.0f },
+        { 2, 60, 0.9f, false, 2, 60, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        Engine engine;
+        ASSERT_TRUE (engine.pushUiNote (c.line, c.note, c.velocity, c.on));
+        EXPECT_EQ (engine.uiNotes[0].line, c.wantLine);
+        EXPECT_EQ (engine.uiNotes[0].note, c.wantNote);
+        EXPECT_EQ (engine.uiNotes[0].velocity, c.wantVelocity);
+        EXPECT_EQ (engine.uiNotes[0].on, c.on);
+    }
+}

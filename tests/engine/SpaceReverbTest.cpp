@@ -50,14 +50,14 @@ namespace
         return e;
     }
 
-    // Energy of a signal in a band of frequencies: windowed magnitudes summed over 1 Hz steps
-    // (the crossfading taps of an octave shifter spread a partial into side bands).
+    // Energy of a signal in a band of frequencies: Goertzel powers summed over 1 Hz steps (the
+    // crossfading taps of an octave shifter spread a partial into side bands).
     double bandEnergy (const std::vector<float>& x, size_t from, size_t to, double lowHz, double highHz)
     {
-        const std::span<const float> part (x.data() + from, to - from);
+        const std::vector<double> part (x.begin() + (std::ptrdiff_t) from, x.begin() + (std::ptrdiff_t) to);
         double sum = 0.0;
         for (double hz = lowHz; hz <= highHz; hz += 1.0)
-            sum += std::pow (vorn::tembra::test::windowedMagnitude (part, hz, kRate), 2.0);
+            sum += std::pow (vorn::tembra::test::goertzelMagnitude (part, hz, kRate), 2.0);
         return sum;
     }
 }

@@ -90,39 +90,37 @@ namespace
         EXPECT_NEAR (std::abs (pulses[(size_t) period + 200]), 1.0f, 1.0e-4f);
     }
 
-    TEST (PliegueModel, atColorZeroPlaysTheBaseWaveScaled)
+    TEST (SineModels, followTheirFormulasOnTheFirstOscillator)
     {
-        TimbreVoice voice;
-        voice.prepare (kRate);
-        juce::Random random (1);
-        const auto in = inputsAt (100.0f, 0.0f, 0.0f);
-        for (int n = 0; n < 480; ++n)
+        // PLIEGUE at COLOR 0 and SHAPE 0 plays its base sine unfolded; DOBLADO folds a sine with
+        // COLOR 0.5 (gain 4.5) and SHAPE 0.8 (bias 0.6).
+        struct Case { TimbreModel model; float hz; float color; float shape; float (*expected) (float a); };
+        const Case cases[] = {
+            { TimbreModel::pliegue, 100.0f, 0.0f, 0.0f, [] (float a) { return 0.85f * std::sin (kTwoPi * a); } },
+            { TimbreModel::doblado, 150.0f, 0.5f, 0.8f,
+              [] (float a) { return 0.9f * std::sin ((std::sin (kTwoPi * a) * 4.5f + 0.6f) * kPi / 2.0f); } },
+        };
+        for (const auto& c : cases)
         {
-            const float y = voice.render ((int) TimbreModel::pliegue, 0.0f, in, random);
-            ASSERT_NEAR (y, 0.85f * std::sin (kTwoPi * (float) voice.phaseA), 1.0e-4f) << "sample " << n;
+            TimbreVoice voice;
+            voice.prepare (kRate);
+            juce::Random random (1);
+            for (int n = 0; n < 480; ++n)
+            {
+                const float y = voice.render ((int) c.model, 0.0f, inputsAt (c.hz, c.color, c.shape), random);
+                ASSERT_NEAR (y, c.expected ((float) voice.phaseA), 1.0e-4f) << "model " << (int) c.model << " sample " << n;
+            }
         }
+    }
 
-        // SHAPE 1 is a square: its fold stays a square of height 0.85 at any COLOR.
+    TEST (PliegueModel, atShapeOneFoldsASquareIntoASquare)
+    {
         for (const float color : { 0.0f, 1.0f })
         {
             const auto square = renderModel (TimbreModel::pliegue, 0.0f, inputsAt (100.0f, color, 1.0f), 960);
             EXPECT_NEAR (std::abs (square[600]), 0.85f, 1.0e-3f);
             EXPECT_NEAR (std::abs (square[800]), 0.85f, 1.0e-3f);
             EXPECT_NEAR (dutyAboveZero (square, 480, 480), 0.5, 0.02);
-        }
-    }
-
-    TEST (DobladoModel, isASineFolderWithShapeBias)
-    {
-        TimbreVoice voice;
-        voice.prepare (kRate);
-        juce::Random random (1);
-        const auto in = inputsAt (150.0f, 0.5f, 0.8f);
-        for (int n = 0; n < 320; ++n)
-        {
-            const float y = voice.render ((int) TimbreModel::doblado, 0.0f, in, random);
-            const float s = std::sin (kTwoPi * (float) voice.phaseA);
-            ASSERT_NEAR (y, 0.9f * std::sin ((s * 4.5f + 0.6f) * kPi / 2.0f), 1.0e-4f);
         }
     }
 
