@@ -165,10 +165,10 @@ public:
     void strokeCable (int line, int step, int cord, float value);
     void endStroke (juce::String const& label);
 
-    // Rolls steps, locks and cords of the selected line (every line with "EVERY LINE") of held,
+    // Rolls steps, locks and cords of the selected line (every line with "EVERY LINE") of target,
     // drawing from rollRandom; publishes nothing and records nothing.
-    void rollHeld (Held& held, std::array<float, numParams> const& values, juce::StringArray const& parts, float amount);
-    void rollCords (Held& held, int line, float amount);
+    void rollHeld (Held& target, std::array<float, numParams> const& values, juce::StringArray const& parts, float amount);
+    void rollCords (Held& target, int line, float amount);
     // Sets parameters, Held, pattern and cords for a RANDOM amount between liveRoll's two ends.
     void blendLive (float amount);
 
