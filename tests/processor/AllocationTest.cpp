@@ -1,33 +1,12 @@
 #include "ProcessorRig.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <new>
 
-// Counts the allocations made on this thread while counting is switched on, so a test can show
-// that the audio callback allocates nothing.
-namespace
-{
-    thread_local bool countAllocations = false;
-    thread_local int allocations = 0;
-
-    void* allocate (std::size_t size)
-    {
-        if (countAllocations)
-            ++allocations;
-        if (void* p = std::malloc (size == 0 ? 1 : size))
-            return p;
-        std::abort();
-    }
-}
-
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 namespace
 {
@@ -100,21 +79,23 @@ TEST_F (Allocation, theAudioCallbackAllocatesNothingWithMidiAutomationAndLineOut
     midi.ensureSize (4096);
 
     // The counter sees what this thread allocates.
-    countAllocations = true;
-    auto probe = std::make_unique<int> (1);
-    countAllocations = false;
-    ASSERT_EQ (allocations, 1);
+    {
+        const vorn::test::AllocationCounter probeCounter;
+        auto probe = std::make_unique<int> (1);
+        ASSERT_EQ (probeCounter.count(), 1);
+    }
 
     for (int i = 0; i < 40; ++i)
         block (i);
 
-    allocations = 0;
-    countAllocations = true;
-    for (int i = 40; i < 400; ++i)
-        block (i);
-    block (400, 1000);   // longer than the prepared size: rendered in pieces
-    countAllocations = false;
-
+    long allocations = 0;
+    {
+        const vorn::test::AllocationCounter counter;
+        for (int i = 40; i < 400; ++i)
+            block (i);
+        block (400, 1000);   // longer than the prepared size: rendered in pieces
+        allocations = counter.count();
+    }
     EXPECT_EQ (allocations, 0);
     // The blocks did their work: the mapped control moved and the routed line reached its bus.
     EXPECT_NEAR (processor->params[18]->getValue(), (float) (400 % 128) / 127.0f, 1.0e-6f);
