@@ -118,6 +118,128 @@ namespace vorn::test
             }
         }
 
+        // The first child of parent whose type is type and whose index attribute is index.
+        int childIndexOf (const juce::ValueTree& parent, const char* type, int index)
+        {
+            for (int i = 0; i < parent.getNumChildren(); ++i)
+                if (parent.getChild (i).hasType (type) && (int) parent.getChild (i)["index"] == index)
+                    return i;
+            return -1;
+        }
+
+        juce::ValueTree childOf (const char* type, std::initializer_list<std::pair<const char*, juce::var>> properties)
+        {
+            juce::ValueTree child (type);
+            for (const auto& [name, value] : properties)
+                child.setProperty (name, value, nullptr);
+            return child;
+        }
+
+        struct DamagedPart
+        {
+            const char* name;
+            std::function<void (juce::ValueTree&)> damage;
+        };
+
+        std::vector<DamagedPart> damagedParts()
+        {
+            const auto stepsOf = [] (int seed) { return tembra::patternToText (richPattern (seed)); };
+
+            return {
+                { "bank slots outside the bank and on the current slot", [stepsOf] (juce::ValueTree& tree)
+                  {
+                      auto patterns = tree.getChildWithName ("PATTERNS");
+                      for (const char* index : { "200", "128", "-1", "9" })
+                          patterns.appendChild (childOf ("P", { { "index", index }, { "steps", stepsOf (20) } }), nullptr);
+                      patterns.appendChild (childOf ("P", { { "steps", stepsOf (21) } }), nullptr);
+                  } },
+                { "a bank slot named twice, the later as saved", [stepsOf] (juce::ValueTree& tree)
+                  {
+                      auto patterns = tree.getChildWithName ("PATTERNS");
+                      patterns.addChild (childOf ("P", { { "index", 5 }, { "steps", stepsOf (22) } }),
+                                         childIndexOf (patterns, "P", 5), nullptr);
+                  } },
+                { "shores outside B to H and children that are no shore", [] (juce::ValueTree& tree)
+                  {
+                      auto vaiven = tree.getChildWithName ("VAIVEN");
+                      for (const char* index : { "0", "8", "-1", "70000" })
+                          vaiven.appendChild (childOf ("SHORE", { { "index", index }, { "name", "BAD" }, { "values", idOf (1) + "=0.1" } }), nullptr);
+                      vaiven.appendChild (childOf ("SHORE", { { "name", "NO INDEX" } }), nullptr);
+                      vaiven.appendChild (childOf ("BANK", { { "index", 2 } }), nullptr);
+                  } },
+                { "a shore named twice, the later as saved", [] (juce::ValueTree& tree)
+                  {
+                      auto vaiven = tree.getChildWithName ("VAIVEN");
+                      vaiven.addChild (childOf ("SHORE", { { "index", 3 }, { "name", "EARLIER" }, { "values", idOf (1) + "=0.9" } }),
+                                       childIndexOf (vaiven, "SHORE", 3), nullptr);
+                  } },
+                { "shore pieces naming nothing or carrying no number before the saved ones", [] (juce::ValueTree& tree)
+                  {
+                      auto shore = tree.getChildWithName ("VAIVEN").getChild (0);
+                      shore.setProperty ("values", "nobody=1 =2 " + idOf (1) + "=nan " + idOf (17) + "=inf " + idOf (2)
+                                                       + "=-1e30 " + idOf (40) + " " + shore["values"].toString(),
+                                         nullptr);
+                  } },
+                { "cord pieces outside the tables or repeating a cord", [] (juce::ValueTree& tree)
+                  {
+                      auto cords = tree.getChildWithName ("CORDS");
+                      cords.setProperty ("cords", cords["cords"].toString() + " 0.14>0.5=0.1 8.4>0.5=0.1 0.4>0.20=0.1 -1.4>0.5=0.1 0.4>2.5=-1.000 7.13>1.19=0.9a",
+                                         nullptr);
+                  } },
+                { "parameter values that are no number on parameters at their default", [] (juce::ValueTree& tree)
+                  {
+                      for (auto child : tree)
+                      {
+                          const auto id = child["id"].toString();
+                          if (id == idOf (1) || id == idOf (2) || id == idOf (4))
+                              child.setProperty ("value", id == idOf (1) ? "nan" : id == idOf (2) ? "-inf" : "inf", nullptr);
+                      }
+                      tree.appendChild (childOf ("PARAM", { { "id", "noSuchParameter" }, { "value", "nan" } }), nullptr);
+                  } },
+                { "second copies of the parts after the first", [] (juce::ValueTree& tree)
+                  {
+                      tree.appendChild (childOf ("MIDI_SETTINGS", { { "channel", 2 }, { "thru", 0 } }), nullptr);
+                      tree.appendChild (childOf ("OUTS", { { "own", 1 } }), nullptr);
+                      tree.appendChild (childOf ("PATTERNS", { { "current", 0 } }), nullptr);
+                      tree.appendChild (juce::ValueTree ("VAIVEN"), nullptr);
+                  } },
+                { "numbers beyond their bits or followed by text", [] (juce::ValueTree& tree)
+                  {
+                      tree.getChildWithName ("OUTS").setProperty ("own", 0b10100101 | 0x300, nullptr);
+                      auto settings = tree.getChildWithName ("MIDI_SETTINGS");
+                      settings.setProperty ("channel", "5 channels", nullptr);
+                      settings.setProperty ("outChannel", "  9th", nullptr);
+                  } },
+            };
+        }
+
+        TEST_F (HostStateReading, ADamagedPartIsSkippedAndLosesNothingElse)
+        {
+            auto source = newProcessor();
+            fillRichState (*source);
+            const auto clean = saveState (*source);
+
+            auto reference = newProcessor();
+            loadState (*reference, clean);
+            const auto wanted = Snapshot::of (*reference);
+            ASSERT_TRUE (reference->shores[3].has_value());
+            ASSERT_EQ (reference->held.cords.count, 3);
+
+            for (const auto& part : damagedParts())
+            {
+                SCOPED_TRACE (part.name);
+                auto tree = juce::ValueTree::fromXml (textOf (clean));
+                part.damage (tree);
+                juce::MemoryBlock damaged;
+                juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), damaged);
+                ASSERT_FALSE (damaged == clean);
+
+                auto p = newProcessor();
+                loadState (*p, damaged);
+                EXPECT_EQ (changedAreas (wanted, Snapshot::of (*p)), nothing);
+            }
+        }
+
         TEST_F (HostStateReading, ATreeOfAnotherTypeGivesOnlySettingsShoresOutputsAndTheMidiMap)
         {
             auto p = newProcessor();

@@ -103,6 +103,45 @@ namespace vorn::test
             EXPECT_FALSE (p->undoManager.canUndo());
         }
 
+        TEST_F (ShoresChange, AnEmptyLabelInsideAnotherEditsTransactionIsUndoneWithIt)
+        {
+            Shores kept;
+            kept[6] = shoreOf ("G", 0.3f);
+            p->changeShores (kept, "FIRST");
+
+            p->heldStep ("STEP AND SHORE", [] (Processor::Held& h) { h.pattern.lines[2].steps[4].trig = true; });
+            Shores changed = kept;
+            changed[2] = shoreOf ("C", 0.7f);
+            p->changeShores (changed, "");
+
+            EXPECT_EQ (p->undoManager.getUndoDescriptions().size(), 2);
+            ASSERT_TRUE (p->undoManager.undo());
+            EXPECT_FALSE (p->held.pattern.lines[2].steps[4].trig);
+            EXPECT_TRUE (sameShores (p->shores, kept));
+            EXPECT_EQ (presentInFerry(), (std::vector<bool> { false, false, false, false, false, false, true, false }));
+
+            ASSERT_TRUE (p->undoManager.redo());
+            EXPECT_TRUE (p->held.pattern.lines[2].steps[4].trig);
+            EXPECT_TRUE (sameShores (p->shores, changed));
+        }
+
+        TEST_F (ShoresChange, AShoreHandedOverWithAnotherParameterCountStaysAbsent)
+        {
+            Shores shores;
+            shores[1] = shoreOf ("B", 0.5f);
+            p->ferry.paramCount = Processor::numParams - 1;
+            const int generation = p->ferry.sentGeneration;
+            p->putShores (shores);
+
+            EXPECT_TRUE (p->shores[1].has_value());
+            EXPECT_FALSE (p->ferry.present[1]);
+            EXPECT_EQ (p->ferry.sentGeneration, generation + 7);
+
+            p->ferry.paramCount = Processor::numParams;
+            p->putShores (shores);
+            EXPECT_TRUE (p->ferry.present[1]);
+        }
+
         TEST_F (ShoresChange, TheAudioSideTakesANewSetAtItsNextCrossingBlock)
         {
             Shores shores;
