@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace
@@ -44,6 +45,9 @@ namespace
     {
         const char* text;
         std::vector<Cord> cords;
+
+        // The case's text in the test list, in place of its bytes.
+        friend void PrintTo (const ReadCase& c, std::ostream* os) { *os << "[" << c.text << "]"; }
     };
 
     class CordsTextReading : public ::testing::TestWithParam<ReadCase>
