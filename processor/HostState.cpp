@@ -448,15 +448,30 @@ void VornTembraProcessor::getStateInformation (juce::MemoryBlock& destData)
 }
 
 // Read under the same guard as the writing; a block that holds no readable state changes
-// nothing at all.
+// nothing at all. If the message thread cannot be reached in time (it may itself be waiting for
+// the host's thread), a copy of the block is read there as soon as it comes round, so the state
+// is not lost.
 void VornTembraProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    vorn::tembra::runWithMessageThreadHeld ([this, data, sizeInBytes]
+    const auto readAndKeep = [this] (const void* bytes, int size)
     {
-        if (! readState (*this, data, sizeInBytes))
+        if (! readState (*this, bytes, size))
             return;
 
         juce::MemoryBlock written;
         writeState (*this, written, false);
-    }, offThreadWaitMs);
+    };
+
+    if (vorn::tembra::runWithMessageThreadHeld ([&] { readAndKeep (data, sizeInBytes); }, offThreadWaitMs))
+        return;
+
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    juce::MemoryBlock block (data, (size_t) sizeInBytes);
+    juce::MessageManager::callAsync ([this, readAndKeep, stillHere = alive, block = std::move (block)]
+    {
+        if (stillHere->load())
+            readAndKeep (block.getData(), (int) block.getSize());
+    });
 }

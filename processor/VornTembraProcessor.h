@@ -211,6 +211,9 @@ public:
     // the message thread cannot be reached.
     juce::CriticalSection lastStateLock;
     juce::MemoryBlock lastState;
+    // Cleared when the processor goes: a state read left for the message thread to run later
+    // looks at it first.
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
     std::vector<float> morphIn, morphOut;
     std::optional<std::array<float, numParams>> rollOriginalValues;
     std::optional<Held> rollOriginalHeld;

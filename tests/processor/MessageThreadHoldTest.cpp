@@ -131,5 +131,36 @@ namespace vorn::test
 
             EXPECT_TRUE (offThread == saved);
         }
+
+        TEST_F (HostStateThreads, AStateGivenWhileTheMessageThreadIsStuckIsReadOnceItComesRound)
+        {
+            auto source = newProcessor();
+            fillRichState (*source);
+            const auto saved = saveState (*source);
+
+            for (const bool goneBefore : { false, true })
+            {
+                SCOPED_TRACE (goneBefore ? "processor gone before" : "processor still there");
+                auto p = newProcessor();
+                Worker worker ([&] { p->setStateInformation (saved.getData(), (int) saved.getSize()); });
+                ASSERT_TRUE (worker.startThread());
+
+                // The message thread waits for the host's thread instead of dispatching.
+                EXPECT_TRUE (worker.waitForThreadToExit (20000));
+                EXPECT_EQ (p->held.currentPattern, 0);
+
+                if (goneBefore)
+                {
+                    // The read left behind finds no processor and does nothing.
+                    p.reset();
+                    pumpPending();
+                    continue;
+                }
+
+                pumpPending();
+                EXPECT_EQ (p->held.currentPattern, 9);
+                EXPECT_TRUE (saveState (*p) == saved);
+            }
+        }
     }
 }
