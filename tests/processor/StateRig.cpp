@@ -11,6 +11,11 @@ namespace vorn::test
         musicFolder().getChildFile ("Karvolab").deleteRecursively();
     }
 
+    void StateTest::TearDown()
+    {
+        musicFolder().getChildFile ("Karvolab").deleteRecursively();
+    }
+
     juce::File StateTest::musicFolder()
     {
         return juce::File::getSpecialLocation (juce::File::userMusicDirectory);

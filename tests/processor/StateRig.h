@@ -21,6 +21,8 @@ namespace vorn::test
     {
     protected:
         void SetUp() override;
+        // Leaves the Music folder empty again for the tests of other fixtures that follow.
+        void TearDown() override;
 
         static juce::File musicFolder();
 
