@@ -8,7 +8,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <map>
 
 namespace
@@ -273,10 +272,12 @@ namespace
             if (parameter == nullptr || ! child.hasProperty (valueId))
                 continue;
 
+            // Read as a double, so a number beyond a float's range still clamps to the range's end.
             const auto& range = parameter->getNormalisableRange();
-            const float value = text::readFloat (readText (child, valueId), std::numeric_limits<float>::quiet_NaN());
-            const float usable = std::isfinite (value) ? juce::jlimit (range.start, range.end, value)
-                                                       : parameter->convertFrom0to1 (parameter->getDefaultValue());
+            const double number = readText (child, valueId).getDoubleValue();
+            const auto value = (float) number;
+            const float usable = std::isfinite (number) ? (float) juce::jlimit ((double) range.start, (double) range.end, number)
+                                                        : parameter->convertFrom0to1 (parameter->getDefaultValue());
             if (usable != value)
                 child.setProperty (valueId, usable, nullptr);
         }

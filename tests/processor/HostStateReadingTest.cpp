@@ -297,6 +297,8 @@ namespace vorn::test
                         child.setProperty ("value", "1e30", nullptr);
                     if (child["id"].toString() == idOf (2))
                         child.setProperty ("value", "-inf", nullptr);
+                    if (child["id"].toString() == idOf (18))
+                        child.setProperty ("value", "-1e39", nullptr);
                 }
             });
 
@@ -329,6 +331,7 @@ namespace vorn::test
             EXPECT_FLOAT_EQ (plainOf (*p, 17), tembra::getParamSpec (17).defaultValue);
             EXPECT_FLOAT_EQ (plainOf (*p, 1), tembra::getParamSpec (1).max);
             EXPECT_FLOAT_EQ (plainOf (*p, 2), tembra::getParamSpec (2).defaultValue);
+            EXPECT_FLOAT_EQ (plainOf (*p, 18), tembra::getParamSpec (18).min);
             for (int i = 0; i < Processor::numParams; ++i)
                 EXPECT_TRUE (std::isfinite (p->rawValues[(size_t) i]->load())) << idOf (i);
         }
