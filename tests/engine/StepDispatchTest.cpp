@@ -35,6 +35,19 @@ namespace
         step.probability = probability;
     }
 
+    // Line 6 plays one step with retrigs at the song's first sample.
+    Pattern retrigPattern (float velocity, int count, int rate, float slope)
+    {
+        Pattern pattern;
+        auto& step = pattern.lines[6].steps[0];
+        step = trigStep();
+        step.velocity = velocity;
+        step.retrigCount = count;
+        step.retrigRate = rate;
+        step.retrigSlope = slope;
+        return pattern;
+    }
+
     // The CHANCE generator's first results for probability 0.5, pinned: a change of the seed,
     // the generator or the number of draws per step shows here.
     constexpr const char* kPinnedHalfChance = "0110101011010000";
@@ -209,14 +222,7 @@ TEST (EngineDispatch, retrigsRepeatAtTheirRateWithVelocitiesTowardsTheSlope)
     for (const auto& c : cases)
     {
         SequencerRig rig (64, c.rate);
-        Pattern pattern;
-        auto& step = pattern.lines[6].steps[0];
-        step = trigStep();
-        step.velocity = c.velocity;
-        step.retrigCount = c.count;
-        step.retrigRate = c.retrigRate;
-        step.retrigSlope = c.slope;
-        rig.setPattern (pattern);
+        rig.setPattern (retrigPattern (c.velocity, c.count, c.retrigRate, c.slope));
         rig.line (6).retrigLeft = 9;
         rig.hostAt (0.0, c.bpm);
         rig.run (1);
@@ -243,14 +249,7 @@ TEST (EngineDispatch, retrigRepeatsStrikeOneIntervalApartFromTheSampleBeforeTheF
     for (const auto& c : cases)
     {
         SequencerRig rig;
-        Pattern pattern;
-        auto& step = pattern.lines[6].steps[0];
-        step = trigStep();
-        step.velocity = c.velocity;
-        step.retrigCount = c.count;
-        step.retrigRate = c.retrigRate;
-        step.retrigSlope = c.slope;
-        rig.setPattern (pattern);
+        rig.setPattern (retrigPattern (c.velocity, c.count, c.retrigRate, c.slope));
         rig.play();                                            // the step plays at sample 0
 
         int rendered = 0;
