@@ -760,3 +760,41 @@ namespace
         }
     }
 }
+
+namespace
+{
+    TEST (LineVoice, esperaRateFollowsSyncOrRateAndTheRateCordWhileDerivaKeepsToTheRate)
+    {
+        // Without a note the VELOCITY source stands at 0.8, so a RATE cord of amount 0.3125 adds
+        // one octave: 2^(4 x 0.3125 x 0.8) = 2. The cord reads the line's own source of the
+        // previous sample, so the first sample still runs at the plain rate.
+        struct Case { const char* name; int sync; bool rateCord; double lfoHz; double derivaHz; };
+        const double quarterSync = 120.0 / 60.0 / getLfoSyncBeats (3);
+        const Case cases[] = {
+            { "free at LFO RATE", 0, false, 10.0, 10.0 },
+            { "free, one octave up by the cord", 0, true, 20.0, 20.0 },
+            { "synced to TEMPO", 3, false, quarterSync, 10.0 },
+            { "synced, one octave up by the cord", 3, true, 2.0 * quarterSync, 20.0 },
+            { "a sync index above 9 counts as 9", 14, false, 120.0 / 60.0 / getLfoSyncBeats (9), 10.0 },
+        };
+        for (const auto& c : cases)
+        {
+            VoiceRig rig (1000);
+            rig.set (kEspSync, (float) c.sync);
+            rig.set (kEspRate, 10.0f);
+            rig.set (kEspMode, 0.0f);
+            if (c.rateCord)
+                rig.engine->publishCords (oneCord (0, kSrcVelocity, 0, kDstRate, 0.3125f));
+            rig.render (1000, 1000);
+
+            const auto cycles = [&] (double hz)
+            {
+                const double first = c.rateCord ? hz / 2.0 : hz;
+                const double p = (999.0 * hz + first) / VoiceRig::rate;
+                return p - std::floor (p);
+            };
+            EXPECT_NEAR (rig.line().lfoPhase, cycles (c.lfoHz), 1.0e-5) << c.name;
+            EXPECT_NEAR (rig.line().derivaPhase, cycles (c.derivaHz), 1.0e-5) << c.name;
+        }
+    }
+}
