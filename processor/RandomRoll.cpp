@@ -3,6 +3,7 @@
 #include "model/MusicTables.h"
 #include "processor/CordWiring.h"
 #include "processor/KnobTravel.h"
+#include "processor/StoredPatterns.h"
 
 #include <cmath>
 
@@ -334,8 +335,29 @@ void VornTembraProcessor::blendLive (float amount)
 
     if (! (result.pattern == held.pattern && sameCords (result.cords, held.cords)))
     {
+        const auto previous = held.cords;
         held = result;
+        if (! vorn::tembra::samePlaces (previous, held.cords))
+            followCordPlaces (previous, held.cords);
         publishHeld();
     }
     roll.lastHeld = held;
+}
+
+// The stored patterns follow the live cords into their new places, as an action of the
+// transaction the caller has open. Going back across the last change restores the patterns as
+// that change found them, so a blend back to the old cords gives back the cable locks it took.
+void VornTembraProcessor::followCordPlaces (vorn::tembra::Cords const& from, vorn::tembra::Cords const& to)
+{
+    using Follow = vorn::tembra::StoredPatternsFollow;
+
+    if (lastCordFlip != nullptr && vorn::tembra::samePlaces (lastCordFlip->to, from)
+        && vorn::tembra::samePlaces (lastCordFlip->from, to))
+    {
+        undoManager.perform (new Follow (*this, lastCordFlip, Follow::Move::back, Follow::Move::ahead));
+        return;
+    }
+
+    lastCordFlip = vorn::tembra::makeCordFlip (*this, from, to);
+    undoManager.perform (new Follow (*this, lastCordFlip, Follow::Move::ahead, Follow::Move::back));
 }

@@ -1,5 +1,6 @@
 #include "EditsFixture.h"
 
+#include "processor/CordWiring.h"
 #include "processor/KnobTravel.h"
 
 #include <cmath>
@@ -223,6 +224,106 @@ namespace vorn::test::edits
             ++checked;
         }
         EXPECT_GT (checked, 0);
+    }
+
+    TEST_F (LiveAmount, storedPatternsFollowTheCordsARollPulledAndGetTheirLocksBack)
+    {
+        // Three cords; the roll pulls the middle one and plugs a new one after the others.
+        plug (0, 4, 0, 5, 0.1f);
+        plug (1, 3, 0, 1, 0.2f);
+        plug (2, 12, 0, 2, 0.3f);
+        VornTembraProcessor::LiveRoll live;
+        live.fromValues = live.toValues = live.lastValues = p().currentValues();
+        live.thresholds.fill (0.5f);
+        for (auto& line : live.stepThresholds)
+            line.fill (0.5f);
+        live.cordThreshold = 0.4f;
+        live.fromHeld = live.lastHeld = live.toHeld = held();
+        vorn::tembra::pullCord (live.toHeld.cords, live.toHeld.pattern, 1);
+        live.toHeld.cords.cords[2] = { 5, 10, 0, 7, 0.6f, false };
+        live.toHeld.cords.count = 3;
+        p().liveRoll = live;
+
+        // Bank slots 5 and 9 and the clipboard lock the old cords.
+        auto& s5 = p().patternBank[5].lines[0].steps[3];
+        s5.lockTrig = true;
+        addCableLock (s5, 0, 0.5f);
+        addCableLock (s5, 1, 0.6f);
+        addCableLock (s5, 2, 0.7f);
+        addCableLock (p().patternBank[9].lines[0].steps[0], 2, -0.4f);
+        p().patternClipboard = p().patternBank[5];
+        const auto bank5 = p().patternBank[5];
+        const auto bank9 = p().patternBank[9];
+
+        auto locksOf = [] (const Step& s)
+        {
+            std::vector<std::pair<int, float>> locks;
+            for (int i = 0; i < s.cableLockCount; ++i)
+                locks.emplace_back (s.cableLocks[(size_t) i].cord, s.cableLocks[(size_t) i].amount);
+            return locks;
+        };
+        using Locks = std::vector<std::pair<int, float>>;
+        auto expectRenumbered = [&]
+        {
+            EXPECT_EQ (locksOf (p().patternBank[5].lines[0].steps[3]), (Locks { { 0, 0.5f }, { 1, 0.7f } }));
+            EXPECT_EQ (locksOf (p().patternClipboard->lines[0].steps[3]), (Locks { { 0, 0.5f }, { 1, 0.7f } }));
+            EXPECT_EQ (locksOf (p().patternBank[9].lines[0].steps[0]), (Locks { { 1, -0.4f } }));
+        };
+        auto expectOriginals = [&]
+        {
+            EXPECT_TRUE (sameBits (p().patternBank[5].lines[0], bank5.lines[0]));
+            EXPECT_TRUE (sameBits (p().patternClipboard->lines[0], bank5.lines[0]));
+            EXPECT_TRUE (sameBits (p().patternBank[9].lines[0], bank9.lines[0]));
+        };
+
+        // The roll, as the RANDOM dock makes it: one transaction with the blend and the HeldSwap.
+        p().undoManager.beginNewTransaction (vorn::tembra::ui::HistoryPanel::name ("RANDOM  CORDS  (WILD)"));
+        const auto beforeRoll = held();
+        p().blendLive (1.0f);
+        ASSERT_TRUE (VornTembraProcessor::sameCords (held().cords, live.toHeld.cords));
+        p().addHeldStep (beforeRoll);
+        {
+            SCOPED_TRACE ("rolled");
+            expectRenumbered();
+        }
+
+        // An amount drag below the cords' threshold: the old cords and every lock they had.
+        p().undoManager.beginNewTransaction();
+        const auto dragStart = held();
+        p().blendLive (0.6f);
+        p().blendLive (0.2f);
+        ASSERT_TRUE (VornTembraProcessor::sameCords (held().cords, live.fromHeld.cords));
+        p().addHeldStep (dragStart);
+        {
+            SCOPED_TRACE ("dragged back");
+            expectOriginals();
+        }
+
+        ASSERT_TRUE (p().undoManager.undo());
+        {
+            SCOPED_TRACE ("drag undone");
+            expectRenumbered();
+        }
+        ASSERT_TRUE (p().undoManager.undo());
+        {
+            SCOPED_TRACE ("roll undone");
+            EXPECT_TRUE (VornTembraProcessor::sameCords (held().cords, live.fromHeld.cords));
+            expectOriginals();
+        }
+
+        // Slot 5 becomes the live pattern before the roll is redone: it follows the cords too.
+        p().choosePattern (5);
+        ASSERT_TRUE (p().undoManager.redo());
+        {
+            SCOPED_TRACE ("roll redone after a pattern switch");
+            EXPECT_EQ (held().currentPattern, 0);
+            expectRenumbered();
+        }
+        ASSERT_TRUE (p().undoManager.redo());
+        {
+            SCOPED_TRACE ("drag redone");
+            expectOriginals();
+        }
     }
 
     TEST_F (LiveAmount, withoutALiveRollNothingMovesAndABlendStartsMidiPickupOver)
