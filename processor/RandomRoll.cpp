@@ -297,7 +297,7 @@ void VornTembraProcessor::blendLive (float amount)
     {
         auto* p = params[(size_t) j];
         const float value = vorn::tembra::blendPlain (vorn::tembra::getParamSpec (j), roll.fromValues[(size_t) j],
-                                                      roll.toValues[(size_t) j], t, roll.thresholds[(size_t) j]);
+                                                      roll.toValues[(size_t) j], t, roll.switchAt[(size_t) j]);
         if (p == nullptr || ! (std::abs (value - current[(size_t) j]) > kSameValue))
             continue;
         p->beginChangeGesture();
@@ -310,13 +310,13 @@ void VornTembraProcessor::blendLive (float amount)
         midiMap->raiseGeneration();
     roll.lastValues = currentValues();
 
-    if (! roll.followsPattern)
+    if (! roll.heldLive)
         return;
 
     // An edit of pattern or cords since the last blend ends their part in the roll.
     if (! (held.pattern == roll.lastHeld.pattern && sameCords (held.cords, roll.lastHeld.cords)))
     {
-        roll.followsPattern = false;
+        roll.heldLive = false;
         return;
     }
 
@@ -327,10 +327,10 @@ void VornTembraProcessor::blendLive (float amount)
         const auto& from = roll.fromHeld.pattern.lines[line];
         const auto& to = roll.toHeld.pattern.lines[line];
         for (size_t s = 0; s < (size_t) kStepsPerLine; ++s)
-            target.steps[s] = amount > roll.stepThresholds[line][s] ? to.steps[s] : from.steps[s];
+            target.steps[s] = amount > roll.stepAt[line][s] ? to.steps[s] : from.steps[s];
         target.length = amount > 0.5f ? to.length : from.length;
     }
-    result.cords = amount > roll.cordThreshold ? roll.toHeld.cords : roll.fromHeld.cords;
+    result.cords = amount > roll.cordAt ? roll.toHeld.cords : roll.fromHeld.cords;
     vorn::tembra::dropCableLocksFrom (result.pattern, result.cords.count);
 
     if (! (result.pattern == held.pattern && sameCords (result.cords, held.cords)))

@@ -64,14 +64,15 @@ public:
         std::array<float, numParams> values {};
     };
 
-    // The RANDOM tool's live amount: where a roll started, where it goes and where it stands.
+    // The RANDOM tool's live amount: where a roll started, where it goes and where it stands,
+    // and the amounts past which stepped controls, steps and the cords take their rolled form.
     struct LiveRoll
     {
-        std::array<float, numParams> fromValues {}, toValues {}, lastValues {}, thresholds {};
+        std::array<float, numParams> fromValues {}, toValues {}, lastValues {}, switchAt {};
         Held fromHeld, toHeld, lastHeld;
-        std::array<std::array<float, vorn::tembra::kStepsPerLine>, numLines> stepThresholds {};
-        float cordThreshold = 0.5f;
-        bool followsPattern = true;
+        std::array<std::array<float, vorn::tembra::kStepsPerLine>, numLines> stepAt {};
+        float cordAt = 0.5f;
+        bool heldLive = true;   // pattern and cords still follow the amount
     };
 
     VornTembraProcessor();

@@ -35,12 +35,12 @@ namespace vorn::test::edits
                                                     ? row.min + (float) r.nextInt ((int) row.max - (int) row.min + 1)
                                                     : vorn::tembra::plainAtKnob (row, r.nextFloat());
                 }
-                for (auto& t : live.thresholds)
+                for (auto& t : live.switchAt)
                     t = 0.02f + 0.96f * r.nextFloat();
-                for (auto& line : live.stepThresholds)
+                for (auto& line : live.stepAt)
                     for (auto& t : line)
                         t = 0.02f + 0.96f * r.nextFloat();
-                live.cordThreshold = cordThreshold;
+                live.cordAt = cordThreshold;
 
                 // Some trigs and a cord to roll from.
                 for (int line = 0; line < 8; ++line)
@@ -51,7 +51,7 @@ namespace vorn::test::edits
                 live.toHeld = held();
                 p().rollRandom.setSeed (spreadSeed (seed + 1000));
                 p().rollHeld (live.toHeld, live.toValues, kEverything, 0.9f);
-                live.followsPattern = true;
+                live.heldLive = true;
                 p().liveRoll = live;
             }
 
@@ -141,7 +141,7 @@ namespace vorn::test::edits
                     EXPECT_TRUE (VornTembraProcessor::sameCords (held().cords, toHeld.cords));
                 }
             }
-            EXPECT_TRUE (p().liveRoll->followsPattern);
+            EXPECT_TRUE (p().liveRoll->heldLive);
             EXPECT_TRUE (p().engine.pendingPattern == held().pattern);
         }
     }
@@ -153,8 +153,8 @@ namespace vorn::test::edits
         const int j = vorn::tembra::kPatChange;
         live.fromValues[(size_t) j] = 0.0f;
         live.toValues[(size_t) j] = 3.0f;
-        live.thresholds[(size_t) j] = 0.6f;
-        live.stepThresholds[1][2] = 0.6f;
+        live.switchAt[(size_t) j] = 0.6f;
+        live.stepAt[1][2] = 0.6f;
 
         p().blendLive (0.59f);
         EXPECT_EQ (p().currentValues()[(size_t) j], 0.0f);
@@ -190,7 +190,7 @@ namespace vorn::test::edits
         const auto edited = held();
 
         p().blendLive (0.0f);
-        EXPECT_FALSE (p().liveRoll->followsPattern);
+        EXPECT_FALSE (p().liveRoll->heldLive);
         EXPECT_TRUE (held().pattern == edited.pattern);
         EXPECT_TRUE (VornTembraProcessor::sameCords (held().cords, edited.cords));
         expectValues (p().liveRoll->fromValues);
@@ -211,7 +211,7 @@ namespace vorn::test::edits
             if (live.toHeld.cords.count <= live.fromHeld.cords.count)
                 continue;
             // Every step goes over, the cords do not.
-            for (auto& line : live.stepThresholds)
+            for (auto& line : live.stepAt)
                 line.fill (0.02f);
             p().blendLive (0.5f);
 
@@ -234,10 +234,10 @@ namespace vorn::test::edits
         plug (2, 12, 0, 2, 0.3f);
         VornTembraProcessor::LiveRoll live;
         live.fromValues = live.toValues = live.lastValues = p().currentValues();
-        live.thresholds.fill (0.5f);
-        for (auto& line : live.stepThresholds)
+        live.switchAt.fill (0.5f);
+        for (auto& line : live.stepAt)
             line.fill (0.5f);
-        live.cordThreshold = 0.4f;
+        live.cordAt = 0.4f;
         live.fromHeld = live.lastHeld = live.toHeld = held();
         vorn::tembra::pullCord (live.toHeld.cords, live.toHeld.pattern, 1);
         live.toHeld.cords.cords[2] = { 5, 10, 0, 7, 0.6f, false };
