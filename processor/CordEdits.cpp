@@ -72,7 +72,8 @@ void VornTembraProcessor::removeCord (int index)
     // stored patterns back; redo runs the HeldSwap first and then renumbers them again. Whatever
     // pattern is live when they run is the HeldSwap's to handle.
     using Follow = vorn::tembra::StoredPatternsFollow;
-    const auto flip = vorn::tembra::makeCordFlip (*this, snapshot.cords, held.cords);
+    const auto flip = vorn::tembra::makeCordFlip (*this, snapshot.cords, held.cords,
+                                                  vorn::tembra::cordMapWithout (snapshot.cords.count, index));
     undoManager.perform (new Follow (*this, flip, Follow::Move::none, Follow::Move::back));
     publishHeld();
     addHeldStep (snapshot);

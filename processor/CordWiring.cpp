@@ -77,6 +77,14 @@ namespace vorn::tembra
         return map;
     }
 
+    CordMap cordMapWithout (int count, int index) noexcept
+    {
+        CordMap map;
+        for (int c = 0; c < kMaxCords; ++c)
+            map[(size_t) c] = c >= count ? -1 : c < index ? c : c == index ? -1 : c - 1;
+        return map;
+    }
+
     bool samePlaces (const Cords& a, const Cords& b) noexcept
     {
         if (usedCords (a) != usedCords (b))

@@ -35,6 +35,9 @@ namespace vorn::tembra
     using CordMap = std::array<int, kMaxCords>;
     CordMap cordMapBetween (const Cords& from, const Cords& to) noexcept;
 
+    // The places after cord index is removed from count cords: the cords above it move down one.
+    CordMap cordMapWithout (int count, int index) noexcept;
+
     // True when both sets hold the same cords in the same places, amounts aside.
     bool samePlaces (const Cords& a, const Cords& b) noexcept;
 

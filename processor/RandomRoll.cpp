@@ -358,6 +358,6 @@ void VornTembraProcessor::followCordPlaces (vorn::tembra::Cords const& from, vor
         return;
     }
 
-    lastCordFlip = vorn::tembra::makeCordFlip (*this, from, to);
+    lastCordFlip = vorn::tembra::makeCordFlip (*this, from, to, vorn::tembra::cordMapBetween (from, to));
     undoManager.perform (new Follow (*this, lastCordFlip, Follow::Move::ahead, Follow::Move::back));
 }

@@ -29,12 +29,13 @@ namespace vorn::tembra
         }
     }
 
-    std::shared_ptr<const CordFlip> makeCordFlip (VornTembraProcessor& processor, const Cords& from, const Cords& to)
+    std::shared_ptr<const CordFlip> makeCordFlip (VornTembraProcessor& processor, const Cords& from, const Cords& to,
+                                                  const CordMap& ahead)
     {
         auto flip = std::make_shared<CordFlip>();
         flip->from = from;
         flip->to = to;
-        flip->ahead = cordMapBetween (from, to);
+        flip->ahead = ahead;
         flip->back.fill (-1);
         for (int c = 0; c < kMaxCords; ++c)
             if (flip->ahead[(size_t) c] >= 0)

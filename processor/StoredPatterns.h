@@ -27,9 +27,11 @@ namespace vorn::tembra
         std::vector<std::pair<int, Pattern>> originals;      // bank slot (-1 the clipboard), pattern
     };
 
-    // The change from the cords `from` to the cords `to`, with the stored patterns read now. The
-    // live pattern is not among them: whoever changes the cords renumbers it.
-    std::shared_ptr<const CordFlip> makeCordFlip (VornTembraProcessor& processor, const Cords& from, const Cords& to);
+    // The change from the cords `from` to the cords `to` whose places move as `ahead` says, with
+    // the stored patterns read now. The live pattern is not among them: whoever changes the cords
+    // renumbers it.
+    std::shared_ptr<const CordFlip> makeCordFlip (VornTembraProcessor& processor, const Cords& from, const Cords& to,
+                                                  const CordMap& ahead);
 
     // Moves the stored patterns across a CordFlip as an undoable action. Ahead renumbers them to
     // the new places. Back gives a pattern that is still as the flip left it its original again,
