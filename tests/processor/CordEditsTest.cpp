@@ -70,12 +70,9 @@ namespace vorn::test::edits
         EditsFixture::addCableLock (s, 40, 0.9f);
         EditsFixture::addCableLock (s, 0, 0.1f);
         vorn::tembra::renumberCableLocks (pattern, vorn::tembra::cordMapWithout (3, 1));
-        ASSERT_EQ (s.cableLockCount, 2);
-        EXPECT_EQ (s.cableLocks[0].cord, 1);
-        EXPECT_FLOAT_EQ (s.cableLocks[0].amount, 0.3f);
-        EXPECT_EQ (s.cableLocks[1].cord, 0);
-        EXPECT_EQ (s.cableLocks[2].cord, -1);
-        EXPECT_EQ (s.cableLocks[3].cord, -1);
+        EXPECT_EQ (CordEdits::locksOf (s), (CordEdits::Locks { { 1, 0.3f }, { 0, 0.1f } }));
+        for (size_t freed : { 2u, 3u })
+            EXPECT_TRUE (s.cableLocks[freed].cord == -1 && s.cableLocks[freed].amount == 0.0f) << freed;
     }
 
     TEST_F (CordEdits, aCordWithTheEndsOfAPluggedOneReturnsThatOneUnchanged)
