@@ -3,8 +3,8 @@
 #include "model/Conditions.h"
 #include "model/ParamTable.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace vorn::tembra
@@ -43,11 +43,17 @@ namespace vorn::tembra
 
     namespace
     {
+        // The C library's fixed-point digits of the float widened to double, always with '.' as
+        // the decimal point: printf follows the process locale, which a host may have set to one
+        // that writes ',' (the field separator of this text).
         juce::String fixed (float value, int decimals)
         {
             char buffer[64];
-            std::snprintf (buffer, sizeof (buffer), "%.*f", decimals, (double) value);
-            return buffer;
+            const auto [end, error] = std::to_chars (buffer, buffer + sizeof (buffer), (double) value,
+                                                     std::chars_format::fixed, decimals);
+            if (error != std::errc ())
+                return "0";
+            return juce::String (buffer, (size_t) (end - buffer));
         }
 
         bool isWritten (const Step& s) noexcept
