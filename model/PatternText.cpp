@@ -3,9 +3,12 @@
 #include "model/Conditions.h"
 #include "model/ParamTable.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string>
 
 namespace vorn::tembra
 {
@@ -38,6 +41,19 @@ namespace vorn::tembra
         {
             const float v = t.getFloatValue ();
             return std::isfinite (v) ? v : fallback;
+        }
+
+        juce::String asciiOnly (const juce::String& t)
+        {
+            const char* raw = t.toRawUTF8 ();
+            const size_t size = std::strlen (raw);
+            if (std::all_of (raw, raw + size, [] (char c) { return (unsigned char) c < 0x80; }))
+                return t;
+            std::string bytes (raw, size);
+            for (auto& c : bytes)
+                if ((unsigned char) c >= 0x80)
+                    c = '?';
+            return juce::String (bytes.data (), bytes.size ());
         }
     }
 
@@ -182,9 +198,10 @@ namespace vorn::tembra
         return head.joinIntoString (" ") + "|" + tail.joinIntoString (" ");
     }
 
-    Pattern patternFromText (const juce::String& t)
+    Pattern patternFromText (const juce::String& stored)
     {
         Pattern p;
+        const auto t = text::asciiOnly (stored);
 
         const auto head = split (before (t, "|"), " ");
         for (int i = 0; i < head.size () && i < kNumPatternLines; ++i)

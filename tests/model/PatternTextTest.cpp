@@ -368,3 +368,48 @@ TEST (PatternText, anyBytesGiveAPatternInRange)
         expectInRange (patternFromText (t));
     }
 }
+
+TEST (PatternText, rawBytesAndMangledTextsGiveAPatternInRange)
+{
+    // Bytes as a stored state or user file may hold them: any byte value, broken UTF-8 and NULs,
+    // and valid texts with bytes replaced, inserted or cut away. Broken UTF-8 kept inside a
+    // juce::String makes JUCE's own substring functions write past their buffers.
+    juce::Random random (99);
+    const std::string example = kExample;
+    for (int round = 0; round < 3000; ++round)
+    {
+        std::string bytes;
+        if (round % 2 == 0)
+        {
+            bytes.resize ((size_t) random.nextInt (300));
+            for (auto& b : bytes)
+                b = (char) random.nextInt (256);
+        }
+        else
+        {
+            bytes = example;
+            for (int edits = 1 + random.nextInt (8); edits > 0; --edits)
+            {
+                const auto at = (size_t) random.nextInt ((int) bytes.size () + 1);
+                const char b = (char) random.nextInt (256);
+                switch (random.nextInt (3))
+                {
+                    case 0:
+                        if (at < bytes.size ())
+                            bytes[at] = b;
+                        break;
+                    case 1:
+                        bytes.insert (at, 1, b);
+                        break;
+                    default:
+                        bytes.erase (at, (size_t) random.nextInt (6));
+                        break;
+                }
+            }
+        }
+        // The two ways stored bytes become text: a state's strings and a file's contents.
+        expectInRange (patternFromText (juce::String::fromUTF8 (bytes.data (), (int) bytes.size ())));
+        expectInRange (
+            patternFromText (juce::String::createStringFromData (bytes.data (), (int) bytes.size ())));
+    }
+}
