@@ -357,16 +357,22 @@ namespace
             processor.midiMap->raiseGeneration();
     }
 
-    // False, changing nothing, when the block holds no readable state.
-    bool readState (VornTembraProcessor& processor, const void* data, int sizeInBytes)
+    enum class StateRead
+    {
+        unreadable,   // nothing changed
+        otherType,    // only the MIDI settings, shores, line outputs and MIDI map taken
+        ownType       // the whole state taken
+    };
+
+    StateRead readState (VornTembraProcessor& processor, const void* data, int sizeInBytes)
     {
         const auto xml = vorn::tembra::xmlFromStateBlock (data, sizeInBytes);
         if (xml == nullptr)
-            return false;
+            return StateRead::unreadable;
 
         auto tree = juce::ValueTree::fromXml (*xml);
         if (! tree.isValid())
-            return false;
+            return StateRead::unreadable;
 
         const auto midiMapTree = takeChild (tree, midiMapType);
 
@@ -391,13 +397,14 @@ namespace
         tree.removeProperty (factoryId, nullptr);
         tree.removeProperty (programId, nullptr);
 
-        if (tree.hasType (rootType))
+        const bool ownType = tree.hasType (rootType);
+        if (ownType)
             readOwnTree (processor, tree, patterns, savedFactory, savedProgram);
 
         if (midiMapTree.isValid() && processor.midiMap != nullptr)
             processor.midiMap->fromTree (midiMapTree, true);
 
-        return true;
+        return ownType ? StateRead::ownType : StateRead::otherType;
     }
 }
 
@@ -456,8 +463,14 @@ void VornTembraProcessor::setStateInformation (const void* data, int sizeInBytes
 {
     const auto readAndKeep = [this] (const void* bytes, int size)
     {
-        if (! readState (*this, bytes, size))
+        const auto read = readState (*this, bytes, size);
+        if (read == StateRead::unreadable)
             return;
+
+        // The stored patterns as a RANDOM blend found them belong to the state that went: a
+        // blend back across that change must not bring them into the loaded bank.
+        if (read == StateRead::ownType)
+            lastCordFlip.reset();
 
         juce::MemoryBlock written;
         writeState (*this, written, false);

@@ -2,6 +2,7 @@
 
 #include "model/PatternText.h"
 #include "presets/FactoryPresets.h"
+#include "processor/CordWiring.h"
 
 #include <cmath>
 #include <functional>
@@ -502,6 +503,58 @@ namespace vorn::test
             EXPECT_FALSE (p->undoManager.canUndo());
             EXPECT_FALSE (p->undoManager.canRedo());
             EXPECT_TRUE (p->held.pattern == tembra::Pattern());
+        }
+
+        // A RANDOM live roll from the Held to the Held with other cords, as the RANDOM dock makes one.
+        void rollToCords (Processor& p, const tembra::Cords& cords)
+        {
+            Processor::LiveRoll live;
+            live.fromValues = live.toValues = live.lastValues = p.currentValues();
+            live.switchAt.fill (0.5f);
+            for (auto& line : live.stepAt)
+                line.fill (0.5f);
+            live.cordAt = 0.4f;
+            live.fromHeld = live.lastHeld = live.toHeld = p.held;
+            live.toHeld.cords = cords;
+            p.liveRoll = live;
+        }
+
+        TEST_F (HostStateReading, ABlendAfterALoadTreatsTheStoredPatternsAsInAFreshProcessor)
+        {
+            // Three cords, bank slot 5 locking each of them.
+            auto p = newProcessor();
+            p->held.cords.count = 3;
+            p->held.cords.cords[0] = { 0, 4, 0, 5, 0.1f, false };
+            p->held.cords.cords[1] = { 1, 3, 0, 1, 0.2f, false };
+            p->held.cords.cords[2] = { 2, 12, 0, 2, 0.3f, false };
+            p->publishHeld();
+            const auto threeCords = p->held.cords;
+            auto& locked = p->patternBank[5].lines[0].steps[3];
+            locked.lockTrig = true;
+            locked.cableLockCount = 3;
+            locked.cableLocks[0] = { 0, 0.5f };
+            locked.cableLocks[1] = { 1, 0.625f };
+            locked.cableLocks[2] = { 2, 0.75f };
+
+            // A roll that pulls the middle cord; the stored patterns follow, then the state is saved.
+            auto twoCords = threeCords;
+            auto scratch = p->held.pattern;
+            tembra::pullCord (twoCords, scratch, 1);
+            rollToCords (*p, twoCords);
+            p->blendLive (1.0f);
+            ASSERT_EQ (p->patternBank[5].lines[0].steps[3].cableLockCount, 2);
+            const auto saved = saveState (*p);
+
+            // The same state in this processor and in a fresh one, then a roll back to three cords.
+            auto fresh = newProcessor();
+            for (auto* target : { p.get(), fresh.get() })
+            {
+                loadState (*target, saved);
+                rollToCords (*target, threeCords);
+                target->blendLive (1.0f);
+            }
+            EXPECT_TRUE (VornTembraProcessor::sameCords (p->held.cords, fresh->held.cords));
+            EXPECT_TRUE (p->patternBank[5] == fresh->patternBank[5]);
         }
 
         TEST_F (HostStateReading, AForcedSlotMakesTheEngineForgetAQueuedSwitch)
