@@ -57,8 +57,6 @@ namespace vorn::tembra
             escCoef[i] = dsp::smoothingCoefficient (followerSeconds[i], sampleRate);
         escStep = std::max<std::int32_t> (1, (std::int32_t) std::lround (sampleRate / decimatedRate));
         escLowCoef = dsp::onePoleCoefficient (preFilterHz, sampleRate);
-        escCount = 0;
-        escSum = 0.0f;
         holdSamples = (std::int32_t) (hitPulseSeconds * sampleRate);
         restSamples = (std::int32_t) (hitPauseSeconds * sampleRate);
     }
