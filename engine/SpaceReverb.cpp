@@ -110,7 +110,7 @@ namespace vorn
 
     void SpaceReverb::prepare (double newSampleRate)
     {
-        sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+        sampleRate = dsp::usableRate (newSampleRate);
 
         preDelay.assign ((size_t) (sampleRate * preDelayBufferSeconds) + 8, 0.0f);
 

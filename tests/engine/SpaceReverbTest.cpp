@@ -246,3 +246,20 @@ TEST (SpaceReverb, prepareAtAnotherRateKeepsEveryTypeFiniteAtTheLargestSize)
             EXPECT_GT (e, 0.0) << rate << " " << type;
         }
 }
+
+TEST (SpaceReverb, aRateThatIsNotAPositiveNumberPreparesFortyEightKilohertz)
+{
+    struct Case { double rate; double expected; };
+    const Case cases[] = {
+        { 0.0, 48000.0 }, { -44100.0, 48000.0 }, { std::nan (""), 48000.0 },
+        { std::numeric_limits<double>::infinity(), 48000.0 }, { 96000.0, 96000.0 },
+    };
+    for (const auto& c : cases)
+    {
+        vorn::SpaceReverb reverb;
+        EXPECT_EQ (reverb.getSampleRate(), 48000.0);
+        reverb.prepare (c.rate);
+        EXPECT_TRUE (reverb.isPrepared()) << c.rate;
+        EXPECT_EQ (reverb.getSampleRate(), c.expected) << c.rate;
+    }
+}
