@@ -222,6 +222,7 @@ namespace vorn::tembra
         std::int32_t dirRoot = 0;
 
         std::array<LineState, numLines> lineStates {};
+        bool lineControlDiscrete[numLineControls] {};   // switches and choices, looked up at prepare
 
         juce::SpinLock handOffLock;
         Pattern pendingPattern;

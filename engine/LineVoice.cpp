@@ -71,6 +71,8 @@ namespace vorn::tembra
         // Both tables are built on first use; build them here rather than on the audio thread.
         getLineSpec (0);
         getScale (0);
+        for (int k = 0; k < numLineControls; ++k)
+            lineControlDiscrete[k] = getLineSpec (k).isDiscrete();
 
         for (auto& state : lineStates)
         {
@@ -109,7 +111,7 @@ namespace vorn::tembra
             const float smoothing = 1.0f - std::exp (-16.0f / (0.005f * rate));
             for (int k = 0; k < numLineControls; ++k)
             {
-                if (getLineSpec (k).isDiscrete())
+                if (lineControlDiscrete[k])
                     current[k] = state.controlTarget[k];
                 else if (state.slideBlocks > 0)
                     current[k] += state.slideStep[k];
