@@ -331,7 +331,10 @@ namespace vorn::tembra
         const auto curved = [&remembered, &current] (float value)
         {
             const float power = remembered.envCurve ([] (float curve) { return std::exp2 (3.0f * (0.5f - curve)); }, current[kLlaCurve]);
-            // A closed envelope stays at 0 for every curve (the power is always positive).
+            // A closed envelope stays at 0 for every curve (the power is always positive), and
+            // the middle curve (power 1) is the envelope itself.
+            if (power == 1.0f)
+                return value;
             return value == 0.0f && power > 0.0f ? 0.0f : std::pow (value, power);
         };
         const float env = isOn (current[kLlaOn])
