@@ -1,5 +1,7 @@
 #include "midi/UserXml.h"
 
+#include "model/TextBytes.h"
+
 namespace vorn
 {
     int xmlElementDepth (const juce::String& text)
@@ -48,7 +50,7 @@ namespace vorn
         if ((juce::int64) data.getSize() > maxBytes)
             return {};
 
-        const auto text = juce::String::createStringFromData (data.getData(), (int) data.getSize());
+        const auto text = tembra::text::fromBytes (data);
         if (xmlElementDepth (text) > maxDepth)
             return {};
 

@@ -1,5 +1,7 @@
 #include "pad/PadTemplateFile.h"
 
+#include "model/TextBytes.h"
+
 #include "pad/PadEngine.h"
 #include "pad/PadProperties.h"
 
@@ -157,13 +159,13 @@ namespace vorn::pad
             return true;
 
         // Text is read as UTF-8 unless a UTF-16 byte order mark says otherwise; a zero byte in
-        // UTF-8 would cut the text short, so such a file is not a template file.
+        // UTF-8 text is no part of one, so such a file is not a template file.
         const auto* data = static_cast<const unsigned char*> (bytes.getData());
         const bool utf16 = bytes.getSize() >= 2 && ((data[0] == 0xff && data[1] == 0xfe) || (data[0] == 0xfe && data[1] == 0xff));
         if (! utf16 && std::memchr (data, 0, bytes.getSize()) != nullptr)
             return false;
 
-        const auto text = juce::String::createStringFromData (data, (int) bytes.getSize());
+        const auto text = tembra::text::fromBytes (data, bytes.getSize());
         if (text.trim().isEmpty())
             return false;
         return templatesFromText (text, out);

@@ -1,5 +1,7 @@
 #include "processor/StateXml.h"
 
+#include "model/TextBytes.h"
+
 #include <cstring>
 #include <limits>
 
@@ -214,8 +216,8 @@ namespace vorn::tembra
         if (length < 1)
             return {};
 
-        const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + headerBytes,
-                                                  juce::jmin (sizeInBytes - headerBytes, length));
+        const auto text = text::fromBytes (static_cast<const char*> (data) + headerBytes,
+                                           (size_t) juce::jmin (sizeInBytes - headerBytes, length));
 
         const int depth = plainXmlDepth (text);
         if (depth < 0 || depth > maxDepth)

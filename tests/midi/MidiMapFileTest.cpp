@@ -2,6 +2,8 @@
 
 #include "midi/UserXml.h"
 
+#include "support/HostileBytes.h"
+
 #include <gtest/gtest.h>
 
 namespace vorn::test
@@ -289,25 +291,27 @@ namespace vorn::test
         const juce::String tooDeep = juce::String::repeatedString ("<a>", 200000);
         const juce::String tooLarge = "<MIDI_MAP><LINK channel=\"1\" cc=\"1\" param=\"l1Level\"/>"
                                       + juce::String::repeatedString (" ", 9 * 1024 * 1024) + "</MIDI_MAP>";
-        const juce::String cases[] = {
+        // Raw bytes: a juce::String cannot hold the broken UTF-8 of the last case safely.
+        const std::string cases[] = {
             "",
             "not xml at all",
             "<MIDI_MAP><LINK channel=\"1\" cc=\"1\" param=\"l1Level\"",
             "<OTHER><LINK channel=\"1\" cc=\"1\" param=\"l1Level\"/></OTHER>",
             "<!DOCTYPE x SYSTEM \"/etc/passwd\"><MIDI_MAP>&x;</MIDI_MAP>",
-            tooDeep,
-            tooLarge,
-            juce::String::fromUTF8 ("\xff\xfe\x00\x01\x80\x81garbage"),
+            bytesOf (tooDeep),
+            bytesOf (tooLarge),
+            std::string ("\xff\xfe\x00\x01\x80\x81garbage", 15),
         };
 
         TestProcessor proc;
         for (const auto& text : cases)
         {
-            SCOPED_TRACE (text.substring (0, 60).toStdString());
+            SCOPED_TRACE (text.substr (0, 60));
             auto first = proc.makeMap();
             const auto file = first->defaultFile();
             ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
-            ASSERT_TRUE (file.replaceWithText (text));
+            // (Writing no data removes the file, so the empty case is written as text.)
+            ASSERT_TRUE (text.empty() ? file.replaceWithText ({}) : file.replaceWithData (text.data(), text.size()));
             const auto old = juce::Time (2001, 0, 1, 0, 0);
             ASSERT_TRUE (file.setLastModificationTime (old));
             const auto size = file.getSize();
@@ -317,6 +321,63 @@ namespace vorn::test
             EXPECT_EQ (file.getSize(), size);
             EXPECT_EQ (file.getLastModificationTime(), old);
         }
+    }
+
+    TEST (MidiMapFileReader, BrokenUtf8InTheFileIsReplacedAndTheGoodTextAroundItIsKept)
+    {
+        const std::string R = "\xef\xbf\xbd";
+        const std::pair<const char*, std::string> cases[] = {
+            { "VAIV\xc3\x89N", "VAIV\xc3\x89N" },
+            { "VAIV\xc3\x89N \xf0", "VAIV\xc3\x89N " + R },
+            { "\xc3\x89 \xc0\x80", "\xc3\x89 " + R + R },
+            { "\xc3\x89 \xed\xa0\x80", "\xc3\x89 " + R + R + R },
+        };
+
+        TestProcessor proc;
+        for (const auto& [name, expected] : cases)
+        {
+            SCOPED_TRACE (name);
+            auto first = proc.makeMap();
+            const std::string bytes = std::string ("<MIDI_MAP version=\"2\"><CONTROLLER_MAP name=\"") + name
+                                      + "\"><LINK channel=\"1\" cc=\"7\" param=\"l1Level\"/></CONTROLLER_MAP></MIDI_MAP>";
+            ASSERT_TRUE (first->defaultFile().getParentDirectory().createDirectory().wasOk());
+            ASSERT_TRUE (first->defaultFile().replaceWithData (bytes.data(), bytes.size()));
+
+            auto map = proc.openMap (false);
+            ASSERT_EQ (map->getLinks().size(), 1u);
+            EXPECT_EQ (bytesOf (map->controllerMapName), expected);
+        }
+    }
+
+    TEST (MidiMapFileReader, DamagedBytesNeverCrashTheReaderAndAGoodFileStillReadsTheSame)
+    {
+        TestProcessor proc;
+        auto source = proc.makeMap();
+        fillEveryKind (*source);
+        source->controllerMapName = juce::String::fromUTF8 ("VAIV\xc3\x89N \xe2\x82\xac");
+        ASSERT_TRUE (source->saveDefault());
+        juce::MemoryBlock saved;
+        ASSERT_TRUE (source->defaultFile().loadFileAsData (saved));
+        const auto good = withRawCharacters (std::string (static_cast<const char*> (saved.getData()), saved.getSize()));
+        ASSERT_NE (good.find ("VAIV\xc3\x89N \xe2\x82\xac"), std::string::npos);
+
+        juce::Random random (3);
+        int read = 0;
+        for (int round = 0; round < 600; ++round)
+        {
+            const auto bytes = round % 4 == 0 ? randomBytes (random, 300) : mangled (good, random);
+            ASSERT_TRUE (source->defaultFile().replaceWithData (bytes.data(), bytes.size()));
+            auto map = proc.openMap (false);
+            ASSERT_TRUE (holdsWellFormedUtf8 (map->controllerMapName)) << round;
+            ASSERT_TRUE (holdsWellFormedUtf8 (map->toTree().createXml()->toString())) << round;
+            read += map->getLinks().empty() ? 0 : 1;
+        }
+        EXPECT_GT (read, 50); // many mangled files are still maps
+
+        ASSERT_TRUE (source->defaultFile().replaceWithData (good.data(), good.size()));
+        auto again = proc.openMap (false);
+        expectSameLinks (again->getLinks(), source->getLinks());
+        EXPECT_EQ (again->controllerMapName, source->controllerMapName);
     }
 
     TEST (MidiMapFileReader, StartingReadsTheFileWithoutRewritingIt)

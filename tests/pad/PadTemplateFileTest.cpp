@@ -2,6 +2,8 @@
 
 #include "pad/PadTemplateFile.h"
 
+#include "support/HostileBytes.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -243,5 +245,61 @@ namespace
         const auto templates = rig.engine->userTemplates();
         ASSERT_EQ (templates.size(), 1u);
         EXPECT_EQ (templates[0].name, "BOM");
+    }
+
+    TEST_F (PadTemplateFile, brokenUtf8IsReplacedAndTheGoodTextAroundItIsKept)
+    {
+        const std::string R = "\xef\xbf\xbd";
+        const std::pair<const char*, std::string> cases[] = {
+            { "VAIV\xc3\x89N", "VAIV\xc3\x89N" },
+            { "VAIV\xc3\x89N \xf0 L\xc3\x8dNEA", "VAIV\xc3\x89N " + R + " L\xc3\x8dNEA" },
+            { "\xc3\x89 \xc0\x80", "\xc3\x89 " + R + R },
+            { "\xc3\x89 \xed\xa0\x80", "\xc3\x89 " + R + R + R },
+            { "\xc3\x89 \xe2\x82", "\xc3\x89 " + R },
+        };
+        for (const auto& [name, expected] : cases)
+        {
+            const std::string bytes = std::string ("<PADTEMPLATES><TEMPLATE name=\"") + name + "\" t0=\"l1Level\"/></PADTEMPLATES>";
+            file.getParentDirectory().createDirectory();
+            ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+            const auto templates = rig.engine->userTemplates();
+            ASSERT_EQ (templates.size(), 1u) << name;
+            EXPECT_EQ (vorn::test::bytesOf (templates[0].name), expected) << name;
+            EXPECT_EQ (templates[0].t[0], "l1Level") << name;
+        }
+    }
+
+    TEST_F (PadTemplateFile, damagedBytesNeverCrashTheReaderAndAGoodFileStillReadsTheSame)
+    {
+        const std::vector<Template> templates {
+            make (juce::String::fromUTF8 ("VAIV\xc3\x89N \xe2\x97\x8f L\xc3\x8dNEA"), true, 0b0101),
+            make ("QUOTES \" AND ' AND & AND <TAGS>", false, 0b1010),
+        };
+        ASSERT_TRUE (rig.engine->writeUserTemplates (templates));
+        juce::MemoryBlock saved;
+        ASSERT_TRUE (file.loadFileAsData (saved));
+        const auto good = vorn::test::withRawCharacters (std::string (static_cast<const char*> (saved.getData()), saved.getSize()));
+        ASSERT_NE (good.find ("VAIV\xc3\x89N"), std::string::npos);
+
+        juce::Random random (17);
+        int read = 0;
+        for (int round = 0; round < 600; ++round)
+        {
+            const auto bytes = round % 4 == 0 ? vorn::test::randomBytes (random, 300) : vorn::test::mangled (good, random);
+            ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+            const auto got = rig.engine->userTemplates();
+            read += got.empty() ? 0 : 1;
+            for (const auto& t : got)
+            {
+                ASSERT_TRUE (vorn::test::holdsWellFormedUtf8 (t.name)) << round;
+                EXPECT_LE (t.name.length(), kMaxTemplateNameLength);
+                for (size_t i = 0; i < 4; ++i)
+                    ASSERT_TRUE (vorn::test::holdsWellFormedUtf8 (t.t[i]) && vorn::test::holdsWellFormedUtf8 (t.c[i])) << round;
+            }
+        }
+        EXPECT_GT (read, 50); // many mangled files are still template files
+
+        ASSERT_TRUE (file.replaceWithData (good.data(), good.size()));
+        EXPECT_EQ (rig.engine->userTemplates(), templates);
     }
 }

@@ -67,6 +67,16 @@ namespace vorn::test
         return block;
     }
 
+    juce::MemoryBlock blockOfBytes (const std::string& bytes)
+    {
+        juce::MemoryBlock block ("VC2!", 4);
+        const auto word = juce::ByteOrder::swapIfBigEndian ((juce::uint32) bytes.size());
+        block.append (&word, 4);
+        block.append (bytes.data(), bytes.size());
+        block.append ("", 1);
+        return block;
+    }
+
     juce::String textOf (const juce::MemoryBlock& block)
     {
         if (block.getSize() <= 9)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace vorn::test
@@ -41,6 +42,10 @@ namespace vorn::test
     // text and the zero byte.
     juce::MemoryBlock blockOf (const juce::String& text, const char* magic = "VC2!",
                                std::optional<juce::uint32> length = {});
+
+    // A state block around raw text bytes, as a damaged or crafted host state may hold them:
+    // magic, their length, the bytes and the zero byte.
+    juce::MemoryBlock blockOfBytes (const std::string& bytes);
 
     // The XML text inside a state block.
     juce::String textOf (const juce::MemoryBlock& block);

@@ -2,6 +2,8 @@
 
 #include "StateRig.h"
 
+#include "support/HostileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -117,5 +119,75 @@ namespace
         EXPECT_EQ (xmlFromStateBlock (negativeLength.getData(), (int) negativeLength.getSize()), nullptr);
         EXPECT_EQ (xmlFromStateBlock (own.getData(), 8), nullptr);
         EXPECT_EQ (xmlFromStateBlock (nullptr, 100), nullptr);
+    }
+
+    std::unique_ptr<juce::XmlElement> xmlOfBytes (const std::string& bytes)
+    {
+        const auto block = vorn::test::blockOfBytes (bytes);
+        return xmlFromStateBlock (block.getData(), (int) block.getSize());
+    }
+
+    TEST (StateXml, BrokenUtf8IsReplacedAndTheRestOfTheBlockReadsAsWritten)
+    {
+        const std::string R = "\xef\xbf\xbd";
+        struct Case { const char* bytes; std::string value; };
+        const Case attributes[] = {
+            { "<ROOT a=\"VAIV\xc3\x89N\"/>", "VAIV\xc3\x89N" },
+            { "<ROOT a=\"VAIV\xc3\"/>", "VAIV" + R },
+            { "<ROOT a=\"x\xf0\"/>", "x" + R },
+            { "<ROOT a=\"\xc0\x80\"/>", R + R },
+            { "<ROOT a=\"\xed\xa0\x80!\"/>", R + R + R + "!" },
+            { "<ROOT a=\"\xe2\x82\"/>", R },
+            { "<ROOT a=\"\xf4\x90\x80\x80\"/>", R + R + R + R },
+            { "\xef\xbb\xbf<ROOT a=\"1\"/>", "1" },
+        };
+
+        // A lead byte among the last bytes of the text promises continuation bytes past its end.
+        for (const char* cutShort : { "<ROOT a=\"1\">\xf0", "<ROOT a=\"12\">\xf0", "<ROOT a=\"123\">\xf0",
+                                      "<ROOT a=\"1234\">\xf0", "<ROOT a=\"1\">\xe2\x82", "<ROOT a=\"\xf0" })
+            EXPECT_EQ (xmlOfBytes (cutShort), nullptr) << cutShort;
+
+        for (const auto& c : attributes)
+        {
+            SCOPED_TRACE (c.bytes);
+            const auto xml = xmlOfBytes (c.bytes);
+            ASSERT_NE (xml, nullptr);
+            EXPECT_TRUE (xml->hasTagName ("ROOT"));
+            const auto value = xml->getStringAttribute ("a");
+            EXPECT_EQ (vorn::test::bytesOf (value), c.value);
+            EXPECT_EQ (value.substring (0, 64), value);
+        }
+    }
+
+    TEST (StateXml, AnyBytesInABlockGiveNullOrWellFormedXml)
+    {
+        juce::ValueTree root ("ROOT");
+        root.setProperty ("name", juce::String::fromUTF8 ("VAIV\xc3\x89N \xe2\x82\xac"), nullptr);
+        juce::ValueTree child ("PATTERNS");
+        child.setProperty ("p0", "16x4 16x4|0.0:T,48", nullptr);
+        root.appendChild (child, nullptr);
+        const auto good = vorn::test::withRawCharacters (
+            vorn::test::bytesOf (root.createXml()->toString (juce::XmlElement::TextFormat().singleLine())));
+        ASSERT_NE (good.find ("VAIV\xc3\x89N"), std::string::npos);
+
+        const auto read = xmlOfBytes (good);
+        ASSERT_NE (read, nullptr);
+        EXPECT_TRUE (read->isEquivalentTo (root.createXml().get(), false));
+
+        juce::Random random (31);
+        int parsed = 0;
+        for (int round = 0; round < 3000; ++round)
+        {
+            const auto bytes = round % 3 == 0 ? vorn::test::randomBytes (random, 200) : vorn::test::mangled (good, random);
+            const auto xml = xmlOfBytes (bytes);
+            if (xml == nullptr)
+                continue;
+            ++parsed;
+            ASSERT_TRUE (vorn::test::holdsWellFormedUtf8 (*xml)) << round;
+            const auto name = xml->getStringAttribute ("name");
+            EXPECT_LE (name.substring (2, 9).length(), 7);
+            EXPECT_TRUE (vorn::test::holdsWellFormedUtf8 (name.fromFirstOccurrenceOf (" ", false, false))) << round;
+        }
+        EXPECT_GT (parsed, 100); // the mangled texts are mostly still XML
     }
 }
