@@ -148,9 +148,12 @@ namespace vorn::pad
         if (file.isDirectory() || file.getSize() > kMaxTemplateFileBytes)
             return false;
 
-        juce::MemoryBlock bytes;
-        if (! file.loadFileAsData (bytes))
+        // At most one byte past the cap is read, whatever the path names (a device, a pipe).
+        juce::FileInputStream in (file);
+        if (! in.openedOk())
             return false;
+        juce::MemoryBlock bytes;
+        in.readIntoMemoryBlock (bytes, (::ssize_t) kMaxTemplateFileBytes + 1);
         if (bytes.getSize() > (size_t) kMaxTemplateFileBytes)
             return false;
         if (isBlank (bytes))

@@ -233,6 +233,19 @@ namespace
         EXPECT_TRUE (file.isDirectory());
     }
 
+    TEST_F (PadTemplateFile, aFileThatNeverEndsIsReadOnlyUpToTheCap)
+    {
+        // A device that reports no size and never runs dry, standing where the file should be.
+        const juce::File endless ("/dev/zero");
+        ASSERT_TRUE (endless.exists());
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (endless.createSymbolicLink (file, false));
+
+        EXPECT_TRUE (rig.engine->userTemplates().empty());
+        EXPECT_FALSE (rig.engine->writeUserTemplates ({ make ("NEW", false, 0) }));
+        EXPECT_TRUE (file.isSymbolicLink());
+    }
+
     TEST_F (PadTemplateFile, aFileWithAByteOrderMarkIsRead)
     {
         writeText (file, {});
