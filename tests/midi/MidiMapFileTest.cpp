@@ -300,7 +300,7 @@ namespace vorn::test
             "<!DOCTYPE x SYSTEM \"/etc/passwd\"><MIDI_MAP>&x;</MIDI_MAP>",
             bytesOf (tooDeep),
             bytesOf (tooLarge),
-            std::string ("\xff\xfe\x00\x01\x80\x81garbage", 15),
+            std::string ("\xff\xfe\x00\x01\x80\x81garbage", 13),
         };
 
         TestProcessor proc;

@@ -1,5 +1,8 @@
 #include "model/PatternText.h"
 #include "model/ParamTable.h"
+#include "model/TextBytes.h"
+
+#include "support/HostileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -378,38 +381,12 @@ TEST (PatternText, rawBytesAndMangledTextsGiveAPatternInRange)
     const std::string example = kExample;
     for (int round = 0; round < 3000; ++round)
     {
-        std::string bytes;
-        if (round % 2 == 0)
-        {
-            bytes.resize ((size_t) random.nextInt (300));
-            for (auto& b : bytes)
-                b = (char) random.nextInt (256);
-        }
-        else
-        {
-            bytes = example;
-            for (int edits = 1 + random.nextInt (8); edits > 0; --edits)
-            {
-                const auto at = (size_t) random.nextInt ((int) bytes.size () + 1);
-                const char b = (char) random.nextInt (256);
-                switch (random.nextInt (3))
-                {
-                    case 0:
-                        if (at < bytes.size ())
-                            bytes[at] = b;
-                        break;
-                    case 1:
-                        bytes.insert (at, 1, b);
-                        break;
-                    default:
-                        bytes.erase (at, (size_t) random.nextInt (6));
-                        break;
-                }
-            }
-        }
-        // The two ways stored bytes become text: a state's strings and a file's contents.
+        const auto bytes = round % 2 == 0 ? vorn::test::randomBytes (random, 300) : vorn::test::mangled (example, random);
+        // The ways stored bytes become text: JUCE's two, which keep broken UTF-8, and the
+        // readers' own.
         expectInRange (patternFromText (juce::String::fromUTF8 (bytes.data (), (int) bytes.size ())));
         expectInRange (
             patternFromText (juce::String::createStringFromData (bytes.data (), (int) bytes.size ())));
+        expectInRange (patternFromText (text::fromBytes (bytes.data (), bytes.size ())));
     }
 }
