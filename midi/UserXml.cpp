@@ -1,4 +1,5 @@
 #include "midi/UserXml.h"
+#include "midi/UserFiles.h"
 
 namespace vorn
 {
@@ -36,19 +37,10 @@ namespace vorn
 
     std::unique_ptr<juce::XmlElement> parseUserXml (const juce::File& file, juce::int64 maxBytes, int maxDepth)
     {
-        if (! file.existsAsFile())
+        juce::String text;
+        if (! readUserText (file, maxBytes, text))
             return {};
 
-        juce::FileInputStream in (file);
-        if (! in.openedOk())
-            return {};
-
-        juce::MemoryBlock data;
-        in.readIntoMemoryBlock (data, (::ssize_t) maxBytes + 1);
-        if ((juce::int64) data.getSize() > maxBytes)
-            return {};
-
-        const auto text = juce::String::createStringFromData (data.getData(), (int) data.getSize());
         if (xmlElementDepth (text) > maxDepth)
             return {};
 
