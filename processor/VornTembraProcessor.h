@@ -135,6 +135,46 @@ public:
     // used cords (patterns compare with Pattern's own operator==).
     static bool sameCords (vorn::tembra::Cords const& a, vorn::tembra::Cords const& b) noexcept;
 
+    // Step, line, pattern and cord edits, strokes and the RANDOM roll --------------------------
+    // Message thread. Lines, steps, slots and cords are 0-based; an index outside its range makes
+    // the edit do nothing. Every edit is one undo step named after its label, choosePattern none.
+
+    enum class RowOp : int { doubled = 0, shiftedLeft, shiftedRight, reversed, euclid, random, halfSpeed, doubleSpeed };
+
+    void changeStep (int line, int step, juce::String const& what, std::function<void (vorn::tembra::Step&)> edit);
+    void toggleTrig (int line, int step);
+    void toggleLockTrig (int line, int step);
+    void clearLocks (int line, int step);
+    void setLineLength (int line, int length);
+    void setLineSpeed (int line, int speed);
+    void clearLine (int line);
+    void pasteSteps (int line, int start, std::vector<vorn::tembra::Step> const& steps, juce::String const& label);
+    void choosePattern (int slot);
+    void queuePattern (int slot);                  // switch to slot at the PATTERN CHANGE boundary
+    void refreshQueuedPattern();                   // a waiting switch takes its bank slot again
+    static juce::String patternName (int slot);    // "A01" .. "H16"; empty outside 0..127
+    void pastePattern();
+    void clearPattern();
+    void rowOp (int line, RowOp op, int k);
+
+    int addCord (vorn::tembra::Cord const& cord);  // index of the cord, -1 when refused
+    void removeCord (int index);
+    void setCordAmount (int index, float amount);
+    void setCordAnchor (int index, bool on);
+    void beginStroke();
+    void strokeCable (int line, int step, int cord, float value);
+    void endStroke (juce::String const& label);
+
+    // Rolls steps, locks and cords of the selected line (every line with "EVERY LINE") of held,
+    // drawing from rollRandom; publishes nothing and records nothing.
+    void rollHeld (Held& held, std::array<float, numParams> const& values, juce::StringArray const& parts, float amount);
+    void rollCords (Held& held, int line, float amount);
+    // Sets parameters, Held, pattern and cords for a RANDOM amount between liveRoll's two ends.
+    void blendLive (float amount);
+
+    // The 440 plain parameter values as the parameters hold them now.
+    Controls currentValues() const;
+
     // The menu group of a pad target position: "LINE n", "LARGA DISTANCIA", "OUTPUT" or "PLAY";
     // empty outside the list.
     std::function<juce::String (int)> targetGroupName;
