@@ -118,11 +118,6 @@ void VornTembraProcessor::setCurrentProgram (int) {}
 const juce::String VornTembraProcessor::getProgramName (int) { return {}; }
 void VornTembraProcessor::changeProgramName (int, const juce::String&) {}
 
-// The host state is written and read by the state tree code; until then a state is empty and
-// reading one changes nothing.
-void VornTembraProcessor::getStateInformation (juce::MemoryBlock&) {}
-void VornTembraProcessor::setStateInformation (const void*, int) {}
-
 bool VornTembraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     if (! layouts.inputBuses.isEmpty())

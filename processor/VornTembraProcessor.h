@@ -5,6 +5,7 @@
 #include "model/ParamTable.h"
 #include "model/Pattern.h"
 #include "pad/PadEngine.h"
+#include "processor/Ferry.h"
 #include "processor/ParameterTree.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -193,6 +194,23 @@ public:
     std::optional<vorn::tembra::Pattern> patternClipboard;
     std::optional<Held> strokeSnapshot;
     std::array<std::optional<Shore>, 8> shores;
+
+    // VAIVÉN and the host state --------------------------------------------------------------
+    // The shores' hand-over to the audio thread and the crossing processBlock runs with it.
+    vorn::vaiven::Ferry ferry;
+    // Installs the eight shores (slot 0 stands for the knobs) and hands B..H to the ferry.
+    void putShores (std::array<std::optional<Shore>, 8> const& s);
+    // Replaces the shores as one undo step named after label; an empty label joins the open one.
+    void changeShores (std::array<std::optional<Shore>, 8> const& s, juce::String const& label);
+    // The parameter tree with the Held's names, selected line, pattern and cords: what the host
+    // state and the user's preset, kit and sequence files store.
+    juce::ValueTree makeStateTree();
+    // Reads the pattern, cords, kit and sequence names of such a tree into the live Held.
+    void readHeldTree (juce::ValueTree const& tree);
+    // The last state written or read, given to a host that asks off the message thread while
+    // the message thread cannot be reached.
+    juce::CriticalSection lastStateLock;
+    juce::MemoryBlock lastState;
     std::vector<float> morphIn, morphOut;
     std::optional<std::array<float, numParams>> rollOriginalValues;
     std::optional<Held> rollOriginalHeld;
