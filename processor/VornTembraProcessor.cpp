@@ -111,13 +111,6 @@ juce::AudioProcessorEditor* VornTembraProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-// Host programs: one program until the factory list is offered to hosts.
-int VornTembraProcessor::getNumPrograms() { return 1; }
-int VornTembraProcessor::getCurrentProgram() { return 0; }
-void VornTembraProcessor::setCurrentProgram (int) {}
-const juce::String VornTembraProcessor::getProgramName (int) { return {}; }
-void VornTembraProcessor::changeProgramName (int, const juce::String&) {}
-
 bool VornTembraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     if (! layouts.inputBuses.isEmpty())
@@ -145,6 +138,7 @@ void VornTembraProcessor::timerCallback()
     if (messages == nullptr || ! messages->isThisTheMessageThread())
         return;
 
+    runMidi();
     takeRecorded();
     catchUpWithEngine();
 }
