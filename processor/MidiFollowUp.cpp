@@ -176,28 +176,26 @@ void VornTembraProcessor::runMidi()
             break;
 
         case 7: // UNDO
-            if (undoManager.canUndo())
-            {
-                tell ("MIDI  |  UNDO  |  " + vorn::tembra::ui::HistoryPanel::labelOf (undoManager.getUndoDescription()).toUpperCase());
-                undoManager.undo();
-            }
-            else
-            {
-                tell ("MIDI  |  NOTHING TO UNDO");
-            }
-            break;
-
         case 8: // REDO
-            if (undoManager.canRedo())
+        {
+            const bool back = action == 7;
+            const juce::String word = back ? "UNDO" : "REDO";
+            if (back ? undoManager.canUndo() : undoManager.canRedo())
             {
-                tell ("MIDI  |  REDO  |  " + vorn::tembra::ui::HistoryPanel::labelOf (undoManager.getRedoDescription()).toUpperCase());
-                undoManager.redo();
+                const auto label = vorn::tembra::ui::HistoryPanel::labelOf (back ? undoManager.getUndoDescription()
+                                                                                   : undoManager.getRedoDescription());
+                tell ("MIDI  |  " + word + "  |  " + label.toUpperCase());
+                if (back)
+                    undoManager.undo();
+                else
+                    undoManager.redo();
             }
             else
             {
-                tell ("MIDI  |  NOTHING TO REDO");
+                tell ("MIDI  |  NOTHING TO " + word);
             }
             break;
+        }
 
         default:
             break;
