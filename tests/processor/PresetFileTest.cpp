@@ -3,6 +3,7 @@
 #include "model/ParamTable.h"
 #include "model/PatternText.h"
 
+#include <cmath>
 #include <string>
 
 #include <sys/stat.h>
@@ -178,6 +179,36 @@ namespace vorn::test
 
         ASSERT_TRUE (processor->loadPresetFile (file));
         EXPECT_FLOAT_EQ (plainOf (*processor, 413), getParamSpec (413).max);
+    }
+
+    TEST_F (PresetFile, GarbageInsideAGoodRootIsSkippedAndEverythingElseIsRead)
+    {
+        const auto file = stateFile ("Odd.tembra", param (17, "5e30") + param (19, "-5e30") + param (21, "1e40") + param (18, "0.2") + param (18, "0.3")
+                                                       + "<SEQUENCE steps=\"%%% not a pattern |||| 99x99\"/>"
+                                                       + "<CORDS cords=\"not cords ; at , all\"/><CORDS cords=\"\"/>"
+                                                       + "<PARAM id=\"\" value=\"\"/><PARAM value=\"3\" id=\"" + getParamSpec (20).id
+                                                       + "\" extra=\"x\"><PARAM id=\"nested\" value=\"1\"/></PARAM>");
+
+        VornTembraProcessor::Controls values {};
+        VornTembraProcessor::Held read;
+        ASSERT_TRUE (processor->readPresetFile (file, values, read));
+        EXPECT_FLOAT_EQ (values[17], 5.0e30f);                        // limited by the parameter only
+        EXPECT_FLOAT_EQ (values[21], getParamSpec (21).defaultValue); // beyond a float: the default
+        EXPECT_FLOAT_EQ (values[18], 0.3f); // the later of two children with one id
+        EXPECT_FLOAT_EQ (values[20], 3.0f);
+        // What the readers of the steps and cords make of the garbage stays within their ranges.
+        EXPECT_TRUE (throughText (read.pattern) == read.pattern);
+        EXPECT_LE (read.cords.count, kMaxCords);
+
+        ASSERT_TRUE (processor->loadPresetFile (file));
+        for (int i = 0; i < VornTembraProcessor::numParams; ++i)
+        {
+            const auto& row = getParamSpec (i);
+            const float v = plainOf (*processor, i);
+            EXPECT_TRUE (std::isfinite (v) && v >= row.min - 1.0e-3f && v <= row.max + 1.0e-3f) << row.id << " " << v;
+        }
+        EXPECT_FLOAT_EQ (plainOf (*processor, 17), getParamSpec (17).max);
+        EXPECT_FLOAT_EQ (plainOf (*processor, 19), getParamSpec (19).min);
     }
 
     TEST_F (PresetFile, AUserPresetIsNamedAfterItsFileAndKeepsTheKeptControls)
