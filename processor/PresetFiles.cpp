@@ -1,6 +1,6 @@
 #include "processor/VornTembraProcessor.h"
 
-#include "midi/UserXml.h"
+#include "midi/UserFiles.h"
 #include "model/PatternText.h"
 #include "processor/StateXml.h"
 
@@ -59,8 +59,18 @@ juce::String VornTembraProcessor::fileExtension (FileKind kind)
 
 bool VornTembraProcessor::readPresetFile (juce::File const& file, Controls& values, Held& heldOut)
 {
-    // Read from the text, so no external entity is ever resolved, and only within the caps.
-    const auto xml = vorn::parseUserXml (file, maxPresetFileBytes, vorn::tembra::kMaxStateDepth);
+    // Only a plain file within the size cap, and only text in the plain form JUCE's writer
+    // makes, as for a host state: no document type, entity, comment or CDATA can reach the
+    // recursive parser, and no markup hidden in quotes or text can send it deeper than allowed.
+    juce::String text;
+    if (! vorn::readUserText (file, maxPresetFileBytes, text))
+        return false;
+
+    const int depth = vorn::tembra::plainXmlDepth (text);
+    if (depth < 0 || depth > vorn::tembra::kMaxStateDepth)
+        return false;
+
+    const auto xml = juce::parseXML (text);
     if (xml == nullptr)
         return false;
 

@@ -195,7 +195,7 @@ public:
     // Reads a preset, kit or sequence file without changing the live state: the parameter
     // defaults overwritten by the file's values, and the live Held with the file's pattern,
     // cords, kit and sequence names. False, filling in nothing, for a file that is missing, too
-    // large, not XML or not a state of this instrument.
+    // large, not in the plain XML form the instrument writes, or not a state of this instrument.
     bool readPresetFile (juce::File const& file, Controls& values, Held& held);
     // Writes the state as a file of the kind, its presetName the file's name; false when the
     // folder cannot be made or the file not written.

@@ -280,6 +280,10 @@ namespace vorn::test
         std::string deep;
         for (int i = 0; i < 100000; ++i)
             deep += "<VORN_TEMBRA>";
+        // Nesting that a count of tags alone would miss: "/>" inside values and text.
+        std::string hiddenDeep;
+        for (int i = 0; i < 100000; ++i)
+            hiddenDeep += "<VORN_TEMBRA a=\"/>\">/>";
         std::string huge = "<VORN_TEMBRA presetName=\"";
         huge.append (5 * 1024 * 1024, 'x');
         huge += "\"/>";
@@ -295,6 +299,9 @@ namespace vorn::test
             { "truncated.tembra", "<VORN_TEMBRA presetName=\"A\"><PARAM id=\"l1BocCutoff\" value=" },
             { "binary.tembra", std::string ("\x00\xff\xfe<VORN_TEMBRA/>\x01", 18) },
             { "deep.tembra", deep },
+            { "hidden deep.tembra", hiddenDeep },
+            { "entity loop.tembra", "<!DOCTYPE V [<!ENTITY a \"x&a;\">]><VORN_TEMBRA presetName=\"&a;\"/>" },
+            { "comment.tembra", "<VORN_TEMBRA><!-- a note --></VORN_TEMBRA>" },
             { "huge.tembra", huge },
         };
 
