@@ -1,6 +1,6 @@
 #include "processor/VornTembraProcessor.h"
 
-#include "midi/UserFiles.h"
+#include "midi/UserXml.h"
 #include "model/PatternText.h"
 #include "processor/StateXml.h"
 
@@ -59,18 +59,10 @@ juce::String VornTembraProcessor::fileExtension (FileKind kind)
 
 bool VornTembraProcessor::readPresetFile (juce::File const& file, Controls& values, Held& heldOut)
 {
-    // Only a plain file within the size cap, and only text in the plain form JUCE's writer
-    // makes, as for a host state: no document type, entity, comment or CDATA can reach the
-    // recursive parser, and no markup hidden in quotes or text can send it deeper than allowed.
-    juce::String text;
-    if (! vorn::readUserText (file, maxPresetFileBytes, text))
-        return false;
-
-    const int depth = vorn::tembra::plainXmlDepth (text);
-    if (depth < 0 || depth > vorn::tembra::kMaxStateDepth)
-        return false;
-
-    const auto xml = juce::parseXML (text);
+    // Only a plain file within the size cap, and only text in the plain form the instrument's
+    // writer makes, as for a host state: no document type, entity, comment or CDATA reaches the
+    // recursive parser, and no markup hidden in quotes or text sends it deeper than allowed.
+    const auto xml = vorn::parseUserXml (file, maxPresetFileBytes, vorn::tembra::kMaxStateDepth);
     if (xml == nullptr)
         return false;
 
