@@ -73,8 +73,9 @@ namespace vorn::tembra
             cord.fromSource = left.index;
             cord.toLine = right.line;
             cord.toDest = right.index;
-            cord.amount = juce::jlimit (-1.0f, 1.0f,
-                                        text::readFloat (piece.fromFirstOccurrenceOf ("=", false, false), Cord().amount));
+            // Read as a double, so a number beyond a float's range still clamps to its end.
+            const double amount = piece.fromFirstOccurrenceOf ("=", false, false).getDoubleValue();
+            cord.amount = std::isfinite (amount) ? (float) juce::jlimit (-1.0, 1.0, amount) : Cord().amount;
             cord.anchored = piece.getLastCharacter() == 'a';
 
             if (! isLine (cord.fromLine) || ! isLine (cord.toLine) || cord.fromSource < 0

@@ -8,7 +8,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <map>
 
 namespace
@@ -273,10 +272,12 @@ namespace
             if (parameter == nullptr || ! child.hasProperty (valueId))
                 continue;
 
+            // Read as a double, so a number beyond a float's range still clamps to the range's end.
             const auto& range = parameter->getNormalisableRange();
-            const float value = text::readFloat (readText (child, valueId), std::numeric_limits<float>::quiet_NaN());
-            const float usable = std::isfinite (value) ? juce::jlimit (range.start, range.end, value)
-                                                       : parameter->convertFrom0to1 (parameter->getDefaultValue());
+            const double number = readText (child, valueId).getDoubleValue();
+            const auto value = (float) number;
+            const float usable = std::isfinite (number) ? (float) juce::jlimit ((double) range.start, (double) range.end, number)
+                                                        : parameter->convertFrom0to1 (parameter->getDefaultValue());
             if (usable != value)
                 child.setProperty (valueId, usable, nullptr);
         }
@@ -356,16 +357,22 @@ namespace
             processor.midiMap->raiseGeneration();
     }
 
-    // False, changing nothing, when the block holds no readable state.
-    bool readState (VornTembraProcessor& processor, const void* data, int sizeInBytes)
+    enum class StateRead
+    {
+        unreadable,   // nothing changed
+        otherType,    // only the MIDI settings, shores, line outputs and MIDI map taken
+        ownType       // the whole state taken
+    };
+
+    StateRead readState (VornTembraProcessor& processor, const void* data, int sizeInBytes)
     {
         const auto xml = vorn::tembra::xmlFromStateBlock (data, sizeInBytes);
         if (xml == nullptr)
-            return false;
+            return StateRead::unreadable;
 
         auto tree = juce::ValueTree::fromXml (*xml);
         if (! tree.isValid())
-            return false;
+            return StateRead::unreadable;
 
         const auto midiMapTree = takeChild (tree, midiMapType);
 
@@ -390,13 +397,14 @@ namespace
         tree.removeProperty (factoryId, nullptr);
         tree.removeProperty (programId, nullptr);
 
-        if (tree.hasType (rootType))
+        const bool ownType = tree.hasType (rootType);
+        if (ownType)
             readOwnTree (processor, tree, patterns, savedFactory, savedProgram);
 
         if (midiMapTree.isValid() && processor.midiMap != nullptr)
             processor.midiMap->fromTree (midiMapTree, true);
 
-        return true;
+        return ownType ? StateRead::ownType : StateRead::otherType;
     }
 }
 
@@ -448,15 +456,36 @@ void VornTembraProcessor::getStateInformation (juce::MemoryBlock& destData)
 }
 
 // Read under the same guard as the writing; a block that holds no readable state changes
-// nothing at all.
+// nothing at all. If the message thread cannot be reached in time (it may itself be waiting for
+// the host's thread), a copy of the block is read there as soon as it comes round, so the state
+// is not lost.
 void VornTembraProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    vorn::tembra::runWithMessageThreadHeld ([this, data, sizeInBytes]
+    const auto readAndKeep = [this] (const void* bytes, int size)
     {
-        if (! readState (*this, data, sizeInBytes))
+        const auto read = readState (*this, bytes, size);
+        if (read == StateRead::unreadable)
             return;
+
+        // The stored patterns as a RANDOM blend found them belong to the state that went: a
+        // blend back across that change must not bring them into the loaded bank.
+        if (read == StateRead::ownType)
+            lastCordFlip.reset();
 
         juce::MemoryBlock written;
         writeState (*this, written, false);
-    }, offThreadWaitMs);
+    };
+
+    if (vorn::tembra::runWithMessageThreadHeld ([&] { readAndKeep (data, sizeInBytes); }, offThreadWaitMs))
+        return;
+
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    juce::MemoryBlock block (data, (size_t) sizeInBytes);
+    juce::MessageManager::callAsync ([this, readAndKeep, stillHere = alive, block = std::move (block)]
+    {
+        if (stillHere->load())
+            readAndKeep (block.getData(), (int) block.getSize());
+    });
 }

@@ -12,6 +12,23 @@ namespace
     bool isStep (int step) noexcept { return step >= 0 && step < kStepsPerLine; }
 
     juce::String lineLabel (int line) { return "LINE " + juce::String (line + 1); }
+
+    // Trig and lock trig: turning one on turns the other off, so a step never has both; turning
+    // one off leaves the other alone. The state is read from the step with line and step clamped.
+    void toggleSwitch (VornTembraProcessor& processor, int line, int step, bool vorn::tembra::Step::*flag,
+                       bool vorn::tembra::Step::*other, const char* onWord, const char* offWord)
+    {
+        const auto& current = processor.held.pattern.lines[(size_t) juce::jlimit (0, VornTembraProcessor::numLines - 1, line)]
+                                  .steps[(size_t) juce::jlimit (0, kStepsPerLine - 1, step)];
+        const bool on = ! (current.*flag);
+
+        processor.changeStep (line, step, on ? onWord : offWord, [on, flag, other] (vorn::tembra::Step& s)
+        {
+            s.*flag = on;
+            if (on)
+                s.*other = false;
+        });
+    }
 }
 
 void VornTembraProcessor::changeStep (int line, int step, juce::String const& what,
@@ -29,30 +46,12 @@ void VornTembraProcessor::changeStep (int line, int step, juce::String const& wh
 
 void VornTembraProcessor::toggleTrig (int line, int step)
 {
-    const auto& current = held.pattern.lines[(size_t) juce::jlimit (0, numLines - 1, line)]
-                              .steps[(size_t) juce::jlimit (0, kStepsPerLine - 1, step)];
-    const bool on = ! current.trig;
-
-    changeStep (line, step, on ? "TRIG" : "OFF", [on] (vorn::tembra::Step& s)
-    {
-        s.trig = on;
-        if (on)
-            s.lockTrig = false;
-    });
+    toggleSwitch (*this, line, step, &vorn::tembra::Step::trig, &vorn::tembra::Step::lockTrig, "TRIG", "OFF");
 }
 
 void VornTembraProcessor::toggleLockTrig (int line, int step)
 {
-    const auto& current = held.pattern.lines[(size_t) juce::jlimit (0, numLines - 1, line)]
-                              .steps[(size_t) juce::jlimit (0, kStepsPerLine - 1, step)];
-    const bool on = ! current.lockTrig;
-
-    changeStep (line, step, on ? "LOCK TRIG" : "LOCK TRIG OFF", [on] (vorn::tembra::Step& s)
-    {
-        s.lockTrig = on;
-        if (on)
-            s.trig = false;
-    });
+    toggleSwitch (*this, line, step, &vorn::tembra::Step::lockTrig, &vorn::tembra::Step::trig, "LOCK TRIG", "LOCK TRIG OFF");
 }
 
 void VornTembraProcessor::clearLocks (int line, int step)

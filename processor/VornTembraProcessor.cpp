@@ -47,6 +47,7 @@ VornTembraProcessor::VornTembraProcessor()
 
 VornTembraProcessor::~VornTembraProcessor()
 {
+    alive->store (false);
     stopTimer();
     parameters.isDrivenElsewhere = nullptr;
 

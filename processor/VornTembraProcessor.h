@@ -19,6 +19,11 @@
 #include <optional>
 #include <vector>
 
+namespace vorn::tembra
+{
+    struct CordFlip;
+}
+
 // The plug-in object: buses, the 444 parameters, the one undo history, the engine, the live
 // editable state and its 128-pattern bank, the MIDI map and the recorder. A host, or the
 // standalone application's plug-in holder, makes one and keeps it for the whole run.
@@ -60,14 +65,15 @@ public:
         std::array<float, numParams> values {};
     };
 
-    // The RANDOM tool's live amount: where a roll started, where it goes and where it stands.
+    // The RANDOM tool's live amount: where a roll started, where it goes and where it stands,
+    // and the amounts past which stepped controls, steps and the cords take their rolled form.
     struct LiveRoll
     {
-        std::array<float, numParams> fromValues {}, toValues {}, lastValues {}, thresholds {};
+        std::array<float, numParams> fromValues {}, toValues {}, lastValues {}, switchAt {};
         Held fromHeld, toHeld, lastHeld;
-        std::array<std::array<float, vorn::tembra::kStepsPerLine>, numLines> stepThresholds {};
-        float cordThreshold = 0.5f;
-        bool followsPattern = true;
+        std::array<std::array<float, vorn::tembra::kStepsPerLine>, numLines> stepAt {};
+        float cordAt = 0.5f;
+        bool heldLive = true;   // pattern and cords still follow the amount
     };
 
     VornTembraProcessor();
@@ -166,10 +172,10 @@ public:
     void strokeCable (int line, int step, int cord, float value);
     void endStroke (juce::String const& label);
 
-    // Rolls steps, locks and cords of the selected line (every line with "EVERY LINE") of held,
+    // Rolls steps, locks and cords of the selected line (every line with "EVERY LINE") of target,
     // drawing from rollRandom; publishes nothing and records nothing.
-    void rollHeld (Held& held, std::array<float, numParams> const& values, juce::StringArray const& parts, float amount);
-    void rollCords (Held& held, int line, float amount);
+    void rollHeld (Held& target, std::array<float, numParams> const& values, juce::StringArray const& parts, float amount);
+    void rollCords (Held& target, int line, float amount);
     // Sets parameters, Held, pattern and cords for a RANDOM amount between liveRoll's two ends.
     void blendLive (float amount);
 
@@ -252,6 +258,9 @@ public:
     // the message thread cannot be reached.
     juce::CriticalSection lastStateLock;
     juce::MemoryBlock lastState;
+    // Cleared when the processor goes: a state read left for the message thread to run later
+    // looks at it first.
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
     std::vector<float> morphIn, morphOut;
     std::optional<std::array<float, numParams>> rollOriginalValues;
     std::optional<Held> rollOriginalHeld;
@@ -306,6 +315,10 @@ private:
                  vorn::multiout::Targets const& targets, const float* sideChainSamples);
     void feedRecorder (juce::AudioBuffer<float>& mainBus, int numSamples);
     void feedPad (vorn::tembra::Transport const& transport);
+
+    // The stored patterns follow a RANDOM blend that moves the live cords to other places.
+    void followCordPlaces (vorn::tembra::Cords const& from, vorn::tembra::Cords const& to);
+    std::shared_ptr<const vorn::tembra::CordFlip> lastCordFlip;   // the blends' last change of places
 
     juce::MidiBuffer midiPiece;   // events of one piece of a block longer than the prepared size
     int preparedBlock = 0;        // largest block the engine was prepared for; 0 before prepare

@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "SequencerRig.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-using vorn::tembra::test::AllocationCounter;
+using vorn::test::AllocationCounter;
 using namespace vorn::tembra;
 using vorn::tembra::seqtest::SequencerRig;
 

@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "bench/RenderScenes.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +107,7 @@ TEST (EngineSoak, aMinuteOfTheHeavySceneWithRandomPlayingStaysFiniteBoundedAndAl
 
         {
             const juce::ScopedNoDenormals noDenormals;
-            const test::AllocationCounter counter;
+            const vorn::test::AllocationCounter counter;
             engine->process (scene.controls, buffer, midi, transport, nullptr, side.data());
             if (block >= warmUpBlocks)
                 allocations += counter.count();

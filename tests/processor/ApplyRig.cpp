@@ -5,7 +5,7 @@ namespace vorn::test
     void ApplyTest::SetUp()
     {
         StateTest::SetUp();
-        processor = makeProcessor();
+        processor = newProcessor();
     }
 
     float ApplyTest::settled (int index, float plain) const

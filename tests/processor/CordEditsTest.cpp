@@ -1,5 +1,7 @@
 #include "EditsFixture.h"
 
+#include "processor/CordWiring.h"
+
 #include <limits>
 #include <vector>
 
@@ -23,7 +25,57 @@ namespace vorn::test::edits
         };
     }
 
-    TEST_F (CordEdits, a_cord_with_the_ends_of_a_plugged_one_returns_that_one_unchanged)
+    TEST (CordPlaces, cordsKeepTheirPlacesAcrossRemovalsAndAppendedCords)
+    {
+        const Cord a { 0, 4, 0, 5, 0.1f, false }, b { 1, 3, 0, 1, 0.2f, false }, c { 2, 12, 0, 2, 0.3f, false },
+                   d { 5, 10, 0, 7, 0.6f, false };
+        auto cordsOf = [] (std::initializer_list<Cord> list)
+        {
+            vorn::tembra::Cords cords;
+            for (const auto& cord : list)
+                cords.cords[(size_t) cords.count++] = cord;
+            return cords;
+        };
+        auto moved = c;
+        moved.amount = -0.9f;   // amounts do not decide a cord's place
+
+        struct Case { const char* what; vorn::tembra::Cords from, to; std::vector<int> places; };
+        const std::vector<Case> cases {
+            { "unchanged", cordsOf ({ a, b, c }), cordsOf ({ a, b, c }), { 0, 1, 2 } },
+            { "the middle one pulled", cordsOf ({ a, b, c }), cordsOf ({ a, c }), { 0, -1, 1 } },
+            { "pulled, one appended", cordsOf ({ a, b, c }), cordsOf ({ a, moved, d }), { 0, -1, 1 } },
+            { "pulled and put back last", cordsOf ({ a, b, c }), cordsOf ({ a, c, b }), { 0, -1, 1 } },
+            { "all pulled", cordsOf ({ a, b, c }), cordsOf ({ d }), { -1, -1, -1 } },
+            { "from none", cordsOf ({}), cordsOf ({ a }), {} },
+        };
+        for (const auto& k : cases)
+        {
+            SCOPED_TRACE (k.what);
+            const auto map = vorn::tembra::cordMapBetween (k.from, k.to);
+            for (size_t i = 0; i < 32; ++i)
+                EXPECT_EQ (map[i], i < k.places.size() ? k.places[i] : -1) << i;
+        }
+
+        const auto without = vorn::tembra::cordMapWithout (4, 1);
+        EXPECT_EQ (std::vector<int> (without.begin(), without.begin() + 5), (std::vector<int> { 0, -1, 1, 2, -1 }));
+        EXPECT_TRUE (vorn::tembra::samePlaces (cordsOf ({ a, c }), cordsOf ({ a, moved })));
+        EXPECT_FALSE (vorn::tembra::samePlaces (cordsOf ({ a, c }), cordsOf ({ c, a })));
+        EXPECT_FALSE (vorn::tembra::samePlaces (cordsOf ({ a, c }), cordsOf ({ a })));
+
+        // Locks follow the map; a lock on a cord that is gone, or on no cord at all, leaves its step.
+        Pattern pattern;
+        auto& s = pattern.lines[2].steps[7];
+        EditsFixture::addCableLock (s, 2, 0.3f);
+        EditsFixture::addCableLock (s, 1, 0.2f);
+        EditsFixture::addCableLock (s, 40, 0.9f);
+        EditsFixture::addCableLock (s, 0, 0.1f);
+        vorn::tembra::renumberCableLocks (pattern, vorn::tembra::cordMapWithout (3, 1));
+        EXPECT_EQ (CordEdits::locksOf (s), (CordEdits::Locks { { 1, 0.3f }, { 0, 0.1f } }));
+        for (size_t freed : { 2u, 3u })
+            EXPECT_TRUE (s.cableLocks[freed].cord == -1 && s.cableLocks[freed].amount == 0.0f) << freed;
+    }
+
+    TEST_F (CordEdits, aCordWithTheEndsOfAPluggedOneReturnsThatOneUnchanged)
     {
         plug (0, 4, 1, 5, 0.3f);
         plug (2, 10, 1, 7, -0.2f);
@@ -39,7 +91,7 @@ namespace vorn::test::edits
         EXPECT_EQ (undoSteps(), 1);
     }
 
-    TEST_F (CordEdits, the_33rd_cord_is_refused)
+    TEST_F (CordEdits, the33rdCordIsRefused)
     {
         for (int c = 0; c < 32; ++c)
             EXPECT_EQ (p().addCord ({ c % 8, c / 8, 0, 5, 0.5f, false }), c);
@@ -52,7 +104,7 @@ namespace vorn::test::edits
         EXPECT_EQ (p().addCord ({ 3, 2, 0, 5, 0.1f, false }), 19);
     }
 
-    TEST_F (CordEdits, a_cord_with_an_end_that_does_not_exist_is_refused)
+    TEST_F (CordEdits, aCordWithAnEndThatDoesNotExistIsRefused)
     {
         const std::vector<Cord> cases {
             { -1, 4, 0, 5, 0.5f, false }, { 8, 4, 0, 5, 0.5f, false },  { 0, -1, 0, 5, 0.5f, false },
@@ -65,7 +117,7 @@ namespace vorn::test::edits
         EXPECT_EQ (undoSteps(), 0);
     }
 
-    TEST_F (CordEdits, an_added_cord_gets_a_finite_amount_within_range)
+    TEST_F (CordEdits, anAddedCordGetsAFiniteAmountWithinRange)
     {
         struct Case
         {
@@ -87,7 +139,7 @@ namespace vorn::test::edits
         }
     }
 
-    TEST_F (CordEdits, cord_amount_and_anchor_act_only_on_used_cords)
+    TEST_F (CordEdits, cordAmountAndAnchorActOnlyOnUsedCords)
     {
         plug (0, 4, 0, 5, 0.5f);
 
@@ -110,7 +162,7 @@ namespace vorn::test::edits
         EXPECT_EQ (undoSteps(), 2);
     }
 
-    TEST_F (CordEdits, pulling_a_cord_renumbers_cable_locks_everywhere_and_undo_puts_them_back)
+    TEST_F (CordEdits, pullingACordRenumbersCableLocksEverywhereAndUndoPutsThemBack)
     {
         plug (0, 4, 0, 5, 0.1f);
         plug (1, 3, 0, 1, 0.2f);
@@ -164,7 +216,7 @@ namespace vorn::test::edits
         EXPECT_EQ (held().cords.count, 2);
     }
 
-    TEST_F (CordEdits, undoing_a_pull_after_switching_patterns_keeps_each_slot_on_its_cords)
+    TEST_F (CordEdits, undoingAPullAfterSwitchingPatternsKeepsEachSlotOnItsCords)
     {
         plug (0, 4, 0, 5);
         plug (1, 4, 0, 6);
@@ -194,7 +246,7 @@ namespace vorn::test::edits
         EXPECT_EQ (locksOf (p().patternClipboard->lines[0].steps[0]), (Locks { { 1, 0.9f } }));
     }
 
-    TEST_F (CordEdits, a_waiting_pattern_switch_takes_the_renumbered_pattern)
+    TEST_F (CordEdits, aWaitingPatternSwitchTakesTheRenumberedPattern)
     {
         plug (0, 4, 0, 5);
         plug (1, 4, 0, 6);
@@ -214,7 +266,7 @@ namespace vorn::test::edits
         EXPECT_EQ (locksOf (p().engine.queuedPattern.lines[0].steps[0]), (Locks { { 1, 0.5f } }));
     }
 
-    TEST_F (CordEdits, a_stroke_of_cable_locks_is_one_undo_step)
+    TEST_F (CordEdits, aStrokeOfCableLocksIsOneUndoStep)
     {
         plug (0, 4, 2, 5);
         plug (1, 4, 2, 6);
@@ -242,7 +294,7 @@ namespace vorn::test::edits
         EXPECT_TRUE (held().pattern == before.pattern);
     }
 
-    TEST_F (CordEdits, a_drag_back_to_its_start_records_nothing)
+    TEST_F (CordEdits, aDragBackToItsStartRecordsNothing)
     {
         plug (0, 4, 1, 5);
         step (1, 2).lockTrig = true;
@@ -260,7 +312,7 @@ namespace vorn::test::edits
         EXPECT_EQ (undoSteps(), 0);
     }
 
-    TEST_F (CordEdits, the_fifth_cable_lock_on_a_step_is_refused_with_its_status)
+    TEST_F (CordEdits, theFifthCableLockOnAStepIsRefusedWithItsStatus)
     {
         for (int c = 0; c < 5; ++c)
             plug (c, 4, 0, c);
@@ -281,7 +333,7 @@ namespace vorn::test::edits
         EXPECT_EQ (undoSteps(), 1);
     }
 
-    TEST_F (CordEdits, a_cable_lock_outside_a_stroke_or_off_the_cords_line_is_ignored)
+    TEST_F (CordEdits, aCableLockOutsideAStrokeOrOffTheCordsLineIsIgnored)
     {
         plug (0, 4, 3, 5);
         p().engine.patternPending = false;
@@ -308,7 +360,7 @@ namespace vorn::test::edits
                 EXPECT_TRUE (sameBits (step (line, s), Step()));
     }
 
-    TEST_F (CordEdits, a_second_begin_restarts_the_stroke_from_the_present_state)
+    TEST_F (CordEdits, aSecondBeginRestartsTheStrokeFromThePresentState)
     {
         plug (0, 4, 0, 5);
         p().beginStroke();

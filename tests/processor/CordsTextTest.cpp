@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace
@@ -44,6 +45,9 @@ namespace
     {
         const char* text;
         std::vector<Cord> cords;
+
+        // The case's text in the test list, in place of its bytes.
+        friend void PrintTo (const ReadCase& c, std::ostream* os) { *os << "[" << c.text << "]"; }
     };
 
     class CordsTextReading : public ::testing::TestWithParam<ReadCase>
@@ -77,6 +81,9 @@ namespace
         ReadCase { "0.0>0.0=7 0.1>0.0=-3.5 0.2>0.0=nan 0.3>0.0=inf 0.4>0.0=-inf",
                    { { 0, 0, 0, 0, 1.0f, false }, { 0, 1, 0, 0, -1.0f, false }, { 0, 2, 0, 0, 0.5f, false },
                      { 0, 3, 0, 0, 0.5f, false }, { 0, 4, 0, 0, 0.5f, false } } },
+        // Numbers beyond a float's range are still numbers: they clamp.
+        ReadCase { "0.0>0.0=1e39 0.1>0.0=-1e300",
+                   { { 0, 0, 0, 0, 1.0f, false }, { 0, 1, 0, 0, -1.0f, false } } },
         // atoi's reading of each index: leading blanks are split off, a sign and digits count.
         ReadCase { "+2.3x>4.5y=0.25a", { { 2, 3, 4, 5, 0.25f, true } } },
         // Blanks between pieces, and pieces of nothing but garbage.

@@ -25,7 +25,7 @@ namespace vorn::test::edits
         };
     }
 
-    TEST_F (EditLabels, every_edit_names_its_undo_step_as_the_history_shows_it)
+    TEST_F (EditLabels, everyEditNamesItsUndoStepAsTheHistoryShowsIt)
     {
         const std::vector<LabelCase> cases {
             { "LINE 1 STEP 5  TRIG", nothing, [] (auto& p) { p.toggleTrig (0, 4); } },

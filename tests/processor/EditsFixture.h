@@ -58,6 +58,10 @@ namespace vorn::test::edits
         juce::StringArray statuses;
     };
 
+    // Seed n of a test's run of seeds. juce::Random's first draws after a small seed are small
+    // too, so the seeds are spread over the generator's 48 bits.
+    inline juce::int64 spreadSeed (int n) { return (juce::int64) ((juce::uint64) (n + 1) * 0x9E3779B97F4A7C15ull >> 16); }
+
     // Every field of two steps, the slots past the counts included.
     inline bool sameBits (const Step& a, const Step& b)
     {

@@ -307,7 +307,7 @@ namespace vorn::test
         for (const auto& c : cases)
         {
             SCOPED_TRACE (MidiMap::actionName (c.action));
-            processor = makeProcessor();
+            processor = newProcessor();
             listen();
             processor->engine.standalonePlay.store (false);
             processor->engine.fillOn.store (false);
@@ -361,7 +361,7 @@ namespace vorn::test
         for (const auto& c : cases)
         {
             SCOPED_TRACE (testing::Message() << "listen " << c.listen << " program change " << c.programChange << " sent on " << c.sentOn);
-            processor = makeProcessor();
+            processor = newProcessor();
             listen();
             processor->channel.store (c.listen);
             processor->programChange.store (c.programChange);

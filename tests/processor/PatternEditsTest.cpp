@@ -55,7 +55,7 @@ namespace vorn::test::edits
         };
     }
 
-    TEST_F (PatternEdits, pattern_names_run_from_A01_to_H16)
+    TEST_F (PatternEdits, patternNamesRunFromA01ToH16)
     {
         const std::vector<std::pair<int, const char*>> cases {
             { 0, "A01" }, { 9, "A10" }, { 15, "A16" }, { 16, "B01" }, { 36, "C05" }, { 127, "H16" }, { 128, "" }, { -1, "" },
@@ -64,7 +64,7 @@ namespace vorn::test::edits
             EXPECT_EQ (VornTembraProcessor::patternName (slot), juce::String (name)) << slot;
     }
 
-    TEST_F (PatternEdits, shifts_and_reverse_turn_only_the_loop)
+    TEST_F (PatternEdits, shiftsAndReverseTurnOnlyTheLoop)
     {
         struct Case
         {
@@ -100,7 +100,7 @@ namespace vorn::test::edits
         }
     }
 
-    TEST_F (PatternEdits, doubled_writes_the_loop_twice_up_to_32_steps)
+    TEST_F (PatternEdits, doubledWritesTheLoopTwiceUpTo32Steps)
     {
         struct Case
         {
@@ -128,7 +128,7 @@ namespace vorn::test::edits
         }
     }
 
-    TEST_F (PatternEdits, euclid_spreads_k_hits_and_a_negative_count_gives_none)
+    TEST_F (PatternEdits, euclidSpreadsKHitsAndANegativeCountGivesNone)
     {
         struct Case
         {
@@ -192,7 +192,7 @@ namespace vorn::test::edits
         }
     }
 
-    TEST_F (PatternEdits, euclid_on_a_loop_without_trigs_plays_note_48)
+    TEST_F (PatternEdits, euclidOnALoopWithoutTrigsPlaysNote48)
     {
         held().pattern.lines[0].length = 4;
         step (0, 1).note = 70;
@@ -202,7 +202,7 @@ namespace vorn::test::edits
         EXPECT_EQ (step (0, 2).note, 48);
     }
 
-    TEST_F (PatternEdits, speeds_step_through_the_speed_table_and_stop_at_its_ends)
+    TEST_F (PatternEdits, speedsStepThroughTheSpeedTableAndStopAtItsEnds)
     {
         struct Case
         {
@@ -232,7 +232,7 @@ namespace vorn::test::edits
         }
     }
 
-    TEST_F (PatternEdits, row_random_rolls_only_the_named_line_and_keeps_the_desk_line)
+    TEST_F (PatternEdits, rowRandomRollsOnlyTheNamedLineAndKeepsTheDeskLine)
     {
         held().selectedLine = 1;
         held().pattern.lines[5].length = 8;
@@ -253,7 +253,7 @@ namespace vorn::test::edits
             EXPECT_EQ (step (5, s).lockCount, 0);
     }
 
-    TEST_F (PatternEdits, choosing_a_pattern_switches_goes_on_or_queues)
+    TEST_F (PatternEdits, choosingAPatternSwitchesGoesOnOrQueues)
     {
         struct Case
         {
@@ -327,7 +327,7 @@ namespace vorn::test::edits
         }
     }
 
-    TEST_F (PatternEdits, choosing_a_pattern_outside_the_bank_or_without_an_editor_shows_nothing)
+    TEST_F (PatternEdits, choosingAPatternOutsideTheBankOrWithoutAnEditorShowsNothing)
     {
         p().choosePattern (128);
         p().choosePattern (-1);
@@ -340,7 +340,7 @@ namespace vorn::test::edits
         EXPECT_EQ (held().currentPattern, 9);
     }
 
-    TEST_F (PatternEdits, pasting_drops_cable_locks_on_cords_this_state_lacks)
+    TEST_F (PatternEdits, pastingDropsCableLocksOnCordsThisStateLacks)
     {
         for (int c = 0; c < 3; ++c)
             plug (c, 4, 0, 5);
@@ -371,7 +371,7 @@ namespace vorn::test::edits
         EXPECT_EQ (p().patternClipboard->lines[0].steps[4].cableLockCount, 4);
     }
 
-    TEST_F (PatternEdits, paste_with_an_empty_clipboard_and_clear_of_a_clear_pattern_record_nothing)
+    TEST_F (PatternEdits, pasteWithAnEmptyClipboardAndClearOfAClearPatternRecordNothing)
     {
         p().pastePattern();
         p().clearPattern();

@@ -203,7 +203,7 @@ namespace vorn::test
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.what);
-            processor = makeProcessor();
+            processor = newProcessor();
             prepareBoard (source);
             const auto before = Snapshot::of (*processor);
 

@@ -119,7 +119,7 @@ namespace vorn::test
 
     TEST_F (PresetFile, AReadFileGivesItsValuesAndStepsAndLeavesTheLiveStateAlone)
     {
-        auto writer = makeProcessor();
+        auto writer = newProcessor();
         fillRichState (*writer);
         const auto file = VornTembraProcessor::getUserKitFolder().getChildFile ("Rich.tembrakit");
         ASSERT_TRUE (writer->writePresetFile (file, FileKind::kit));
@@ -213,7 +213,7 @@ namespace vorn::test
 
     TEST_F (PresetFile, AUserPresetIsNamedAfterItsFileAndKeepsTheKeptControls)
     {
-        auto writer = makeProcessor();
+        auto writer = newProcessor();
         fillRichState (*writer);
         const auto file = VornTembraProcessor::getUserPresetFolder().getChildFile ("Night Drive.tembra");
         ASSERT_TRUE (writer->writePresetFile (file, FileKind::preset));
@@ -251,7 +251,7 @@ namespace vorn::test
 
     TEST_F (PresetFile, AnyKindOfFileServesAsPresetKitOrSequence)
     {
-        auto writer = makeProcessor();
+        auto writer = newProcessor();
         fillRichState (*writer);
         const auto kitFile = VornTembraProcessor::getUserKitFolder().getChildFile ("Drums.tembrakit");
         const auto presetFile = VornTembraProcessor::getUserPresetFolder().getChildFile ("Whole.tembra");

@@ -11,12 +11,17 @@ namespace vorn::test
         musicFolder().getChildFile ("Karvolab").deleteRecursively();
     }
 
+    void StateTest::TearDown()
+    {
+        musicFolder().getChildFile ("Karvolab").deleteRecursively();
+    }
+
     juce::File StateTest::musicFolder()
     {
         return juce::File::getSpecialLocation (juce::File::userMusicDirectory);
     }
 
-    std::unique_ptr<Processor> StateTest::makeProcessor()
+    std::unique_ptr<Processor> StateTest::newProcessor()
     {
         auto p = std::make_unique<Processor>();
         p->undoManager.clearUndoHistory();
@@ -107,10 +112,12 @@ namespace vorn::test
                 step.probability = 0.125f * (float) random.nextInt (9);
                 step.slide = random.nextBool();
 
+                // Locks on distinct controls of the line, as the editor makes them.
                 step.lockCount = random.nextInt (4);
+                const int firstLock = 1 + random.nextInt (46);
                 for (int l = 0; l < step.lockCount; ++l)
                 {
-                    const int k = 1 + random.nextInt (49);
+                    const int k = firstLock + l;
                     const auto& row = tembra::getLineSpec (k);
                     step.locks[(size_t) l] = { k, row.min + (row.max - row.min) * 0.125f * (float) random.nextInt (9) };
                 }
@@ -136,6 +143,10 @@ namespace vorn::test
         }
         p.parameters.syncToTree();
 
+        // The pad engine plays its axis targets from the pad values just set on its next tick;
+        // run that tick now, so no later message-thread tick changes the state under a test.
+        p.padEngine->timerCallback();
+
         auto& held = p.held;
         held.presetName = juce::String::fromUTF8 ("NOCHE DE PRUEBA É");
         held.program = 7;
@@ -149,6 +160,9 @@ namespace vorn::test
         held.kitName = "KIT UNO";
         held.sequenceName = "SECUENCIA";
         held.currentPattern = 9;
+        // Handed to the engine as every edit does: otherwise the processor's timer finds the
+        // engine on another slot and follows it, as after a switch the engine made itself.
+        p.publishHeld();
 
         p.patternBank[0] = richPattern (2);
         p.patternBank[5] = richPattern (3);
@@ -161,6 +175,9 @@ namespace vorn::test
             Processor::Shore shore;
             shore.name = "SHORE " + juce::String (slot);
             shore.values = drawnShoreValues (random);
+            // TEMPO and the VAIVÉN controls are no part of a stored shore.
+            for (int j = tembra::kTempo; j <= tembra::kVaivenPadY; ++j)
+                shore.values[(size_t) j] = tembra::getParamSpec (j).defaultValue;
             shores[(size_t) slot] = shore;
         }
         p.putShores (shores);

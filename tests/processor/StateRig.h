@@ -21,11 +21,13 @@ namespace vorn::test
     {
     protected:
         void SetUp() override;
+        // Leaves the Music folder empty again for the tests of other fixtures that follow.
+        void TearDown() override;
 
         static juce::File musicFolder();
 
         // A new processor, its undo history empty.
-        static std::unique_ptr<Processor> makeProcessor();
+        static std::unique_ptr<Processor> newProcessor();
     };
 
     // Sets parameter `index` (0..443, processor order) to a plain value as a host would.

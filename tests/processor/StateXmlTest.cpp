@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace
 {
     using vorn::tembra::plainXmlDepth;
@@ -40,6 +42,9 @@ namespace
         const char* name;
         juce::String text;
         int depth;
+
+        // The case's name in the test list, in place of its bytes.
+        friend void PrintTo (const DepthCase& c, std::ostream* os) { *os << c.name; }
     };
 
     class PlainXmlDepth : public ::testing::TestWithParam<DepthCase>

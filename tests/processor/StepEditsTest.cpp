@@ -15,7 +15,7 @@ namespace vorn::test::edits
         };
     }
 
-    TEST_F (StepEdits, trig_and_lock_trig_never_stay_on_together)
+    TEST_F (StepEdits, trigAndLockTrigNeverStayOnTogether)
     {
         step (0, 3).lockTrig = true;
         p().toggleTrig (0, 3);
@@ -37,7 +37,7 @@ namespace vorn::test::edits
         EXPECT_EQ (undoSteps(), 3);
     }
 
-    TEST_F (StepEdits, clearing_locks_keeps_trig_and_step_values)
+    TEST_F (StepEdits, clearingLocksKeepsTrigAndStepValues)
     {
         auto& s = step (4, 10);
         s.trig = true;
@@ -59,7 +59,7 @@ namespace vorn::test::edits
         EXPECT_EQ (undoSteps(), 1);
     }
 
-    TEST_F (StepEdits, line_length_is_clamped_and_keeps_the_steps_past_it)
+    TEST_F (StepEdits, lineLengthIsClampedAndKeepsTheStepsPastIt)
     {
         step (0, 40).trig = true;
         p().setLineLength (0, 70);
@@ -75,7 +75,7 @@ namespace vorn::test::edits
         EXPECT_EQ (undoSteps(), before);
     }
 
-    TEST_F (StepEdits, line_speed_is_clamped_for_edit_and_label_alike)
+    TEST_F (StepEdits, lineSpeedIsClampedForEditAndLabelAlike)
     {
         p().setLineSpeed (2, 9);
         EXPECT_EQ (held().pattern.lines[2].speed, 6);
@@ -84,7 +84,7 @@ namespace vorn::test::edits
         EXPECT_EQ (lastLabel(), "LINE 3 SPEED 1/8x");
     }
 
-    TEST_F (StepEdits, clearing_a_line_resets_all_64_steps_but_keeps_length_and_speed)
+    TEST_F (StepEdits, clearingALineResetsAll64StepsButKeepsLengthAndSpeed)
     {
         auto& line = held().pattern.lines[6];
         line.length = 12;
@@ -106,7 +106,7 @@ namespace vorn::test::edits
         EXPECT_TRUE (step (5, 0).trig);
     }
 
-    TEST_F (StepEdits, pasted_steps_stop_at_the_last_step)
+    TEST_F (StepEdits, pastedStepsStopAtTheLastStep)
     {
         std::vector<Step> row (16);
         for (int i = 0; i < 16; ++i)
@@ -123,7 +123,7 @@ namespace vorn::test::edits
         EXPECT_EQ (undoSteps(), 1);
     }
 
-    TEST_F (StepEdits, indices_outside_the_pattern_change_nothing)
+    TEST_F (StepEdits, indicesOutsideThePatternChangeNothing)
     {
         const std::vector<std::pair<const char*, std::function<void (VornTembraProcessor&)>>> cases {
             { "changeStep line -1", [] (auto& p) { p.changeStep (-1, 0, "X", [] (Step& s) { s.trig = true; }); } },
@@ -161,7 +161,7 @@ namespace vorn::test::edits
         EXPECT_FALSE (p().engine.patternPending);
     }
 
-    TEST_F (StepEdits, an_edit_hands_the_pattern_to_the_engine_tagged_with_its_slot)
+    TEST_F (StepEdits, anEditHandsThePatternToTheEngineTaggedWithItsSlot)
     {
         p().engine.patternPending = false;
         p().toggleTrig (3, 3);
