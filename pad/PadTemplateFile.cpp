@@ -85,6 +85,23 @@ namespace vorn::pad
             return true;
         }
 
+        // True when a "<?" follows the start of the first element. JUCE's parser skips a
+        // processing instruction met between elements, finds text after it, steps back to before
+        // it and starts again, for ever; a template file has none past its XML declaration.
+        bool hasInstructionInside (const juce::String& text)
+        {
+            auto p = text.getCharPointer();
+            for (;;)
+            {
+                const int at = p.indexOf ((juce::juce_wchar) '<');
+                if (at < 0)
+                    return false;
+                p += at + 1;
+                if (*p != '?' && *p != '!')
+                    return p.indexOf (juce::CharPointer_ASCII ("<?")) >= 0;
+            }
+        }
+
         // True when the bytes hold nothing but blanks and line ends.
         bool isBlank (const juce::MemoryBlock& bytes)
         {
@@ -122,7 +139,7 @@ namespace vorn::pad
         out.clear();
         if (text.trim().isEmpty())
             return true;
-        if (text.containsIgnoreCase ("<!DOCTYPE") || ! nestingWithin (text, kMaxNesting))
+        if (text.containsIgnoreCase ("<!DOCTYPE") || hasInstructionInside (text) || ! nestingWithin (text, kMaxNesting))
             return false;
 
         const auto root = juce::parseXML (text);
@@ -148,9 +165,12 @@ namespace vorn::pad
         if (file.isDirectory() || file.getSize() > kMaxTemplateFileBytes)
             return false;
 
-        juce::MemoryBlock bytes;
-        if (! file.loadFileAsData (bytes))
+        // At most one byte past the cap is read, whatever the path names (a device, a pipe).
+        juce::FileInputStream in (file);
+        if (! in.openedOk())
             return false;
+        juce::MemoryBlock bytes;
+        in.readIntoMemoryBlock (bytes, (::ssize_t) kMaxTemplateFileBytes + 1);
         if (bytes.getSize() > (size_t) kMaxTemplateFileBytes)
             return false;
         if (isBlank (bytes))
