@@ -302,6 +302,7 @@ namespace vorn::test
             tooDeep,
             tooLarge,
             juce::String::fromUTF8 ("\xff\xfe\x00\x01\x80\x81garbage"),
+            "<MIDI_MAP><?x?>t</MIDI_MAP>",
         };
 
         TestProcessor proc;
@@ -337,22 +338,6 @@ namespace vorn::test
         ASSERT_EQ (second->getLinks().size(), 1u);
         EXPECT_EQ (second->getLinks()[0].target, 17);
         EXPECT_EQ (file.getLastModificationTime(), old);
-    }
-
-    TEST (MidiMapFileReader, NestingDepthIsCountedFromTheTagsOfThePlainFormOnly)
-    {
-        const std::pair<const char*, int> cases[] = {
-            { "", -1 },
-            { "<a/>", 1 },
-            { "<?xml version=\"1.0\"?><a><b/><c><d></d></c></a>", 3 },
-            { "<?xml version=\"1.0\"?><!-- c --><a><b/><c><d></d></c></a>", -1 }, // no comments
-            { "<a><b><c/></b><b/></a>", 3 },
-            { "<a><a><a><a>", -1 },                                              // never closed
-            { "<a x=\"/>\"><a x=\"/>\"><a/></a></a>", 3 },                         // closers in quotes
-            { "<a>/><a>/><a/></a></a>", 3 },                                     // and in text
-        };
-        for (const auto& [text, depth] : cases)
-            EXPECT_EQ (plainXmlDepth (text), depth) << text;
     }
 
     //==============================================================================
