@@ -1,108 +1,17 @@
 #include "pad/PadTemplateFile.h"
 
+#include "model/PlainXml.h"
 #include "model/TextBytes.h"
-
 #include "pad/PadEngine.h"
 #include "pad/PadProperties.h"
-
-#include <cstring>
 
 namespace vorn::pad
 {
     namespace
     {
         // A template file is two levels deep; anything much deeper is not one, and JUCE's XML
-        // parser descends recursively, so the depth is checked before parsing.
+        // parser descends recursively, so the plain form and its depth are checked first.
         constexpr int kMaxNesting = 16;
-
-        // True when the element nesting of the text stays within maxDepth. Counts start tags
-        // that are not closed in themselves, skipping comments, CDATA sections, declarations and
-        // quoted attribute values; it over-counts rather than under-counts.
-        bool nestingWithin (const juce::String& text, int maxDepth)
-        {
-            auto p = text.getCharPointer();
-            int depth = 0;
-
-            const auto skipPast = [&p] (const char* end) {
-                const int at = p.indexOf (juce::CharPointer_ASCII (end));
-                if (at < 0)
-                    return false;
-                p += at + (int) std::strlen (end);
-                return true;
-            };
-
-            while (! p.isEmpty())
-            {
-                if (*p != '<')
-                {
-                    ++p;
-                    continue;
-                }
-
-                if (p.compareUpTo (juce::CharPointer_ASCII ("<!--"), 4) == 0)
-                {
-                    if (! skipPast ("-->"))
-                        return true;
-                    continue;
-                }
-                if (p.compareUpTo (juce::CharPointer_ASCII ("<![CDATA["), 9) == 0)
-                {
-                    if (! skipPast ("]]>"))
-                        return true;
-                    continue;
-                }
-
-                ++p;
-                const auto kind = *p;
-                bool selfClosing = false;
-                juce::juce_wchar quote = 0;
-                juce::juce_wchar last = 0;
-
-                for (; ! p.isEmpty(); ++p)
-                {
-                    const auto ch = *p;
-                    if (quote != 0)
-                    {
-                        if (ch == quote)
-                            quote = 0;
-                        continue;
-                    }
-                    if (ch == '"' || ch == '\'')
-                        quote = ch;
-                    else if (ch == '>')
-                    {
-                        selfClosing = last == '/';
-                        ++p;
-                        break;
-                    }
-                    if (! juce::CharacterFunctions::isWhitespace (ch))
-                        last = ch;
-                }
-
-                if (kind == '/')
-                    depth = juce::jmax (0, depth - 1);
-                else if (kind != '?' && kind != '!' && ! selfClosing && ++depth > maxDepth)
-                    return false;
-            }
-            return true;
-        }
-
-        // True when a "<?" follows the start of the first element. JUCE's parser skips a
-        // processing instruction met between elements, finds text after it, steps back to before
-        // it and starts again, for ever; a template file has none past its XML declaration.
-        bool hasInstructionInside (const juce::String& text)
-        {
-            auto p = text.getCharPointer();
-            for (;;)
-            {
-                const int at = p.indexOf ((juce::juce_wchar) '<');
-                if (at < 0)
-                    return false;
-                p += at + 1;
-                if (*p != '?' && *p != '!')
-                    return p.indexOf (juce::CharPointer_ASCII ("<?")) >= 0;
-            }
-        }
 
         // True when the bytes hold nothing but blanks and line ends.
         bool isBlank (const juce::MemoryBlock& bytes)
@@ -141,10 +50,7 @@ namespace vorn::pad
         out.clear();
         if (text.trim().isEmpty())
             return true;
-        if (text.containsIgnoreCase ("<!DOCTYPE") || hasInstructionInside (text) || ! nestingWithin (text, kMaxNesting))
-            return false;
-
-        const auto root = juce::parseXML (text);
+        const auto root = vorn::parsePlainXml (text, kMaxNesting);
         if (root == nullptr)
             return false;
 

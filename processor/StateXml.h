@@ -1,5 +1,7 @@
 #pragma once
 
+#include "midi/UserXml.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -20,7 +22,7 @@ namespace vorn::tembra
     std::unique_ptr<juce::XmlElement> xmlFromStateBlock (const void* data, int sizeInBytes,
                                                          int maxDepth = kMaxStateDepth);
 
-    // The nesting depth of the root element of text in that plain form; -1 when the text is
-    // not in it.
-    int plainXmlDepth (const juce::String& text);
+    // The nesting depth of the root element of a text in that plain form, -1 when the text is
+    // not in it; every reader of the instrument's XML shares it.
+    using vorn::plainXmlDepth;
 }

@@ -112,13 +112,6 @@ juce::AudioProcessorEditor* VornTembraProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-// Host programs: one program until the factory list is offered to hosts.
-int VornTembraProcessor::getNumPrograms() { return 1; }
-int VornTembraProcessor::getCurrentProgram() { return 0; }
-void VornTembraProcessor::setCurrentProgram (int) {}
-const juce::String VornTembraProcessor::getProgramName (int) { return {}; }
-void VornTembraProcessor::changeProgramName (int, const juce::String&) {}
-
 bool VornTembraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     if (! layouts.inputBuses.isEmpty())
@@ -146,6 +139,7 @@ void VornTembraProcessor::timerCallback()
     if (messages == nullptr || ! messages->isThisTheMessageThread())
         return;
 
+    runMidi();
     takeRecorded();
     catchUpWithEngine();
 }

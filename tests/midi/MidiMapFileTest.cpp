@@ -291,16 +291,21 @@ namespace vorn::test
         const juce::String tooDeep = juce::String::repeatedString ("<a>", 200000);
         const juce::String tooLarge = "<MIDI_MAP><LINK channel=\"1\" cc=\"1\" param=\"l1Level\"/>"
                                       + juce::String::repeatedString (" ", 9 * 1024 * 1024) + "</MIDI_MAP>";
-        // Raw bytes: a juce::String cannot hold the broken UTF-8 of the last case safely.
+        // Nesting that a count of tags alone misses: "/>" inside values and text.
+        const juce::String hiddenDeep = juce::String::repeatedString ("<a x=\"/>\">/>", 200000);
+        // Raw bytes: a juce::String cannot hold the broken UTF-8 of the garbage case safely.
         const std::string cases[] = {
             "",
             "not xml at all",
+            bytesOf (hiddenDeep),
+            "<!DOCTYPE M [<!ENTITY a \"x&a;\">]><MIDI_MAP name=\"&a;\"/>",
             "<MIDI_MAP><LINK channel=\"1\" cc=\"1\" param=\"l1Level\"",
             "<OTHER><LINK channel=\"1\" cc=\"1\" param=\"l1Level\"/></OTHER>",
             "<!DOCTYPE x SYSTEM \"/etc/passwd\"><MIDI_MAP>&x;</MIDI_MAP>",
             bytesOf (tooDeep),
             bytesOf (tooLarge),
             std::string ("\xff\xfe\x00\x01\x80\x81garbage", 13),
+            "<MIDI_MAP><?x?>t</MIDI_MAP>",
         };
 
         TestProcessor proc;
@@ -394,19 +399,6 @@ namespace vorn::test
         ASSERT_EQ (second->getLinks().size(), 1u);
         EXPECT_EQ (second->getLinks()[0].target, 17);
         EXPECT_EQ (file.getLastModificationTime(), old);
-    }
-
-    TEST (MidiMapFileReader, NestingDepthIsCountedFromTheTags)
-    {
-        const std::pair<const char*, int> cases[] = {
-            { "", 0 },
-            { "<a/>", 1 },
-            { "<?xml version=\"1.0\"?><!-- c --><a><b/><c><d></d></c></a>", 3 },
-            { "<a><b><c/></b><b/></a>", 3 },
-            { "<a><a><a><a>", 4 },
-        };
-        for (const auto& [text, depth] : cases)
-            EXPECT_EQ (xmlElementDepth (text), depth) << text;
     }
 
     //==============================================================================

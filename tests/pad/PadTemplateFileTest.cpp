@@ -163,6 +163,7 @@ namespace
         const juce::String oversized = "<r>" + juce::String::repeatedString ("<t name=\"x\"/>", 90000) + "</r>";
         const juce::String deepBehindValues = "<r>" + juce::String::repeatedString ("<t name=\"/>\">", 60000);
         const juce::String instructionInside = "<PADTEMPLATES><TEMPLATE name=\"A\"/><?x?>text</PADTEMPLATES>";
+        const juce::String deepInNamelessValue = "<r><a \"" + juce::String::repeatedString ("<b>", 200000) + "\"/></r>";
 
         struct Case { const char* what; juce::MemoryBlock bytes; };
         const Case cases[] {
@@ -175,6 +176,7 @@ namespace
             { "larger than the cap", juce::MemoryBlock (oversized.toRawUTF8(), oversized.getNumBytesAsUTF8()) },
             { "nested too deep behind quoted values", juce::MemoryBlock (deepBehindValues.toRawUTF8(), deepBehindValues.getNumBytesAsUTF8()) },
             { "a processing instruction inside an element", juce::MemoryBlock (instructionInside.toRawUTF8(), instructionInside.getNumBytesAsUTF8()) },
+            { "deep markup in a value without a name", juce::MemoryBlock (deepInNamelessValue.toRawUTF8(), deepInNamelessValue.getNumBytesAsUTF8()) },
         };
 
         for (const auto& c : cases)

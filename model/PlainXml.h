@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace vorn
+{
+    // The nesting depth of the root element of text in the plain form JUCE's XML writer makes:
+    // elements with quoted attributes, the five named and numeric character references, an
+    // optional XML declaration and processing instructions before the root element only, no
+    // comments, no CDATA, no document type. -1 when the text is not
+    // in that form. Checked without recursion, so that a damaged or crafted text can never send
+    // the recursive parser deep (markup hidden in quotes or text counts as what it is) or make it
+    // expand entities.
+    int plainXmlDepth (const juce::String& text);
+
+    // The text parsed when it is in the plain form and nests at most maxDepth elements deep;
+    // null otherwise.
+    std::unique_ptr<juce::XmlElement> parsePlainXml (const juce::String& text, int maxDepth);
+}
