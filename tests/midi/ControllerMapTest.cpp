@@ -3,6 +3,8 @@
 #include "midi/UserJson.h"
 #include "model/ParamTable.h"
 
+#include "support/HostileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -544,6 +546,63 @@ namespace vorn::test
 
         for (const auto& c : cases)
             EXPECT_EQ (jsonNestingDepth (c.text), c.depth) << c.text;
+    }
+
+    TEST (ControllerMapFiles, BrokenUtf8InAMapIsReplacedAndAGoodMapAroundItStillLoads)
+    {
+        const std::string R = "\xef\xbf\xbd";
+        const auto mapText = [] (const std::string& name)
+        {
+            return R"({ "vornmap": 1, "name": ")" + name + R"(", "controller": { "channel": 1, "controls": [ { "id": "K1", "cc": 20 } ] },
+                "templates": [ { "product": "TEMBRA", "assign": [ { "control": "K1", "param": ")" + bytesOf (idOf (17)) + R"(" } ] } ] })";
+        };
+        const std::pair<std::string, std::string> cases[] = {
+            { "VAIV\xc3\x89N \xe2\x82\xac", "VAIV\xc3\x89N \xe2\x82\xac" },
+            { "VAIV\xc3\x89N \xf0", "VAIV\xc3\x89N " + R },
+            { "\xc3\x89 \xc0\x80", "\xc3\x89 " + R + R },
+            { "\xc3\x89 \xed\xa0\x80", "\xc3\x89 " + R + R + R },
+            { "\xc3\x89 \xe2\x82", "\xc3\x89 " + R },
+        };
+
+        // (A new map clears the Music folder, so each file is written after it.)
+        TestProcessor proc;
+        const auto file = MidiMap::controllersFolder().getChildFile ("accents.vornmap");
+        for (const auto& [name, expected] : cases)
+        {
+            SCOPED_TRACE (expected);
+            auto map = proc.makeMap (false);
+            const auto text = mapText (name);
+            ASSERT_TRUE (file.getParentDirectory().createDirectory());
+            ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
+            const auto r = map->loadControllerMap (MidiMap::readControllerMapFile (file), "accents");
+            ASSERT_TRUE (r.ok);
+            EXPECT_EQ (bytesOf (r.name), expected);
+            EXPECT_EQ (ccTargetAt (*map, 1, 20), 17);
+        }
+
+        // Damaged copies of the good map: nothing crashes and every name read is well-formed.
+        const auto good = mapText (bytesOf (juce::String::fromUTF8 ("VAIV\xc3\x89N \xe2\x82\xac")));
+        juce::Random random (23);
+        int loaded = 0;
+        for (int round = 0; round < 600; ++round)
+        {
+            auto map = proc.makeMap (false);
+            const auto bytes = round % 4 == 0 ? randomBytes (random, 300) : mangled (good, random);
+            ASSERT_TRUE (file.getParentDirectory().createDirectory());
+            ASSERT_TRUE (bytes.empty() ? file.replaceWithText ({}) : file.replaceWithData (bytes.data(), bytes.size()));
+            const auto r = map->loadControllerMap (MidiMap::readControllerMapFile (file), "accents");
+            ASSERT_TRUE (holdsWellFormedUtf8 (r.name) && holdsWellFormedUtf8 (map->controllerMapName)) << round;
+            loaded += r.ok ? 1 : 0;
+        }
+        EXPECT_GT (loaded, 10); // some damaged maps still load
+
+        auto map = proc.makeMap (false);
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithData (good.data(), good.size()));
+        const auto r = map->loadControllerMap (MidiMap::readControllerMapFile (file), "accents");
+        EXPECT_TRUE (r.ok);
+        EXPECT_EQ (bytesOf (r.name), "VAIV\xc3\x89N \xe2\x82\xac");
+        EXPECT_EQ (ccTargetAt (*map, 1, 20), 17);
     }
 
     TEST (UserJson, ReadsSmallShallowFilesAndRefusesOthers)

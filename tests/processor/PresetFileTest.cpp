@@ -3,6 +3,8 @@
 #include "model/ParamTable.h"
 #include "model/PatternText.h"
 
+#include "support/HostileBytes.h"
+
 #include <cmath>
 #include <string>
 
@@ -209,6 +211,76 @@ namespace vorn::test
         }
         EXPECT_FLOAT_EQ (plainOf (*processor, 17), getParamSpec (17).max);
         EXPECT_FLOAT_EQ (plainOf (*processor, 19), getParamSpec (19).min);
+    }
+
+    TEST_F (PresetFile, BrokenUtf8IsReplacedAndDamagedBytesNeverCrashTheReader)
+    {
+        const std::string R = "\xef\xbf\xbd";
+        const std::string accented = "VAIV\xc3\x89N \xe2\x82\xac";
+        auto writer = newProcessor();
+        fillRichState (*writer);
+        writer->held.kitName = juce::String::fromUTF8 (accented.data(), (int) accented.size());
+        const auto file = VornTembraProcessor::getUserKitFolder().getChildFile ("Accents.tembrakit");
+        ASSERT_TRUE (writer->writePresetFile (file, FileKind::kit));
+        juce::MemoryBlock saved;
+        ASSERT_TRUE (file.loadFileAsData (saved));
+        // The file as a hand edit or another writer would hold it: its characters as UTF-8 bytes.
+        const auto good = withRawCharacters (std::string (static_cast<const char*> (saved.getData()), saved.getSize()));
+        const auto at = good.find (accented);
+        ASSERT_NE (at, std::string::npos);
+
+        const auto readBytes = [&] (const std::string& bytes, VornTembraProcessor::Controls& values, VornTembraProcessor::Held& read)
+        {
+            EXPECT_TRUE (bytes.empty() ? file.replaceWithText ({}) : file.replaceWithData (bytes.data(), bytes.size()));
+            return processor->readPresetFile (file, values, read);
+        };
+
+        VornTembraProcessor::Controls expectedValues {};
+        VornTembraProcessor::Held expectedHeld;
+        ASSERT_TRUE (readBytes (good, expectedValues, expectedHeld));
+        EXPECT_EQ (bytesOf (expectedHeld.kitName), accented);
+
+        const std::pair<std::string, std::string> names[] = {
+            { "VAIV\xc3\x89N \xf0", "VAIV\xc3\x89N " + R },
+            { "\xc3\x89 \xc0\x80", "\xc3\x89 " + R + R },
+            { "\xc3\x89 \xed\xa0\x80", "\xc3\x89 " + R + R + R },
+            { "\xc3\x89 \xe2\x82", "\xc3\x89 " + R },
+        };
+        for (const auto& [name, expected] : names)
+        {
+            SCOPED_TRACE (expected);
+            auto bytes = good;
+            bytes.replace (at, accented.size(), name);
+            VornTembraProcessor::Controls values {};
+            VornTembraProcessor::Held read;
+            ASSERT_TRUE (readBytes (bytes, values, read));
+            EXPECT_EQ (bytesOf (read.kitName), expected);
+            EXPECT_EQ (values, expectedValues);
+        }
+
+        juce::Random random (41);
+        int readCount = 0;
+        for (int round = 0; round < 300; ++round)
+        {
+            const auto bytes = round % 4 == 0 ? randomBytes (random, 300) : mangled (good, random);
+            VornTembraProcessor::Controls values {};
+            VornTembraProcessor::Held read;
+            if (! readBytes (bytes, values, read))
+                continue;
+            ++readCount;
+            ASSERT_TRUE (holdsWellFormedUtf8 (read.kitName) && holdsWellFormedUtf8 (read.sequenceName)
+                         && holdsWellFormedUtf8 (read.presetName)) << round;
+            for (const auto v : values)
+                ASSERT_TRUE (std::isfinite (v)) << round;
+        }
+        EXPECT_GT (readCount, 50); // many damaged files are still preset files
+
+        VornTembraProcessor::Controls values {};
+        VornTembraProcessor::Held read;
+        ASSERT_TRUE (readBytes (good, values, read));
+        EXPECT_EQ (values, expectedValues);
+        EXPECT_EQ (read.kitName, expectedHeld.kitName);
+        EXPECT_TRUE (read.pattern == expectedHeld.pattern);
     }
 
     TEST_F (PresetFile, AUserPresetIsNamedAfterItsFileAndKeepsTheKeptControls)
