@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -410,6 +411,52 @@ namespace vorn::test
         for (const auto& f : map->findControllerMaps())
             names.add (f.getFileNameWithoutExtension());
         EXPECT_EQ (names.joinIntoString ("|"), "alpha|Beta|Map 2|map 10");
+    }
+
+    TEST (ControllerMapFiles, FilesAndFoldersWhoseNamesAreNotUtf8AreSkipped)
+    {
+        TestProcessor proc;
+        auto map = proc.makeMap (false);
+        const auto folder = MidiMap::controllersFolder();
+        const auto fits = juce::JSON::toString (oneKnob());
+        writeFile (folder.getChildFile ("Good.vornmap"), fits);
+        writeFile (folder.getChildFile (juce::String::fromUTF8 ("VAIV\xc3\x89N.vornmap")), fits);
+
+        // Names as another system or a damaged disk may leave them; such a name cannot be held as
+        // text, so its file is not offered.
+        const std::string tail (40, 'b');
+        const std::string badNames[] = {
+            "overlong \xc0\x80" + tail + ".vornmap",
+            "overlong three \xe0\x80\x80" + tail + ".vornmap",
+            "surrogate \xed\xa0\x80" + tail + ".vornmap",
+            "lead byte \xc3.vornmap",
+            "latin-1 \xc9.vornmap",
+        };
+        const auto root = bytesOf (folder.getFullPathName()) + "/";
+        for (const auto& name : badNames)
+        {
+            const auto fd = ::open ((root + name).c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+            ASSERT_GE (fd, 0) << name;
+            const auto text = bytesOf (fits);
+            EXPECT_EQ (::write (fd, text.data(), text.size()), (::ssize_t) text.size());
+            ::close (fd);
+        }
+        const auto badFolder = root + "folder \xc0\x80" + tail;
+        ASSERT_EQ (::mkdir (badFolder.c_str(), 0700), 0);
+        writeFile (folder.getChildFile ("plain/Inner.vornmap"), fits);
+
+        juce::StringArray names;
+        for (const auto& f : map->findControllerMaps())
+        {
+            EXPECT_TRUE (holdsWellFormedUtf8 (f.getFullPathName()));
+            names.add (f.getFileNameWithoutExtension());
+        }
+        EXPECT_EQ (names.joinIntoString ("|"), juce::String::fromUTF8 ("Good|Inner|VAIV\xc3\x89N"));
+
+        // JUCE's own folder walks (the next test's clean-up among them) cannot meet these names.
+        for (const auto& name : badNames)
+            EXPECT_EQ (::unlink ((root + name).c_str()), 0) << name;
+        EXPECT_EQ (::rmdir (badFolder.c_str()), 0);
     }
 
     TEST (ControllerMapFiles, NoFolderMeansNoMaps)
