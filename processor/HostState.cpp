@@ -164,16 +164,6 @@ namespace
         return -1;
     }
 
-    // The RANDOM roll ends with a loaded state: nothing to go back to, no live amount to drag.
-    void forgetRandomRoll (VornTembraProcessor& processor)
-    {
-        processor.rollOriginalValues.reset();
-        processor.rollOriginalHeld.reset();
-        processor.showingOriginal = false;
-        processor.liveRoll.reset();
-        processor.liveDragStart.reset();
-    }
-
     //==============================================================================================
 
     // The whole state into block, kept as the last state. With bringBankUpToDate the live
@@ -334,7 +324,7 @@ namespace
 
         sanitiseParameterValues (processor, tree);
         processor.parameters.replaceState (tree);
-        forgetRandomRoll (processor);
+        processor.endRandomRoll();
         processor.undoManager.clearUndoHistory();
 
         // MIDI pickup starts over against the loaded values.
