@@ -54,12 +54,6 @@ namespace vorn
         }
     }
 
-    bool isPlainFile (const juce::File& file)
-    {
-        struct stat info {};
-        return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-    }
-
     bool readUserText (const juce::File& file, juce::int64 maxBytes, juce::String& text)
     {
         if (maxBytes < 0 || ! isPlainFile (file))

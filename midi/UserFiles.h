@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/PlainFile.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -12,10 +14,6 @@ namespace vorn
     // tembra::text::fromBytes). False when the file is missing, unreadable or too large; text is
     // then left alone.
     bool readUserText (const juce::File& file, juce::int64 maxBytes, juce::String& text);
-
-    // True for a plain file, also one reached through a symbolic link; false for folders, pipes,
-    // devices, sockets, missing files and dangling links.
-    bool isPlainFile (const juce::File& file);
 
     // Every file matching the wildcard pattern in folder and all its sub-folders. Symbolic links
     // are followed, but each folder on disk is entered once, however many links lead to it, so

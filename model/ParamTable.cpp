@@ -1,5 +1,7 @@
 #include "model/ParamTable.h"
 
+#include <map>
+
 namespace vorn::tembra
 {
     namespace
@@ -238,6 +240,20 @@ namespace vorn::tembra
             static const Table table = buildLineTable ();
             return table;
         }
+    }
+
+    int paramIndexOf (const juce::String& id)
+    {
+        static const std::map<juce::String, int> indices = []
+        {
+            std::map<juce::String, int> byId;
+            for (int i = 0; i < kNumParams; ++i)
+                byId.emplace (getParamSpec (i).id, i);
+            return byId;
+        }();
+
+        const auto found = indices.find (id);
+        return found != indices.end() ? found->second : -1;
     }
 
     juce::String moduleName (int m)

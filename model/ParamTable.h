@@ -91,6 +91,9 @@ namespace vorn::tembra
         return detail::lineTable ()[(size_t) juce::jlimit (0, kParamsPerLine - 1, k)];
     }
 
+    // Index of the 440-row table's row with this id; -1 when no row has it.
+    int paramIndexOf (const juce::String& id);
+
     // "TIMBRE", "BOCINA", "COLGAR", "LLAMADA", "ESPERA", "CENTRAL" for 0..5; empty otherwise.
     juce::String moduleName (int m);
 

@@ -1,5 +1,6 @@
 #include "pad/PadTemplateFile.h"
 
+#include "model/PlainFile.h"
 #include "model/PlainXml.h"
 #include "model/TextBytes.h"
 #include "pad/PadEngine.h"
@@ -70,10 +71,10 @@ namespace vorn::pad
         out.clear();
         if (! file.exists())
             return true;
-        if (file.isDirectory() || file.getSize() > kMaxTemplateFileBytes)
+        if (! isPlainFile (file) || file.getSize() > kMaxTemplateFileBytes)
             return false;
 
-        // At most one byte past the cap is read, whatever the path names (a device, a pipe).
+        // At most one byte past the cap is read, whatever the plain file grows to meanwhile.
         juce::FileInputStream in (file);
         if (! in.openedOk())
             return false;

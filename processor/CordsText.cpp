@@ -3,6 +3,7 @@
 #include "model/MusicTables.h"
 #include "model/ParamTable.h"
 #include "model/PatternText.h"
+#include "processor/CordWiring.h"
 
 #include <cmath>
 
@@ -22,14 +23,6 @@ namespace vorn::tembra
             return { text::readInt (side.upToFirstOccurrenceOf (".", false, false)),
                      text::readInt (side.fromFirstOccurrenceOf (".", false, false)) };
         }
-
-        bool sameEnds (const Cord& a, const Cord& b) noexcept
-        {
-            return a.fromLine == b.fromLine && a.fromSource == b.fromSource && a.toLine == b.toLine
-                   && a.toDest == b.toDest;
-        }
-
-        bool isLine (int line) noexcept { return line >= 0 && line < kNumLines; }
     }
 
     juce::String cordsToText (const Cords& cords)
@@ -78,14 +71,8 @@ namespace vorn::tembra
             cord.amount = std::isfinite (amount) ? (float) juce::jlimit (-1.0, 1.0, amount) : Cord().amount;
             cord.anchored = piece.getLastCharacter() == 'a';
 
-            if (! isLine (cord.fromLine) || ! isLine (cord.toLine) || cord.fromSource < 0
-                || cord.fromSource >= kNumSources || cord.toDest < 0 || cord.toDest >= kNumDests)
-                continue;
-
-            bool repeated = false;
-            for (int c = 0; c < cords.count; ++c)
-                repeated = repeated || sameEnds (cords.cords[(size_t) c], cord);
-            if (repeated)
+            // A cord whose ends do not exist, or a second one between the same ends, is skipped.
+            if (! cordEndsExist (cord) || findCord (cords, cord) >= 0)
                 continue;
 
             cords.cords[(size_t) cords.count++] = cord;

@@ -8,7 +8,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <map>
 
 namespace
 {
@@ -122,20 +121,6 @@ namespace
         return values;
     }
 
-    int indexOfParamId (const juce::String& id)
-    {
-        static const std::map<juce::String, int> indices = []
-        {
-            std::map<juce::String, int> byId;
-            for (int j = 0; j < numParams; ++j)
-                byId.emplace (getParamSpec (j).id, j);
-            return byId;
-        }();
-
-        const auto found = indices.find (id);
-        return found != indices.end() ? found->second : -1;
-    }
-
     // Every parameter's default, then each piece naming a table parameter sets its value kept in
     // the row's range; pieces naming nothing, and numbers that are not finite, change nothing.
     std::array<float, numParams> shoreValuesFromText (const juce::String& values)
@@ -146,7 +131,7 @@ namespace
 
         for (const auto& piece : juce::StringArray::fromTokens (values, " ", ""))
         {
-            const int j = indexOfParamId (piece.upToFirstOccurrenceOf ("=", false, false));
+            const int j = vorn::tembra::paramIndexOf (piece.upToFirstOccurrenceOf ("=", false, false));
             if (j < 0)
                 continue;
 
@@ -177,16 +162,6 @@ namespace
             if (presets[(size_t) i].name == name)
                 return i;
         return -1;
-    }
-
-    // The RANDOM roll ends with a loaded state: nothing to go back to, no live amount to drag.
-    void forgetRandomRoll (VornTembraProcessor& processor)
-    {
-        processor.rollOriginalValues.reset();
-        processor.rollOriginalHeld.reset();
-        processor.showingOriginal = false;
-        processor.liveRoll.reset();
-        processor.liveDragStart.reset();
     }
 
     //==============================================================================================
@@ -349,7 +324,7 @@ namespace
 
         sanitiseParameterValues (processor, tree);
         processor.parameters.replaceState (tree);
-        forgetRandomRoll (processor);
+        processor.endRandomRoll();
         processor.undoManager.clearUndoHistory();
 
         // MIDI pickup starts over against the loaded values.

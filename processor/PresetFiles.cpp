@@ -4,28 +4,12 @@
 #include "model/PatternText.h"
 #include "processor/StateXml.h"
 
-#include <map>
-
 namespace
 {
     const juce::Identifier presetNameId { "presetName" }, holdsId { "holds" }, idId { "id" }, valueId { "value" };
 
     // A saved board is a few hundred kilobytes at most; anything far larger is no file of ours.
     constexpr juce::int64 maxPresetFileBytes = 4 * 1024 * 1024;
-
-    int tableIndexOf (const juce::String& id)
-    {
-        static const std::map<juce::String, int> indices = []
-        {
-            std::map<juce::String, int> byId;
-            for (int i = 0; i < vorn::tembra::kNumParams; ++i)
-                byId.emplace (vorn::tembra::getParamSpec (i).id, i);
-            return byId;
-        }();
-
-        const auto found = indices.find (id);
-        return found != indices.end() ? found->second : -1;
-    }
 }
 
 juce::File VornTembraProcessor::getUserPresetFolder()
@@ -86,7 +70,7 @@ bool VornTembraProcessor::readPresetFile (juce::File const& file, Controls& valu
         if (! child.hasProperty (idId) || ! child.hasProperty (valueId))
             continue;
 
-        const int i = tableIndexOf (child.getProperty (idId).toString());
+        const int i = vorn::tembra::paramIndexOf (child.getProperty (idId).toString());
         if (i < 0)
             continue;
 

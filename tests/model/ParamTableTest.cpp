@@ -114,6 +114,16 @@ TEST (ParamTable, lookUpsClampTheirIndex)
     EXPECT_EQ (modulePower (-3), 6);
 }
 
+TEST (ParamTable, everyIdFindsItsOwnRowAndOtherTextsFindNone)
+{
+    for (int i = 0; i < kNumParams; ++i)
+        EXPECT_EQ (paramIndexOf (getParamSpec (i).id), i) << getParamSpec (i).id;
+
+    // Ids are matched whole and with their case; the line-neutral ids name no row of the table.
+    for (const auto* other : { "", "l1level", "L1Level", "l1Level ", "l9Level", "lLevel", "tempo=120" })
+        EXPECT_EQ (paramIndexOf (other), -1) << other;
+}
+
 TEST (ParamTable, lineNeutralRowsMatchEveryLine)
 {
     EXPECT_EQ (getLineSpec (1).id, "lLevel");

@@ -6,6 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
     using namespace vorn::pad;
@@ -253,6 +260,36 @@ namespace
         EXPECT_TRUE (rig.engine->userTemplates().empty());
         EXPECT_FALSE (rig.engine->writeUserTemplates ({ make ("NEW", false, 0) }));
         EXPECT_TRUE (file.isSymbolicLink());
+    }
+
+    TEST_F (PadTemplateFile, aPipeInPlaceOfTheFileIsRefusedWithoutWaitingForAWriter)
+    {
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+        const auto path = file.getFullPathName();
+        ASSERT_EQ (::mkfifo (path.toRawUTF8(), 0600), 0);
+
+        // Opening a pipe for reading waits for a writer. A reader stuck there is let go by a
+        // writer that comes and goes, so the fault fails the test instead of hanging it.
+        auto read = std::async (std::launch::async, [this]
+        {
+            std::vector<Template> out;
+            return readTemplateFile (file, out);
+        });
+        const bool answered = read.wait_for (std::chrono::seconds (10)) == std::future_status::ready;
+        if (! answered)
+            if (const int writer = ::open (path.toRawUTF8(), O_WRONLY | O_NONBLOCK); writer >= 0)
+                ::close (writer);
+
+        EXPECT_TRUE (answered);
+        EXPECT_FALSE (read.get());
+        if (answered)
+        {
+            EXPECT_FALSE (rig.engine->writeUserTemplates ({ make ("NEW", false, 0) }));
+            struct stat info {};
+            ASSERT_EQ (::stat (path.toRawUTF8(), &info), 0);
+            EXPECT_TRUE (S_ISFIFO (info.st_mode));
+        }
+        file.deleteFile();
     }
 
     TEST_F (PadTemplateFile, aFileWithAByteOrderMarkIsRead)
