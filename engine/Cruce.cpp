@@ -1,18 +1,150 @@
 #include "engine/Engine.h"
 
-// CRUCE: the wanderer that moves the working copy of the cords at musical intervals.
-// Until it lands the cords stay where the hand-off put them.
+#include "model/MusicTables.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+// CRUCE: the wanderer that moves the working copy of the cords (cordTarget, liveDest) at
+// musical intervals. The stored cords are never edited; every hop starts again from them.
 namespace vorn::tembra
 {
-    void Engine::restoreCruce (const Controls&)
+    namespace
     {
+        bool isOn (float value) noexcept { return value > 0.5f; }
+
+        // The destinations a hop may move a cord to, by its stored destination: related
+        // destinations of the same module group; the trigger destinations form one set of their
+        // own; PITCH and AUDIO IN never move.
+        struct HopSet
+        {
+            int size;
+            std::array<int, 4> members;
+        };
+
+        constexpr std::array<HopSet, kNumDests> hopSets { {
+            { 1, { 0 } },               // 0 PITCH
+            { 3, { 1, 2, 3 } },         // 1 COLOR
+            { 3, { 1, 2, 3 } },         // 2 SHAPE
+            { 3, { 1, 2, 3 } },         // 3 MORPH
+            { 1, { 4 } },               // 4 AUDIO IN
+            { 4, { 5, 6, 7, 8 } },      // 5 CUTOFF
+            { 4, { 5, 6, 7, 8 } },      // 6 RESONANCE
+            { 4, { 5, 6, 7, 8 } },      // 7 VOWEL
+            { 4, { 5, 6, 7, 8 } },      // 8 DRIVE
+            { 3, { 9, 11, 13 } },       // 9 STRIKE
+            { 2, { 10, 17 } },          // 10 LEVEL
+            { 3, { 9, 11, 13 } },       // 11 GATE
+            { 1, { 12 } },              // 12 RATE
+            { 3, { 9, 11, 13 } },       // 13 RESET
+            { 4, { 14, 15, 18, 19 } },  // 14 LINE LEVEL
+            { 4, { 14, 15, 18, 19 } },  // 15 LINE PAN
+            { 1, { 16 } },              // 16 DECAY (LLAMADA)
+            { 2, { 10, 17 } },          // 17 DECAY (COLGAR)
+            { 4, { 14, 15, 18, 19 } },  // 18 ECHO SEND
+            { 4, { 14, 15, 18, 19 } },  // 19 SPACE SEND
+        } };
+
+        bool isTriggerDest (int d) noexcept { return d == 9 || d == 11 || d == 13; }
+
+        constexpr float emptyCord = 0.005f;
+        constexpr float smallestTrigger = 0.3f;
+        constexpr double hopTolerance = 0.000000001;
     }
 
-    void Engine::scheduleHops (const Controls&, const BlockTime&)
+    void Engine::restoreCruce (const Controls& controls)
     {
+        if (isOn (controls[kCruOn]) || ! cruceWasOn)
+            return;
+
+        // CRUCE went off: aim every cord back at its stored amount and destination; the live
+        // amounts glide back in the voices.
+        for (int c = 0; c < liveCords.count; ++c)
+        {
+            cordTarget[c] = liveCords.cords[(size_t) c].amount;
+            liveDest[c] = liveCords.cords[(size_t) c].toDest;
+        }
     }
 
-    void Engine::hop (const Controls&)
+    void Engine::scheduleHops (const Controls& controls, const BlockTime& time)
     {
+        if (! isOn (controls[kCruOn]) || ! (time.beatsPerSample > 0.0))
+            return;
+
+        const float every = controls[kCruEvery];
+        const double period = getCruceEveryBeats (every >= 0.0f ? std::min ((int) every, 6) : 0);
+        const int last = time.numSamples - 1;
+
+        // Hops fall on the multiples of the period counted from beat 0. Once the event list is
+        // full, later hops of the block are dropped.
+        for (double h = std::ceil (time.start / period - hopTolerance) * period; h < time.end && eventCount < maxEvents;
+             h += period)
+        {
+            Event event;
+            event.sampleOffset = std::clamp ((int) ((h - time.start) / time.beatsPerSample), 0, last);
+            event.line = -1;
+            event.step = 0;
+            event.note = 60;
+            event.velocity = 0.0f;
+            event.iteration = 0;
+            event.kind = hopEvent;
+            appendEvent (event);
+        }
+    }
+
+    void Engine::hop (const Controls& controls)
+    {
+        hopPulse = 1.0f;
+
+        const float wander = controls[kCruAmount];
+        const float hopChance = controls[kCruHop];
+        const float pull = controls[kCruPull];
+
+        // The draws per cord that is not anchored, in this order: u1; then one nextBool (an
+        // empty cord plugged in) or one nextFloat (a live cord not pulled) or nothing; then u3;
+        // then one nextInt when the cord moves.
+        for (int c = 0; c < liveCords.count; ++c)
+        {
+            const Cord& cord = liveCords.cords[(size_t) c];
+            const float a = cord.amount;
+            const int d = std::clamp (cord.toDest, 0, kNumDests - 1);
+
+            if (cord.anchored)
+            {
+                cordTarget[c] = a;
+                liveDest[c] = cord.toDest;
+                continue;
+            }
+
+            const float u1 = crossRandom.nextFloat();
+            float t = 0.0f;
+            if (std::abs (a) < emptyCord)
+            {
+                if (pull > u1)
+                    t = (crossRandom.nextBool() ? 0.5f : -0.5f) * std::max (wander, 0.3f);
+            }
+            else if (! (0.6f * pull > u1))
+            {
+                const float u2 = crossRandom.nextFloat();
+                const float w = (2.0f * u2 - 1.0f) * wander * 1.2f;
+                t = std::clamp (a * (1.0f + w) + 0.25f * w * (a >= 0.0f ? 1.0f : -1.0f), -1.0f, 1.0f);
+                if (isTriggerDest (d) && std::abs (t) < smallestTrigger)
+                    t = 0.0f;
+            }
+
+            const float u3 = crossRandom.nextFloat();
+            int n = cord.toDest;
+            if (hopChance > u3)
+            {
+                const auto& set = hopSets[(size_t) d];
+                n = set.members[(size_t) crossRandom.nextInt (set.size)];
+            }
+
+            if (n != liveDest[c])
+                liveAmount[c] = 0.0f;
+            cordTarget[c] = t;
+            liveDest[c] = n;
+        }
     }
 }

@@ -1,19 +1,64 @@
 #include "engine/Engine.h"
 
+#include "engine/OutputStage.h"
+#include "model/MusicTables.h"
+
+#include <algorithm>
+
 // The global stages around the voices: ESCUCHA and DIRECTORIO, the per-sample sums, SPACE, ECHO
-// and OUTPUT. Until they land the sums are written out dry and the whole-block stages pass.
+// and OUTPUT.
 namespace vorn::tembra
 {
+    namespace
+    {
+        bool isOn (float value) noexcept { return value > 0.5f; }
+
+        // A choice control as the index it selects (its truncated value), held inside 0..last.
+        int choiceIndex (float value, int last) noexcept
+        {
+            if (! (value >= 0.0f))
+                return 0;
+            return value >= (float) last ? last : (int) value;
+        }
+    }
+
     void Engine::prepareEffects()
     {
+        escucha.prepare (sampleRate);
+        echo.prepare (sampleRate);
+        space.prepare (sampleRate);
     }
 
-    void Engine::beginListening (const Controls&)
+    void Engine::beginListening (const Controls& controls)
     {
+        const int scale = choiceIndex (controls[kDirScale], 11);
+
+        Escucha::BlockSettings settings;
+        settings.on = isOn (controls[kEscOn]);
+        settings.gainDb = controls[kEscGain];
+        settings.sense = controls[kEscSense];
+        settings.through = controls[kEscThrough];
+        const auto& degrees = getScale (scale);
+        settings.degreeCount = (int) std::min (degrees.size(), settings.degrees.size());
+        std::copy_n (degrees.begin(), settings.degreeCount, settings.degrees.begin());
+        escucha.beginBlock (settings);
+
+        // DIRECTORIO holds these for the whole block; FOLLOW takes the root ESCUCHA found so far.
+        dirOn = isOn (controls[kDirOn]);
+        dirScale = scale;
+        const int followed = escucha.root();
+        dirRoot = isOn (controls[kDirFollow]) && followed >= 0 ? followed : choiceIndex (controls[kDirRoot], 11);
     }
 
-    void Engine::listen (const float*, int, float&, float&)
+    void Engine::listen (const float* sideChain, int sampleIndex, float& mainL, float& mainR)
     {
+        const float through = escucha.step (sideChain != nullptr ? sideChain[sampleIndex] : 0.0f);
+        const auto& heard = escucha.globalSources();
+        std::copy (heard.begin(), heard.end(), globalSources);
+
+        // THROUGH: the gained side chain, mono into both sides of the main sums.
+        mainL = through;
+        mainR = through;
     }
 
     void Engine::writeSums (juce::AudioBuffer<float>& buffer, int sampleIndex, float mainL, float mainR,
@@ -29,15 +74,49 @@ namespace vorn::tembra
         sendSpace.setSample (1, sampleIndex, spaceR);
     }
 
-    void Engine::runSpace (const Controls&, juce::AudioBuffer<float>&, int)
+    void Engine::runSpace (const Controls& controls, juce::AudioBuffer<float>& buffer, int numSamples)
     {
+        if (! isOn (controls[kSpaceOn]) || buffer.getNumChannels() < 2 || ! space.isPrepared())
+            return;
+
+        // A new type starts from an empty tail.
+        const int type = choiceIndex (controls[kSpaceType], SpaceReverb::typeCount - 1);
+        if (type != spaceType)
+        {
+            spaceType = type;
+            space.reset();
+        }
+
+        SpaceReverb::Params params;
+        params.type = type;
+        params.size = controls[kSpaceSize];
+        params.decay = controls[kSpaceDecay];
+        params.level = controls[kSpaceLevel];
+        space.process (sendSpace.getReadPointer (0), sendSpace.getReadPointer (1), buffer.getWritePointer (0),
+                       buffer.getWritePointer (1), numSamples, params);
     }
 
-    void Engine::runEcho (const Controls&, juce::AudioBuffer<float>&, int)
+    void Engine::runEcho (const Controls& controls, juce::AudioBuffer<float>& buffer, int numSamples)
     {
+        if (! isOn (controls[kEchoOn]) || buffer.getNumChannels() < 2 || ! echo.isPrepared())
+            return;
+
+        Echo::Params params;
+        params.type = choiceIndex (controls[kEchoType], Echo::typeCount - 1);
+        params.beats = getEchoTimeBeats (choiceIndex (controls[kEchoTime], 8));
+        params.bpm = lastBpm;
+        params.feedback = controls[kEchoFeedback];
+        params.level = controls[kEchoLevel];
+        echo.process (sendEcho.getReadPointer (0), sendEcho.getReadPointer (1), buffer.getWritePointer (0),
+                      buffer.getWritePointer (1), numSamples, params);
     }
 
-    void Engine::runOutput (const Controls&, juce::AudioBuffer<float>&, int)
+    void Engine::runOutput (const Controls& controls, juce::AudioBuffer<float>& buffer, int numSamples)
     {
+        if (buffer.getNumChannels() < 1)
+            return;
+        applyOutputStage (outputGain, buffer.getWritePointer (0),
+                          buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr, numSamples,
+                          controls[kOutput], sampleRate);
     }
 }

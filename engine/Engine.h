@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine/BocinaFilter.h"
+#include "engine/Echo.h"
+#include "engine/Escucha.h"
+#include "engine/SpaceReverb.h"
 #include "engine/Targets.h"
 #include "engine/Timbre.h"
 #include "engine/Transport.h"
@@ -255,6 +258,14 @@ namespace vorn::tembra
         Event eventScratch[maxEvents] {};           // work space of the event sort
 
         RecordedHits recordedHits;
+
+        // ESCUCHA's detector with its readings for the editor, the SPACE reverb and ECHO.
+        std::atomic<float> heardFrequency { 0.0f };  // Hz, the last frequency ESCUCHA detected
+        std::atomic<std::int32_t> heardRoot { -1 };  // the key root followed, -1 none
+        Escucha escucha { heardFrequency, heardRoot };
+        vorn::SpaceReverb space;
+        std::int32_t spaceType = 0;                  // SPACE TYPE of the previous block
+        Echo echo;
 
         // Effects: SPACE reverb and ECHO lines, the send buses and the output gain.
         juce::AudioBuffer<float> sendEcho;

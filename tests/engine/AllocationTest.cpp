@@ -1,74 +1,12 @@
+#include "support/AllocationCounter.h"
 #include "SequencerRig.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 
-// The global allocation functions of this test binary, replaced so that a test can count the
-// heap allocations one thread makes while it measures. They forward to malloc and count only on
-// a thread that has switched counting on, so every other test is unaffected.
-namespace
-{
-    thread_local bool countingHere = false;
-    std::atomic<long> allocationCount { 0 };
-
-    void* allocate (std::size_t size)
-    {
-        if (countingHere)
-            ++allocationCount;
-        if (void* p = std::malloc (size == 0 ? 1 : size))
-            return p;
-        std::abort();
-    }
-
-    void* allocateAligned (std::size_t size, std::align_val_t alignment)
-    {
-        if (countingHere)
-            ++allocationCount;
-        const auto align = static_cast<std::size_t> (alignment);
-        const auto rounded = (std::max<std::size_t> (size, 1) + align - 1) / align * align;
-        if (void* p = std::aligned_alloc (align, rounded))
-            return p;
-        std::abort();
-    }
-
-    // Counts the heap allocations of the calling thread inside its lifetime.
-    struct AllocationCounter
-    {
-        AllocationCounter()
-        {
-            allocationCount = 0;
-            countingHere = true;
-        }
-        ~AllocationCounter() { countingHere = false; }
-        long count() const { return allocationCount.load(); }
-    };
-}
-
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
-void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
-void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocateAligned (size, a); }
-void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocateAligned (size, a); }
-
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, const std::nothrow_t&) noexcept { std::free (p); }
-void operator delete[] (void* p, const std::nothrow_t&) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-
+using vorn::test::AllocationCounter;
 using namespace vorn::tembra;
 using vorn::tembra::seqtest::SequencerRig;
 

@@ -27,6 +27,7 @@ namespace
         {
             controls[kEchoOn] = 0.0f;
             controls[kSpaceOn] = 0.0f;
+            controls[kOutput] = 0.0f;   // OUTPUT at unity: the main output is tanh of the sums
             engine->prepare (rate, maxBlock);
             engine->seedLineGenerators (4242);
         }
@@ -95,6 +96,21 @@ namespace
     bool silent (const juce::AudioBuffer<float>& send, int length)
     {
         return allZero ({ send.getReadPointer (0), (size_t) length }) && allZero ({ send.getReadPointer (1), (size_t) length });
+    }
+
+    // OUTPUT's soft clip at 0 dB applied to, or taken off, every sample.
+    std::vector<float> clipped (std::vector<float> x)
+    {
+        for (auto& v : x)
+            v = std::tanh (v);
+        return x;
+    }
+
+    std::vector<float> unclipped (std::vector<float> x)
+    {
+        for (auto& v : x)
+            v = std::atanh (v);
+        return x;
     }
 
     // Largest magnitude; callers check finiteness separately, since a NaN compares as nothing.
@@ -297,8 +313,8 @@ namespace
         mixed.set (kLineSendB, 1.0f);
         mixed.noteOn (57);
         const auto mixedMain = mixed.render (length, length);
-        EXPECT_EQ (mixedMain.left, ownLeft);
-        EXPECT_EQ (mixedMain.right, ownRight);
+        EXPECT_EQ (mixedMain.left, clipped (ownLeft));
+        EXPECT_EQ (mixedMain.right, clipped (ownRight));
         EXPECT_GT (sendEnergy (mixed.engine->sendEcho), 0.01f);
         EXPECT_GT (sendEnergy (mixed.engine->sendSpace), 0.01f);
     }
@@ -330,7 +346,8 @@ namespace
         const Case cases[] = { { 0.0f, 0.75f }, { -1.0f, 0.75f }, { 1.0f, 0.5f }, { 0.4f, 1.0f } };
         VoiceRig centre;
         centre.noteOn (57);
-        const auto reference = centre.render (2048);
+        auto reference = centre.render (2048);
+        reference = { unclipped (reference.left), unclipped (reference.right) };
 
         for (const auto& c : cases)
         {
@@ -338,7 +355,8 @@ namespace
             rig.set (kLinePan, c.pan);
             rig.set (kLineLevel, c.level);
             rig.noteOn (57);
-            const auto out = rig.render (2048);
+            auto out = rig.render (2048);
+            out = { unclipped (out.left), unclipped (out.right) };
             const auto gains = equalPowerPan (c.pan);
             const float scale = (c.level * c.level) / (0.75f * 0.75f);
             for (size_t n = 0; n < out.left.size(); ++n)

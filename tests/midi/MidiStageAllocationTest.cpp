@@ -1,88 +1,35 @@
 #include "TestProcessor.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <new>
 
-// Counts every heap allocation made on the test's thread while counting is switched on: the
-// global operator new, and malloc, calloc and realloc, which JUCE's containers (the MidiBuffer
-// among them) use directly. Outside a counting scope every call goes straight to the C library,
-// so the other tests of this binary are unaffected.
-namespace
-{
-    thread_local bool counting = false;
-    thread_local long allocations = 0;
-
-    void noteAllocation() noexcept
-    {
-        if (counting)
-            ++allocations;
-    }
-
-    struct CountAllocations
-    {
-        CountAllocations() { allocations = 0; counting = true; }
-        ~CountAllocations() { counting = false; }
-        long count() const { return allocations; }
-    };
-}
-
-extern "C"
-{
-    void* __libc_malloc (size_t);
-    void* __libc_calloc (size_t, size_t);
-    void* __libc_realloc (void*, size_t);
-    void __libc_free (void*);
-
-    void* malloc (size_t size)
-    {
-        noteAllocation();
-        return __libc_malloc (size);
-    }
-    void* calloc (size_t n, size_t size)
-    {
-        noteAllocation();
-        return __libc_calloc (n, size);
-    }
-    void* realloc (void* p, size_t size)
-    {
-        noteAllocation();
-        return __libc_realloc (p, size);
-    }
-    void free (void* p)
-    {
-        __libc_free (p);
-    }
-}
-
-void* operator new (std::size_t size)
-{
-    noteAllocation();
-    if (void* p = __libc_malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[] (std::size_t size) { return operator new (size); }
-void operator delete (void* p) noexcept { __libc_free (p); }
-void operator delete[] (void* p) noexcept { __libc_free (p); }
-void operator delete (void* p, std::size_t) noexcept { __libc_free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { __libc_free (p); }
+using CountAllocations = vorn::test::AllocationCounter;
 
 namespace vorn::test
 {
     TEST (MidiStageAllocation, TheCounterSeesNewAndContainerGrowth)
     {
+        // The pointer escapes through a volatile, so the compiler cannot drop the new/delete pair.
+        static int* volatile escaped = nullptr;
         juce::MidiBuffer buffer;
-        long counted = 0;
+        long afterNew = 0, afterGrowth = 0;
         {
             CountAllocations scope;
-            auto* p = new int (3);
-            delete p;
+            escaped = new int (3);
+            afterNew = scope.count();
             buffer.addEvent (juce::MidiMessage::controllerEvent (1, 1, 1), 0);
-            counted = scope.count();
+            afterGrowth = scope.count();
         }
-        EXPECT_GE (counted, 2);
+        delete escaped;
+        EXPECT_EQ (afterNew, 1);
+        if (CountAllocations::countsMalloc())
+        {
+            EXPECT_GE (afterGrowth, 2) << "a MidiBuffer grows through malloc or realloc";
+        }
     }
 
     TEST (MidiStageAllocation, TheStageAllocatesNothingAfterWarmUp)

@@ -1,37 +1,13 @@
 #include "PadRig.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <new>
 #include <thread>
 
-// Counts the allocations made on a thread while counting is switched on, so a test can show that
-// a call allocates nothing.
-namespace
-{
-    thread_local bool countAllocations = false;
-    thread_local int allocations = 0;
-}
-
-void* operator new (std::size_t size)
-{
-    if (countAllocations)
-        ++allocations;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    std::abort();
-}
-
-void operator delete (void* p) noexcept
-{
-    std::free (p);
-}
-
-void operator delete (void* p, std::size_t) noexcept
-{
-    std::free (p);
-}
 
 namespace
 {
@@ -51,11 +27,12 @@ namespace
             for (auto& flag : e.moved)
                 flag = false;
 
-            allocations = 0;
-            countAllocations = true;
-            e.parameterChanged (ids[n], 0.3f);
-            countAllocations = false;
-
+            long allocations = 0;
+            {
+                const vorn::test::AllocationCounter counter;
+                e.parameterChanged (ids[n], 0.3f);
+                allocations = counter.count();
+            }
             EXPECT_EQ (allocations, 0) << ids[n];
             for (int axis = 0; axis < 4; ++axis)
                 EXPECT_EQ (e.moved[(size_t) axis].load(), axis == axisOf[n]) << ids[n] << " axis " << axis;

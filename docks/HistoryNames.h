@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace vorn::tembra::ui
+{
+    // The HISTORY panel's naming of undo transactions. A name is the label the history shows, the
+    // unit separator U+001F, then the wall-clock milliseconds since 1970 at which it was made.
+    // Every undoable action of the program names its transaction with name(); the panel reads
+    // the label back with labelOf().
+    class HistoryPanel
+    {
+    public:
+        static constexpr juce::juce_wchar separator = 0x1f;
+
+        // label + U+001F + the current milliseconds since 1970-01-01 UTC (the time of day:
+        // seconds * 1000 + microseconds / 1000, truncated).
+        static juce::String name (juce::String const& label);
+
+        // The text before the first U+001F (the whole text when there is none); "CHANGE" when
+        // that is empty.
+        static juce::String labelOf (juce::String const& name);
+    };
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+// Small filter and shaping steps shared by the effect stages. Each is a pure function of its
+// inputs and the state it is given.
+namespace vorn::dsp
+{
+    inline constexpr double kTwoPi = 6.283185307179586476925286766559;
+
+    // Fractional part of a phase, 0 <= result < 1.
+    inline double fraction (double x) noexcept
+    {
+        return x - std::floor (x);
+    }
+
+    inline float finiteOr (float v, float fallback) noexcept
+    {
+        return std::isfinite (v) ? v : fallback;
+    }
+
+    // Weight of a tap whose read window is at phase p (0..1): rises from 0 to 1 and back, so two
+    // taps half a cycle apart always sum to 1 and each fades out where its read point jumps.
+    inline float triangleWindow (double p) noexcept
+    {
+        return static_cast<float> (1.0 - std::abs (2.0 * p - 1.0));
+    }
+
+    // One-pole low-pass coefficient for a corner frequency in Hz: 1 - exp(-2 pi f / rate).
+    inline float onePoleCoefficient (double frequencyHz, double sampleRate) noexcept
+    {
+        return static_cast<float> (1.0 - std::exp (-kTwoPi * frequencyHz / sampleRate));
+    }
+
+    // One-pole smoothing coefficient for a time constant in seconds: 1 - exp(-1 / (t rate)).
+    inline float smoothingCoefficient (double seconds, double sampleRate) noexcept
+    {
+        return static_cast<float> (1.0 - std::exp (-1.0 / (seconds * sampleRate)));
+    }
+
+    // Loudest sample an effect stage takes in: far above any musical level, low enough that no
+    // sum inside a delay network can overflow. A non-finite sample enters as silence.
+    inline constexpr float kMaxEffectInput = 1.0e4f;
+
+    inline float boundedInput (float x) noexcept
+    {
+        return std::isfinite (x) ? std::clamp (x, -kMaxEffectInput, kMaxEffectInput) : 0.0f;
+    }
+
+    // Rational soft saturation, odd and monotonic: c (c^2 + 27) / (9 c^2 + 27) with c the input
+    // limited to -3..3, so the result never exceeds 1 in magnitude (softSaturate(3) = 1).
+    inline float softSaturate (float v) noexcept
+    {
+        const float c = std::clamp (v, -3.0f, 3.0f);
+        const float c2 = c * c;
+        return c * (c2 + 27.0f) / (9.0f * c2 + 27.0f);
+    }
+
+    // Reads a ring buffer `delay` samples behind its write index (0 <= delay < length), linearly
+    // between the two neighbouring samples. The whole and fractional parts are split before
+    // indexing, so the position never rounds onto the end of the ring.
+    inline float readBehind (const float* ring, int length, int write, float delay) noexcept
+    {
+        const int whole = static_cast<int> (delay);
+        const float frac = delay - static_cast<float> (whole);
+        int i = write - whole;
+        if (i < 0)
+            i += length;
+        const int j = i > 0 ? i - 1 : length - 1;
+        return ring[i] + frac * (ring[j] - ring[i]);
+    }
+
+    // The same on a power-of-two ring addressed by a mask.
+    inline float readBehindMasked (const float* ring, int mask, int write, float delay) noexcept
+    {
+        const int whole = static_cast<int> (delay);
+        const float frac = delay - static_cast<float> (whole);
+        const int i = (write - whole) & mask;
+        const int j = (i - 1) & mask;
+        return ring[i] + frac * (ring[j] - ring[i]);
+    }
+}

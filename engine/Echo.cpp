@@ -1,0 +1,187 @@
+#include "engine/Echo.h"
+
+#include "engine/DspFilters.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorn::tembra
+{
+    namespace
+    {
+        constexpr double lineSeconds = 4.0;
+        constexpr double minimumBpm = 20.0;
+        constexpr double flutterHz = 6.3;
+        constexpr double wowSeconds = 0.0035;
+        constexpr double flutterSeconds = 0.0006;
+        constexpr double reverseMinimumWindow = 64.0;
+
+        // Character of each type: delay glide, feedback low-pass (one or two poles), feedback
+        // high-pass, saturation drive (0: hard clip at +-2), wow depth and rate.
+        struct Character
+        {
+            double glideSeconds;
+            double lowHz;
+            bool twoPoles;
+            double highHz;
+            float drive;
+            double wowDepth;
+            double wowHz;
+        };
+
+        constexpr std::array<Character, Echo::typeCount> characters { {
+            { 0.120, 4800.0, false, 90.0, 1.1f, 0.15, 0.55 },     // TAPE
+            { 0.010, 4800.0, false, 30.0, 0.0f, 0.0, 0.55 },      // DIGITAL
+            { 0.120, 3000.0, true, 140.0, 1.8f, 0.0525, 0.9 },    // BUCKET
+            { 0.120, 4800.0, false, 90.0, 1.1f, 0.0, 0.0 },       // REVERSE
+        } };
+
+        constexpr float hardClipLimit = 2.0f;
+        constexpr float overdriveDrive = 1.1f;   // DIGITAL's soft drive once the loop gain exceeds 1
+
+        // 4-point Catmull-Rom read of a ring at a fractional position (0 <= position < length).
+        inline float readCubic (const std::vector<float>& ring, double position) noexcept
+        {
+            const int length = (int) ring.size();
+            int i = (int) position;
+            const float f = (float) (position - (double) i);
+            if (i >= length)
+                i -= length;
+            const float xm1 = ring[(size_t) (i > 0 ? i - 1 : length - 1)];
+            const float x0 = ring[(size_t) i];
+            const int i1 = i + 1 < length ? i + 1 : 0;
+            const float x1 = ring[(size_t) i1];
+            const float x2 = ring[(size_t) (i1 + 1 < length ? i1 + 1 : 0)];
+            return x0 + f * (0.5f * (x1 - xm1) + f * ((xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2) + f * (0.5f * (x2 - xm1) + 1.5f * (x0 - x1))));
+        }
+
+    }
+
+    void Echo::prepare (double sampleRate)
+    {
+        echoRate = sampleRate > 0.0 ? sampleRate : 44100.0;
+        const auto length = (size_t) (echoRate * lineSeconds) + 16;
+        echoLeft.assign (length, 0.0f);
+        echoRight.assign (length, 0.0f);
+        clearState();
+    }
+
+    void Echo::clearState() noexcept
+    {
+        std::fill (echoLeft.begin(), echoLeft.end(), 0.0f);
+        std::fill (echoRight.begin(), echoRight.end(), 0.0f);
+        echoWrite = 0;
+        echoDelay = 0.0;
+        wowPhase = flutterPhase = reversePhase = 0.0;
+        echoLowA.fill (0.0f);
+        echoLowB.fill (0.0f);
+        echoHigh.fill (0.0f);
+    }
+
+    double Echo::targetDelay (const Params& params) const noexcept
+    {
+        const double length = (double) lineLength();
+        const double longest = std::max (1.0, (std::clamp (params.type, 0, typeCount - 1) == typeReverse ? 0.5 * length : length) - 8.0);
+        const double bpm = std::isfinite (params.bpm) ? std::max (params.bpm, minimumBpm) : minimumBpm;
+        const double samples = params.beats * 60.0 / bpm * echoRate;
+        if (! std::isfinite (samples))
+            return 1.0;
+        return std::clamp (samples, 1.0, longest);
+    }
+
+    void Echo::process (const float* sendL, const float* sendR, float* mainL, float* mainR, int n,
+                        const Params& params) noexcept
+    {
+        if (! isPrepared() || mainL == nullptr || mainR == nullptr || n <= 0)
+            return;
+
+        Params p = params;
+        p.type = std::clamp (params.type, 0, typeCount - 1);
+        if (p.type != echoType)
+        {
+            echoType = p.type;
+            clearState();
+        }
+
+        const int length = lineLength();
+        const double rate = echoRate;
+        const double target = targetDelay (p);
+        if (echoDelay <= 0.0)
+            echoDelay = target;
+
+        const Character& character = characters[(size_t) p.type];
+        const double glide = 1.0 - std::exp (-1.0 / (character.glideSeconds * rate));
+        const float low = dsp::onePoleCoefficient (character.lowHz, rate);
+        const float high = dsp::onePoleCoefficient (character.highHz, rate);
+        const float loop = std::clamp (0.95f * dsp::finiteOr (p.feedback, 0.0f), 0.0f, 1.05f);
+        const float level = dsp::finiteOr (p.level, 0.0f);
+        const bool hardClip = p.type == typeDigital && loop <= 1.0f;
+        const float drive = p.type == typeDigital ? overdriveDrive : character.drive;
+        const double wowSamples = character.wowDepth * wowSeconds * rate;
+        const double flutterSamples = character.wowDepth * flutterSeconds * rate;
+        const bool modulated = character.wowDepth > 0.0;
+        const double maxRead = (double) length - 8.0;
+
+        for (int s = 0; s < n; ++s)
+        {
+            echoDelay += (target - echoDelay) * glide;
+
+            std::array<float, 2> wet {};
+            if (p.type == typeReverse)
+            {
+                const double window = std::max (echoDelay, reverseMinimumWindow);
+                for (const double phase : { dsp::fraction (reversePhase), dsp::fraction (reversePhase + 0.5) })
+                {
+                    const double behind = std::clamp (2.0 * phase * window + 1.0, 1.0, maxRead);
+                    double position = (double) echoWrite - behind;
+                    if (position < 0.0)
+                        position += (double) length;
+                    const float weight = dsp::triangleWindow (phase);
+                    wet[0] += readCubic (echoLeft, position) * weight;
+                    wet[1] += readCubic (echoRight, position) * weight;
+                }
+                reversePhase = dsp::fraction (reversePhase + 1.0 / window);
+            }
+            else
+            {
+                double behind = echoDelay;
+                if (modulated)
+                    behind += std::sin (dsp::kTwoPi * wowPhase) * wowSamples + std::sin (dsp::kTwoPi * flutterPhase) * flutterSamples;
+                behind = std::clamp (behind, 1.0, maxRead);
+                double position = (double) echoWrite - behind;
+                if (position < 0.0)
+                    position += (double) length;
+                wet[0] = readCubic (echoLeft, position);
+                wet[1] = readCubic (echoRight, position);
+            }
+
+            std::array<float, 2> back {};
+            for (size_t ch = 0; ch < 2; ++ch)
+            {
+                echoLowA[ch] += (wet[ch] - echoLowA[ch]) * low;
+                float z = echoLowA[ch];
+                if (character.twoPoles)
+                {
+                    echoLowB[ch] += (echoLowA[ch] - echoLowB[ch]) * low;
+                    z = echoLowB[ch];
+                }
+                echoHigh[ch] += (z - echoHigh[ch]) * high;
+                const float b = loop * (z - echoHigh[ch]);
+                back[ch] = hardClip ? std::clamp (b, -hardClipLimit, hardClipLimit)
+                                    : dsp::softSaturate (b * drive) / drive;
+            }
+
+            const float inL = sendL != nullptr ? dsp::boundedInput (sendL[s]) : 0.0f;
+            const float inR = sendR != nullptr ? dsp::boundedInput (sendR[s]) : 0.0f;
+            echoLeft[(size_t) echoWrite] = 0.5f * (inL + inR) + back[1];
+            echoRight[(size_t) echoWrite] = back[0];
+            echoWrite = echoWrite + 1 < length ? echoWrite + 1 : 0;
+
+            mainL[s] += level * (character.twoPoles ? echoLowB[0] : wet[0]);
+            mainR[s] += level * (character.twoPoles ? echoLowB[1] : wet[1]);
+
+            wowPhase = dsp::fraction (wowPhase + character.wowHz / rate);
+            flutterPhase = dsp::fraction (flutterPhase + flutterHz / rate);
+        }
+    }
+}

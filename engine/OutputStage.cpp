@@ -1,0 +1,45 @@
+#include "engine/OutputStage.h"
+
+#include "engine/DspFilters.h"
+
+#include <cmath>
+
+namespace vorn::tembra
+{
+    namespace
+    {
+        constexpr double smoothingSeconds = 0.01;
+
+        inline float softClip (float sample, float gain) noexcept
+        {
+            const float y = std::tanh (sample * gain);
+            return std::isfinite (y) ? y : 0.0f;
+        }
+    }
+
+    void applyOutputStage (float& outputGain, float* left, float* right, int n, float outputDb,
+                           double sampleRate) noexcept
+    {
+        if (left == nullptr || n <= 0)
+            return;
+
+        const float target = outputDb <= -100.0f || ! std::isfinite (outputDb) ? 0.0f : std::pow (10.0f, outputDb / 20.0f);
+        if (outputGain < 0.0f)
+            outputGain = target;
+        const float coefficient = dsp::smoothingCoefficient (smoothingSeconds, sampleRate);
+        const float snap = 1.0e-5f * target + 1.0e-7f;
+
+        for (int s = 0; s < n; ++s)
+        {
+            if (outputGain != target)
+            {
+                outputGain += (target - outputGain) * coefficient;
+                if (std::abs (target - outputGain) <= snap)
+                    outputGain = target;
+            }
+            left[s] = softClip (left[s], outputGain);
+            if (right != nullptr)
+                right[s] = softClip (right[s], outputGain);
+        }
+    }
+}

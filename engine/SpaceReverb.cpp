@@ -1,0 +1,495 @@
+#include "engine/SpaceReverb.h"
+
+#include "engine/DspFilters.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace vorn
+{
+    namespace
+    {
+        // Character of each network type: the line scale is base + span x size; diffusion is the
+        // all-pass gain; mod is the line modulation depth in samples; damping sets the line
+        // low-pass; maxDecay limits SPACE DECAY.
+        struct Shape
+        {
+            double base, span;
+            float diffusion, modDepth, damping, maxDecay;
+        };
+
+        constexpr std::array<Shape, SpaceReverb::typeCount> shapes { {
+            { 0.4, 1.8, 0.65f, 6.0f, 1.0f, 30.0f },     // HALL
+            { 0.22, 0.55, 0.6f, 2.0f, 1.15f, 2.5f },    // ROOM
+            { 0.35, 0.75, 0.78f, 3.0f, 0.35f, 30.0f },  // PLATE
+            { 0.18, 0.3, 0.55f, 1.0f, 0.6f, 6.0f },     // SPRING (its own structure reads none of it)
+            { 0.6, 1.55, 0.7f, 8.0f, 0.7f, 30.0f },     // SHIMMER
+            { 0.8, 1.4, 0.8f, 28.0f, 0.9f, 30.0f },     // CLOUD
+        } };
+
+        constexpr std::array<double, 8> lineMs { 29.7, 37.1, 41.1, 43.7, 53.3, 59.1, 67.9, 73.1 };
+        constexpr std::array<double, 4> diffuserMs { 4.77, 3.59, 12.73, 9.31 };
+        constexpr double maxLineScale = 2.2;
+        constexpr double preDelaySeconds = 0.018;
+        constexpr double preDelayBufferSeconds = 0.26;
+        constexpr float hadamardNorm = 0.35355338f;   // 1 / sqrt(8)
+        constexpr float injectGain = 0.35f;
+        constexpr float outputGain = 0.3f;
+        constexpr double shimmerWindowSeconds = 0.045;
+        constexpr double shimmerBufferSeconds = 0.1;
+        constexpr float shimmerReturn = 0.7f;
+
+        constexpr float springMaxDecay = 6.0f;
+        constexpr std::array<double, 4> springBaseMs { 29.3, 36.7, 44.9, 40.3 };
+        constexpr std::array<double, 4> springTapSeconds { 0.0017, 0.00215, 0.0026, 0.00305 };
+        constexpr std::array<float, 4> springInputGain { 1.0f, -0.9f, 0.8f, -0.7f };
+        constexpr double springBufferSeconds = 0.12;
+        constexpr double chirpBufferSeconds = 0.05;
+        constexpr double chirpMs = 10.841;
+        constexpr float dispersionGain = 0.6f;
+        constexpr float chirpAllpassGain = 0.55f;
+        constexpr float sqrtTwo = 1.41421356f;
+
+        // 10^(-3 x delay / (rate x T)): the gain that makes a loop of `delay` samples lose 60 dB
+        // in T seconds.
+        inline float loopGain (double delaySamples, double sampleRate, double decaySeconds) noexcept
+        {
+            return static_cast<float> (std::pow (10.0, -3.0 * delaySamples / (sampleRate * decaySeconds)));
+        }
+
+        inline float safeInput (const float* l, const float* r, int i) noexcept
+        {
+            const float left = l != nullptr ? dsp::boundedInput (l[i]) : 0.0f;
+            const float right = r != nullptr ? dsp::boundedInput (r[i]) : 0.0f;
+            return (left + right) * 0.5f;
+        }
+
+        inline int nextPowerOfTwo (int atLeast) noexcept
+        {
+            int n = 1;
+            while (n < atLeast)
+                n <<= 1;
+            return n;
+        }
+
+
+        // The four spring lines as one vector of the compiler's vector extension.
+        using SpringLanes = float __attribute__ ((vector_size (16)));
+
+        // The spring's fixed filters: state-variable filters damped by sqrt(2) (a flat pass band),
+        // g being the filter's frequency warp.
+        inline float lowPass (tembra::StateVariableFilter& filter, float g, float x) noexcept
+        {
+            return filter.step (x, g, sqrtTwo).low;
+        }
+
+        inline float highPass (tembra::StateVariableFilter& filter, float g, float x) noexcept
+        {
+            const auto out = filter.step (x, g, sqrtTwo);
+            return x - sqrtTwo * out.band - out.low;
+        }
+
+        // Eight values through the Hadamard matrix in Sylvester order: three butterfly stages of
+        // sums and differences over pairs at distance 1, 2 and 4.
+        inline void hadamard8 (std::array<float, 8>& v) noexcept
+        {
+            for (int distance = 1; distance < 8; distance <<= 1)
+                for (int i = 0; i < 8; ++i)
+                    if ((i & distance) == 0)
+                    {
+                        const float a = v[(size_t) i];
+                        const float b = v[(size_t) (i + distance)];
+                        v[(size_t) i] = a + b;
+                        v[(size_t) (i + distance)] = a - b;
+                    }
+        }
+    }
+
+    SpaceReverb::SpaceReverb() = default;
+    SpaceReverb::~SpaceReverb() = default;
+
+    void SpaceReverb::prepare (double newSampleRate)
+    {
+        sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+
+        preDelay.assign ((size_t) (sampleRate * preDelayBufferSeconds) + 8, 0.0f);
+
+        for (size_t i = 0; i < diffusers.size(); ++i)
+        {
+            const int length = std::max (1, (int) std::lround (sampleRate * diffuserMs[i] / 1000.0));
+            diffusers[i].assign ((size_t) length, 0.0f);
+            diffuserLength[i] = length;
+        }
+
+        for (size_t i = 0; i < fdnLines.size(); ++i)
+            fdnLines[i].assign ((size_t) (sampleRate * lineMs[i] * maxLineScale / 1000.0) + 64, 0.0f);
+
+        shimmer.assign ((size_t) (sampleRate * shimmerBufferSeconds) + 8, 0.0f);
+
+        const int springLength = nextPowerOfTwo ((int) (sampleRate * springBufferSeconds) + 64);
+        for (size_t j = 0; j < springLines.size(); ++j)
+        {
+            springLines[j].assign ((size_t) springLength, 0.0f);
+            springMask[j] = springLength - 1;
+        }
+
+        const int chirpLength = nextPowerOfTwo ((int) (sampleRate * chirpBufferSeconds) + 64);
+        chirpLine.assign ((size_t) chirpLength, 0.0f);
+        chirpMask = chirpLength - 1;
+
+        reset();
+    }
+
+    void SpaceReverb::reset() noexcept
+    {
+        std::fill (preDelay.begin(), preDelay.end(), 0.0f);
+        preWrite = 0;
+        for (auto& d : diffusers)
+            std::fill (d.begin(), d.end(), 0.0f);
+        diffuserWrite.fill (0);
+        for (auto& line : fdnLines)
+            std::fill (line.begin(), line.end(), 0.0f);
+        lineWrite.fill (0);
+        lineDamp.fill (0.0f);
+        lineGainDecay = -1.0f;
+        modPhase = 0.0;
+
+        std::fill (shimmer.begin(), shimmer.end(), 0.0f);
+        shimmerWrite = 0;
+        shimmerPhase = 0.0;
+        shimmerFeed = shimmerLow = shimmerHigh = 0.0f;
+
+        for (auto& line : springLines)
+            std::fill (line.begin(), line.end(), 0.0f);
+        springWrite.fill (0);
+        springDrift.fill (Drift {});
+        springInput.fill (0.0f);
+        springOutput.fill (0.0f);
+        springStage = 0;
+
+        std::fill (chirpLine.begin(), chirpLine.end(), 0.0f);
+        chirpWrite = 0;
+        for (auto& memory : chirpAllpass)
+            memory.fill (0.0f);
+        springFilters = SpringFilters {};
+    }
+
+    void SpaceReverb::process (const float* inL, const float* inR, float* outL, float* outR, int n,
+                               const Params& params) noexcept
+    {
+        if (! isPrepared() || outL == nullptr || outR == nullptr || n <= 0)
+            return;
+
+        Params p;
+        p.type = std::clamp (params.type, 0, typeCount - 1);
+        p.size = std::clamp (dsp::finiteOr (params.size, 0.5f), 0.0f, 1.0f);
+        p.decay = dsp::finiteOr (params.decay, 0.2f);
+        p.level = dsp::finiteOr (params.level, 0.0f);
+
+        if (p.type == typeSpring)
+            processSpring (inL, inR, outL, outR, n, p);
+        else
+            processNetwork (inL, inR, outL, outR, n, p);
+
+        // Bounded input keeps every state finite; should anything still overflow, the tail is
+        // dropped rather than kept.
+        if (holdsNonFinite())
+            reset();
+    }
+
+    bool SpaceReverb::holdsNonFinite() const noexcept
+    {
+        float sum = shimmerFeed + shimmerLow + shimmerHigh + springFilters.chirpInputLow + springFilters.chirpDamp;
+        for (float v : lineDamp)
+            sum += v;
+        for (float v : springFilters.lineDamp)
+            sum += v;
+        for (const auto* s : { &springFilters.outputLowB[0], &springFilters.outputLowB[1], &springFilters.inputLowB })
+            sum += s->s1 + s->s2;
+        return ! std::isfinite (sum);
+    }
+
+    float SpaceReverb::shiftOctaveUp() noexcept
+    {
+        const int length = (int) shimmer.size();
+        shimmer[(size_t) shimmerWrite] = shimmerFeed;
+
+        const double window = shimmerWindowSeconds * sampleRate;
+        float shifted = 0.0f;
+        for (const double p : { dsp::fraction (shimmerPhase), dsp::fraction (shimmerPhase + 0.5) })
+        {
+            const float delay = (float) ((1.0 - p) * window + 2.0);
+            const float weight = dsp::triangleWindow (p);
+            shifted += dsp::readBehind (shimmer.data(), length, shimmerWrite, delay) * weight;
+        }
+
+        shimmerWrite = shimmerWrite + 1 < length ? shimmerWrite + 1 : 0;
+        shimmerPhase = dsp::fraction (shimmerPhase + 1.0 / window);
+        return shifted;
+    }
+
+    void SpaceReverb::processNetwork (const float* inL, const float* inR, float* outL, float* outR, int n,
+                                      const Params& params) noexcept
+    {
+        const Shape& shape = shapes[(size_t) params.type];
+        const bool isShimmer = params.type == typeShimmer;
+        const bool isCloud = params.type == typeCloud;
+
+        const float decay = params.decay < 0.2f ? 0.2f : std::min (params.decay, shape.maxDecay);
+        const float sizeCoef = dsp::onePoleCoefficient (2.0, sampleRate);
+        const float damp = 1.0f - 0.85f * std::clamp (0.45f * shape.damping, 0.0f, 1.0f);
+        const int preLength = (int) preDelay.size();
+        const int preSamples = std::min ((int) (preDelaySeconds * sampleRate), preLength - 2);
+        const double modRate = isCloud ? 0.17 : 0.31;
+        const float shimmerLowCoef = dsp::onePoleCoefficient (300.0, sampleRate);
+        const float g = shape.diffusion;
+        const double msToSamples = sampleRate / 1000.0;
+
+        // The line gains depend only on each line's delay and the decay time: they are cached
+        // and made again only when one of them changes.
+        if (lineGainDecay != decay)
+        {
+            lineGainDecay = decay;
+            lineGainDelay.fill (-1.0f);
+        }
+
+        std::array<float, kLines> y {};
+        std::array<float, kLines> delays {};
+        std::array<float, kLines> maxDelay {};
+        for (size_t i = 0; i < kLines; ++i)
+            maxDelay[i] = (float) fdnLines[i].size() - 4.0f;
+
+        for (int s = 0; s < n; ++s)
+        {
+            smoothSize += (params.size - smoothSize) * sizeCoef;
+            const double scale = std::min (maxLineScale, shape.base + shape.span * (double) smoothSize);
+
+            float x = safeInput (inL, inR, s);
+            if (isShimmer)
+            {
+                const float shifted = shiftOctaveUp();
+                shimmerLow += (shifted - shimmerLow) * shimmerLowCoef;
+                shimmerHigh = shifted - shimmerLow;
+                x += dsp::softSaturate (2.0f * shimmerHigh);
+            }
+            else
+            {
+                shimmerHigh = 0.0f;
+            }
+
+            preDelay[(size_t) preWrite] = x;
+            int preRead = preWrite - preSamples;
+            if (preRead < 0)
+                preRead += preLength;
+            float d = preDelay[(size_t) preRead];
+            preWrite = preWrite + 1 < preLength ? preWrite + 1 : 0;
+
+            for (size_t k = 0; k < kDiffusers; ++k)
+            {
+                float& cell = diffusers[k][(size_t) diffuserWrite[k]];
+                const float out = cell - g * d;
+                cell = d + g * out;
+                diffuserWrite[k] = diffuserWrite[k] + 1 < diffuserLength[k] ? diffuserWrite[k] + 1 : 0;
+                d = out;
+            }
+
+            const float m1 = (float) std::sin (dsp::kTwoPi * modPhase);
+            const float m2 = (float) std::sin (dsp::kTwoPi * modPhase * 1.53 + 1.1);
+            modPhase = dsp::fraction (modPhase + modRate / sampleRate);
+
+            for (size_t i = 0; i < kLines; ++i)
+            {
+                float delay = (float) (lineMs[i] * scale * msToSamples);
+                if (isCloud)
+                    delay += ((i & 1) != 0 ? m1 : m2) * shape.modDepth * (0.6f + 0.08f * (float) i);
+                else if (i == 0)
+                    delay += m1 * shape.modDepth;
+                else if (i == 5)
+                    delay += m2 * shape.modDepth;
+                delay = std::min (std::max (delay, 2.0f), maxDelay[i]);
+                delays[i] = delay;
+
+                const auto& line = fdnLines[i];
+                const float tap = dsp::readBehind (line.data(), (int) line.size(), lineWrite[i], delay);
+                lineDamp[i] += (tap - lineDamp[i]) * damp;
+
+                if (delay != lineGainDelay[i])
+                {
+                    lineGainDelay[i] = delay;
+                    lineGain[i] = loopGain (delay, sampleRate, decay);
+                }
+                y[i] = lineDamp[i] * lineGain[i];
+            }
+
+            std::array<float, kLines> h = y;
+            hadamard8 (h);
+            for (size_t i = 0; i < kLines; ++i)
+            {
+                auto& line = fdnLines[i];
+                const float inject = (i & 1) == 0 ? injectGain * d : -injectGain * d;
+                line[(size_t) lineWrite[i]] = h[i] * hadamardNorm + inject;
+                lineWrite[i] = lineWrite[i] + 1 < (int) line.size() ? lineWrite[i] + 1 : 0;
+            }
+
+            float left = outputGain * (y[0] + y[2] + y[4] + y[6]);
+            float right = outputGain * (y[1] + y[3] + y[5] + y[7]);
+            shimmerFeed = (left + right) * 0.5f;
+            if (isShimmer)
+            {
+                left += shimmerReturn * shimmerHigh;
+                right += shimmerReturn * shimmerHigh;
+            }
+
+            outL[s] += left * params.level;
+            outR[s] += right * params.level;
+        }
+    }
+
+    int SpaceReverb::dispersionSpacing (double rate) noexcept
+    {
+        return std::clamp ((int) std::lround (rate / 8800.0), 1, kStageHistory - 1);
+    }
+
+    void SpaceReverb::processSpring (const float* inL, const float* inR, float* outL, float* outR, int n,
+                                     const Params& params) noexcept
+    {
+        const int k = dispersionSpacing (sampleRate);
+        const double decay = std::clamp (params.decay, 0.2f, springMaxDecay);
+        const double sizeAtStart = 0.8 * (double) smoothSize + 0.6;
+
+        std::array<float, kSprings> gains {};
+        double meanEnergy = 0.0;
+        for (size_t j = 0; j < kSprings; ++j)
+        {
+            const double t = (springBaseMs[j] * sizeAtStart * 0.001 * sampleRate + 120.0 * k) / sampleRate;
+            const double gj = std::pow (10.0, -3.0 * t / decay);
+            gains[j] = (float) gj;
+            const double room = 1.0 - gj * gj;
+            meanEnergy += (room <= 0.0001 ? 10000.0 : 1.0 / room) / (double) kSprings;
+        }
+        const float chirpGain = (float) std::pow (10.0, -3.0 * chirpMs * sizeAtStart * 0.001 / (0.45 * decay));
+        const double normaliser = std::pow (3.0 / meanEnergy, 0.2);
+        const float wetGain = (float) (std::clamp (normaliser, 0.3, 1.3) * 0.35) * params.level;
+
+        const auto rate = (float) sampleRate;
+        const float highInput = tembra::svfGain (90.0f, rate);
+        const float lowInput = tembra::svfGain (4800.0f, rate);
+        const float highOutput = tembra::svfGain (std::min (100.0f, 0.45f * rate), rate);
+        const float lowOutput = tembra::svfGain (std::min (5000.0f, 0.45f * rate), rate);
+        const float sizeCoef = dsp::onePoleCoefficient (2.0, sampleRate);
+        const float chirpInputCoef = dsp::onePoleCoefficient (2000.0, sampleRate);
+        const float lineDampCoef = dsp::onePoleCoefficient (std::min (5200.0, 0.45 * sampleRate), sampleRate);
+        const float chirpDampCoef = dsp::onePoleCoefficient (std::min (7000.0, 0.45 * sampleRate), sampleRate);
+        const float driftDepth = (float) (sampleRate * 0.00008);
+        const int preLength = (int) preDelay.size();
+        const int preSamples = std::min ((int) (preDelaySeconds * sampleRate), preLength - 2);
+        const float maxSpringDelay = (float) springLines[0].size() - 512.0f;
+        const float maxChirpDelay = (float) chirpLine.size() - 8.0f;
+
+        std::array<float, kSprings> tapSpread {};
+        for (size_t j = 0; j < kSprings; ++j)
+            tapSpread[j] = (float) (sampleRate * springTapSeconds[j]);
+
+        auto& f = springFilters;
+        constexpr int stageStride = kStageHistory * kSprings;
+
+        for (int s = 0; s < n; ++s)
+        {
+            smoothSize += (params.size - smoothSize) * sizeCoef;
+            const float size = 0.8f * smoothSize + 0.6f;
+
+            preDelay[(size_t) preWrite] = safeInput (inL, inR, s);
+            int preRead = preWrite - preSamples;
+            if (preRead < 0)
+                preRead += preLength;
+            const float pre = preDelay[(size_t) preRead];
+            preWrite = preWrite + 1 < preLength ? preWrite + 1 : 0;
+
+            const float high = highPass (f.inputHigh, highInput, pre);
+            const float low = lowPass (f.inputLowB, lowInput, lowPass (f.inputLowA, lowInput, high));
+            const float u = std::tanh (1.6f * low) * 0.625f;
+
+            // Four spring lines: a drifting delay read at two taps.
+            std::array<float, kSprings> v {};
+            for (size_t j = 0; j < kSprings; ++j)
+            {
+                auto& drift = springDrift[j];
+                if (drift.countdown-- < 2)
+                {
+                    const float r1 = springRandom.nextFloat();
+                    const float r2 = springRandom.nextFloat();
+                    drift.countdown = (std::int32_t) (((double) r1 * 0.12 + 0.05) * sampleRate);
+                    const float goal = (r2 * 2.0f - 1.0f) * driftDepth;
+                    drift.step = (goal - drift.offset) / (float) std::max (1, (int) drift.countdown);
+                }
+                drift.offset += drift.step;
+
+                float delay = (float) (springBaseMs[j] * (double) size * 0.001 * sampleRate) + drift.offset - 1.0f;
+                delay = std::min (std::max (delay, 1.0f), maxSpringDelay);
+                const auto* line = springLines[j].data();
+                const float tap1 = dsp::readBehindMasked (line, springMask[j], springWrite[j], 1.0f + delay);
+                const float tap2 = dsp::readBehindMasked (line, springMask[j], springWrite[j], 1.0f + delay + tapSpread[j]);
+                v[j] = (tap1 + 0.2f * tap2) * 0.8333333f + springInputGain[j] * u;
+            }
+
+            // Dispersion: 80 all-passes stretched over k samples, the four lines side by side in
+            // one vector (element-wise, so each line's arithmetic is exactly the scalar one).
+            const int now = springStage * kSprings;
+            const int then = ((springStage - k) & (kStageHistory - 1)) * kSprings;
+            static_assert (sizeof (SpringLanes) == sizeof (float) * kSprings);
+            SpringLanes x;
+            std::memcpy (&x, v.data(), sizeof (x));
+            for (int stage = 0; stage < kDispersionStages; ++stage)
+            {
+                float* in = springInput.data() + stage * stageStride;
+                float* out = springOutput.data() + stage * stageStride;
+                SpringLanes inThen, outThen;
+                std::memcpy (&inThen, in + then, sizeof (inThen));
+                std::memcpy (&outThen, out + then, sizeof (outThen));
+                const SpringLanes y = -dispersionGain * x + inThen + dispersionGain * outThen;
+                std::memcpy (in + now, &x, sizeof (x));
+                std::memcpy (out + now, &y, sizeof (y));
+                x = y;
+            }
+            std::memcpy (v.data(), &x, sizeof (x));
+
+            for (size_t j = 0; j < kSprings; ++j)
+            {
+                f.lineDamp[j] += (v[j] - f.lineDamp[j]) * lineDampCoef;
+                springLines[j][(size_t) springWrite[j]] = 2.0f * dsp::softSaturate (0.5f * gains[j] * f.lineDamp[j]);
+                springWrite[j] = (springWrite[j] + 1) & springMask[j];
+            }
+
+            // Chirp line: the input's high part circulating through 16 all-passes.
+            f.chirpInputLow += (u - f.chirpInputLow) * chirpInputCoef;
+            const float chirpDelay = std::min (std::max ((float) (chirpMs * (double) size * 0.001 * sampleRate) - 1.0f, 1.0f), maxChirpDelay);
+            float c = (u - f.chirpInputLow) + dsp::readBehindMasked (chirpLine.data(), chirpMask, chirpWrite, chirpDelay);
+            for (int stage = 0; stage < kChirpStages; ++stage)
+            {
+                const float yv = chirpAllpassGain * c + chirpAllpass[0][(size_t) stage] - chirpAllpassGain * chirpAllpass[1][(size_t) stage];
+                chirpAllpass[0][(size_t) stage] = c;
+                chirpAllpass[1][(size_t) stage] = yv;
+                c = yv;
+            }
+            f.chirpDamp += (c - f.chirpDamp) * chirpDampCoef;
+            chirpLine[(size_t) chirpWrite] = 2.0f * dsp::softSaturate (0.5f * chirpGain * f.chirpDamp);
+            chirpWrite = (chirpWrite + 1) & chirpMask;
+
+            const float left = v[0] + 0.6f * v[2] - 0.45f * v[3] + 0.35f * c;
+            const float right = v[1] - 0.6f * v[2] + 0.45f * v[3] - 0.35f * c;
+            const float channels[2] = { left, right };
+            float* outs[2] = { outL, outR };
+            for (size_t ch = 0; ch < 2; ++ch)
+            {
+                const float hp = highPass (f.outputHigh[ch], highOutput, channels[ch]);
+                const float lp = lowPass (f.outputLowB[ch], lowOutput, lowPass (f.outputLowA[ch], lowOutput, hp));
+                outs[ch][s] += lp * wetGain;
+            }
+
+            springStage = (springStage + 1) & (kStageHistory - 1);
+        }
+
+        shimmerFeed = 0.0f;
+        shimmerHigh = 0.0f;
+    }
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "engine/StateVariableFilter.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace vorn
+{
+    // The engine's stereo reverb. Five types share one network (pre-delay, four series all-pass
+    // diffusers, eight delay lines mixed by a Hadamard matrix); SHIMMER adds an octave-up shifter
+    // in the feedback and CLOUD modulates every line. SPRING runs a structure of its own: four
+    // dispersive delay lines and a chirp line.
+    //
+    // Every buffer is sized in prepare(); process() allocates nothing and takes no lock.
+    class SpaceReverb
+    {
+    public:
+        enum Type : int { typeHall = 0, typeRoom, typePlate, typeSpring, typeShimmer, typeCloud, typeCount };
+
+        // The settings one process() call uses.
+        struct Params
+        {
+            int type = typePlate;
+            float size = 0.55f;   // SPACE SIZE 0..1
+            float decay = 2.4f;   // SPACE DECAY, seconds
+            float level = 0.7f;   // SPACE LEVEL 0..1
+        };
+
+        SpaceReverb();
+        ~SpaceReverb();
+
+        SpaceReverb (const SpaceReverb&) = delete;
+        SpaceReverb& operator= (const SpaceReverb&) = delete;
+
+        // Sizes every buffer for the rate (44100 when not positive) and resets.
+        void prepare (double newSampleRate);
+
+        // Zeroes every buffer, history, filter state, write index, phase and drift; keeps the
+        // buffer lengths, sampleRate, smoothSize and the drift generator.
+        void reset() noexcept;
+
+        // Adds n samples of wet signal into outL and outR. A null input channel reads as silence.
+        // Does nothing before the first prepare.
+        void process (const float* inL, const float* inR, float* outL, float* outR, int n,
+                      const Params& params) noexcept;
+
+        bool isPrepared() const noexcept { return ! fdnLines[0].empty(); }
+
+        // Samples between the taps of one SPRING dispersion stage at a rate: about 8800 per
+        // second, 1 to 31.
+        static int dispersionSpacing (double rate) noexcept;
+        double getSampleRate() const noexcept { return sampleRate; }
+
+    private:
+        static constexpr int kLines = 8;
+        static constexpr int kDiffusers = 4;
+        static constexpr int kSprings = 4;
+        static constexpr int kDispersionStages = 80;
+        static constexpr int kStageHistory = 32;
+        static constexpr int kChirpStages = 16;
+
+        struct Drift
+        {
+            std::int32_t countdown = 0;
+            float offset = 0.0f;
+            float step = 0.0f;
+        };
+
+        struct SpringFilters
+        {
+            tembra::StateVariableFilter inputHigh, inputLowA, inputLowB;
+            std::array<float, kSprings> lineDamp {};
+            float chirpInputLow = 0.0f, chirpDamp = 0.0f;
+            std::array<tembra::StateVariableFilter, 2> outputHigh, outputLowA, outputLowB;
+        };
+
+        void processNetwork (const float* inL, const float* inR, float* outL, float* outR, int n,
+                             const Params& params) noexcept;
+        void processSpring (const float* inL, const float* inR, float* outL, float* outR, int n,
+                            const Params& params) noexcept;
+        float shiftOctaveUp() noexcept;
+        bool holdsNonFinite() const noexcept;
+
+        double sampleRate = 44100.0;
+
+        std::vector<float> preDelay;
+        int preWrite = 0;
+
+        std::array<std::vector<float>, kDiffusers> diffusers;
+        std::array<int, kDiffusers> diffuserWrite {};
+        std::array<int, kDiffusers> diffuserLength {};
+
+        std::array<std::vector<float>, kLines> fdnLines;
+        std::array<int, kLines> lineWrite {};
+        std::array<float, kLines> lineDamp {};
+        std::array<float, kLines> lineGainDelay {};   // the delay each cached gain was made for
+        std::array<float, kLines> lineGain {};
+        float lineGainDecay = -1.0f;                   // decay time the cached gains were made for
+
+        double modPhase = 0.0;
+        float smoothSize = 0.5f;
+
+        std::vector<float> shimmer;
+        int shimmerWrite = 0;
+        double shimmerPhase = 0.0;
+        float shimmerFeed = 0.0f, shimmerLow = 0.0f, shimmerHigh = 0.0f;
+
+        std::array<std::vector<float>, kSprings> springLines;
+        std::array<int, kSprings> springWrite {};
+        std::array<int, kSprings> springMask {};
+        std::array<Drift, kSprings> springDrift {};
+        std::array<float, kDispersionStages * kStageHistory * kSprings> springInput {};
+        std::array<float, kDispersionStages * kStageHistory * kSprings> springOutput {};
+        int springStage = 0;
+
+        std::vector<float> chirpLine;
+        int chirpWrite = 0;
+        int chirpMask = 0;
+        std::array<std::array<float, kChirpStages>, 2> chirpAllpass {};   // [0] inputs, [1] outputs
+
+        SpringFilters springFilters;
+        juce::Random springRandom { 11 };
+    };
+}

@@ -1,0 +1,226 @@
+#include "processor/VornTembraProcessor.h"
+
+#include "docks/HistoryNames.h"
+#include "model/MusicTables.h"
+#include "processor/CordWiring.h"
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace
+{
+    using vorn::tembra::Cord;
+    using vorn::tembra::kMaxCords;
+    using vorn::tembra::Pattern;
+
+    int usedCords (const vorn::tembra::Cords& cords) noexcept { return juce::jlimit (0, kMaxCords, cords.count); }
+
+    juce::String lineNumber (int line) { return juce::String (line + 1); }
+
+    // "1 ESPERA LFO > 2 ": the source end and the line the cord goes into.
+    juce::String cordEnds (const Cord& cord)
+    {
+        return lineNumber (cord.fromLine) + " " + vorn::tembra::sourceName (cord.fromSource) + " > "
+             + lineNumber (cord.toLine) + " ";
+    }
+
+    // The stored patterns besides the live one: every bank slot but the live pattern's own (whose
+    // bank copy is replaced from the live pattern before anyone reads it) and the clipboard.
+    // index -1 stands for the clipboard.
+    template <typename Visit>
+    void forStoredPatterns (VornTembraProcessor& processor, Visit&& visit)
+    {
+        for (int slot = 0; slot < (int) processor.patternBank.size(); ++slot)
+            if (slot != processor.held.currentPattern)
+                visit (slot, processor.patternBank[(size_t) slot]);
+        if (processor.patternClipboard.has_value())
+            visit (-1, *processor.patternClipboard);
+    }
+
+    Pattern withoutCord (Pattern pattern, int cord) noexcept
+    {
+        vorn::tembra::cordRemoved (pattern, cord);
+        return pattern;
+    }
+}
+
+int VornTembraProcessor::addCord (vorn::tembra::Cord const& cord)
+{
+    if (! vorn::tembra::cordEndsExist (cord))
+        return -1;
+
+    if (const int existing = vorn::tembra::findCord (held.cords, cord); existing >= 0)
+        return existing;
+    if (usedCords (held.cords) >= kMaxCords)
+        return -1;
+
+    auto plugged = cord;
+    plugged.amount = std::isfinite (cord.amount) ? juce::jlimit (-1.0f, 1.0f, cord.amount) : Cord().amount;
+
+    const auto label = "CORD  " + cordEnds (cord) + vorn::tembra::moduleName (vorn::tembra::destModule (cord.toDest))
+                     + " " + vorn::tembra::destName (cord.toDest);
+    const int index = usedCords (held.cords);
+
+    heldStep (label, [&plugged] (Held& h)
+    {
+        const int used = usedCords (h.cords);
+        if (vorn::tembra::findCord (h.cords, plugged) >= 0 || used >= kMaxCords)
+            return;
+        h.cords.cords[(size_t) used] = plugged;
+        h.cords.count = used + 1;
+    });
+    return index;
+}
+
+void VornTembraProcessor::removeCord (int index)
+{
+    if (index < 0 || index >= usedCords (held.cords))
+        return;
+
+    // The bank patterns and the clipboard name cords by index like the live pattern does. One
+    // action is recorded before the HeldSwap and one after it: undo runs the HeldSwap first, which
+    // stores the live pattern into its bank slot, and then puts the stored patterns back; redo
+    // runs the HeldSwap first and then renumbers them again. Whatever pattern is live when they
+    // run is the HeldSwap's to handle.
+    class StoredPatterns : public juce::UndoableAction
+    {
+    public:
+        enum class Role { putsBackOnUndo, renumbersOnPerform };
+
+        StoredPatterns (VornTembraProcessor& owner, int removedCord, Role actionRole)
+            : processor (owner), cord (removedCord), role (actionRole)
+        {
+            if (role == Role::renumbersOnPerform)
+                return;
+            forStoredPatterns (processor, [this] (int where, const Pattern& pattern)
+            {
+                if (! (withoutCord (pattern, cord) == pattern))
+                    before.emplace_back (where, pattern);
+            });
+        }
+
+        bool perform() override
+        {
+            if (role == Role::renumbersOnPerform)
+            {
+                forStoredPatterns (processor, [this] (int, Pattern& pattern) { vorn::tembra::cordRemoved (pattern, cord); });
+                processor.refreshQueuedPattern();
+            }
+            return true;
+        }
+
+        bool undo() override
+        {
+            if (role == Role::putsBackOnUndo)
+            {
+                // A pattern still as the removal left it gets its removed locks back; one that
+                // changed since only moves its locks up past the cord that returns.
+                forStoredPatterns (processor, [this] (int where, Pattern& pattern)
+                {
+                    for (const auto& [place, original] : before)
+                    {
+                        if (place == where && withoutCord (original, cord) == pattern)
+                        {
+                            pattern = original;
+                            return;
+                        }
+                    }
+                    vorn::tembra::cordInserted (pattern, cord);
+                });
+                processor.refreshQueuedPattern();
+            }
+            return true;
+        }
+
+        int getSizeInUnits() override { return 1 + 500 * (int) before.size(); }
+
+    private:
+        VornTembraProcessor& processor;
+        int cord;
+        Role role;
+        std::vector<std::pair<int, Pattern>> before;
+    };
+
+    const auto& cord = held.cords.cords[(size_t) index];
+    const auto label = "CORD PULLED  " + cordEnds (cord) + vorn::tembra::destName (cord.toDest);
+
+    undoManager.beginNewTransaction (vorn::tembra::ui::HistoryPanel::name (label));
+    const Held snapshot = held;
+    vorn::tembra::pullCord (held.cords, held.pattern, index);
+
+    undoManager.perform (new StoredPatterns (*this, index, StoredPatterns::Role::putsBackOnUndo));
+    publishHeld();
+    addHeldStep (snapshot);
+    undoManager.perform (new StoredPatterns (*this, index, StoredPatterns::Role::renumbersOnPerform));
+}
+
+void VornTembraProcessor::refreshQueuedPattern()
+{
+    // A switch waiting for its boundary carries a copy of its bank slot: hand over the slot as it
+    // now reads, so the pattern the engine switches to names the same cords.
+    const int waiting = engine.requestedSlot.load();
+    if (waiting >= 0 && waiting < numSlots && waiting != held.currentPattern)
+        queuePattern (waiting);
+}
+
+void VornTembraProcessor::setCordAmount (int index, float amount)
+{
+    if (index < 0 || index >= usedCords (held.cords) || ! std::isfinite (amount))
+        return;
+
+    const float clamped = juce::jlimit (-1.0f, 1.0f, amount);
+    heldStep ("CORD AMOUNT  " + juce::String (juce::roundToInt (amount * 100.0f)), [index, clamped] (Held& h)
+    {
+        h.cords.cords[(size_t) index].amount = clamped;
+    });
+}
+
+void VornTembraProcessor::setCordAnchor (int index, bool on)
+{
+    if (index < 0 || index >= usedCords (held.cords))
+        return;
+
+    heldStep (on ? "ANCLA ON A CORD" : "ANCLA LIFTED", [index, on] (Held& h)
+    {
+        h.cords.cords[(size_t) index].anchored = on;
+    });
+}
+
+void VornTembraProcessor::beginStroke()
+{
+    strokeSnapshot = held;
+}
+
+void VornTembraProcessor::strokeCable (int line, int step, int cord, float value)
+{
+    if (! strokeSnapshot.has_value() || cord < 0 || cord >= usedCords (held.cords)
+        || line < 0 || line >= numLines || step < 0 || step >= vorn::tembra::kStepsPerLine
+        || held.cords.cords[(size_t) cord].toLine != line || ! std::isfinite (value))
+        return;
+
+    auto& target = held.pattern.lines[(size_t) line].steps[(size_t) step];
+    if (! vorn::tembra::putCableLock (target, cord, juce::jlimit (-1.0f, 1.0f, value)) && onStatus)
+        onStatus ("CABLE LOCKS  |  A STEP HOLDS " + juce::String (vorn::tembra::kMaxCableLocks) + " AT MOST");
+
+    // A step without a trig applies its locks only as a lock trig.
+    if (! target.trig && ! target.lockTrig)
+        target.lockTrig = true;
+
+    publishPattern (held.pattern, held.currentPattern);
+}
+
+void VornTembraProcessor::endStroke (juce::String const& label)
+{
+    if (! strokeSnapshot.has_value())
+        return;
+
+    const Held snapshot = std::move (*strokeSnapshot);
+    strokeSnapshot.reset();
+
+    if (snapshot.pattern == held.pattern && sameCords (snapshot.cords, held.cords))
+        return;
+
+    undoManager.beginNewTransaction (vorn::tembra::ui::HistoryPanel::name (label));
+    addHeldStep (snapshot);
+}

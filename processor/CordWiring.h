@@ -1,0 +1,33 @@
+#pragma once
+
+#include "model/Pattern.h"
+
+namespace vorn::tembra
+{
+    // The cords of a Held and the cable locks of its patterns that name them by index: whatever
+    // changes the order of the cords renumbers the cable locks with it, so a lock keeps naming
+    // the cord it was made for.
+
+    // True when both ends of the cord name a line, a source and a destination that exist.
+    bool cordEndsExist (const Cord& cord) noexcept;
+
+    // Index of the used cord with the same fromLine, fromSource, toLine and toDest; -1 none.
+    int findCord (const Cords& cords, const Cord& cord) noexcept;
+
+    // Removes used cord index: the cords after it move down one place, the freed last place takes
+    // the default cord, and the pattern's cable locks follow (cordRemoved). Nothing for an index
+    // that is not in use.
+    void pullCord (Cords& cords, Pattern& pattern, int index) noexcept;
+
+    // The inverse renumbering of cordRemoved: cable locks on cord index or above move up one, for
+    // a cord put back at index.
+    void cordInserted (Pattern& pattern, int index) noexcept;
+
+    // Removes every cable lock that names a cord at or beyond count; later locks of the step move
+    // down and the freed slot becomes {-1, 0}.
+    void dropCableLocksFrom (Pattern& pattern, int count) noexcept;
+
+    // Sets the step's cable lock on cord to amount, or appends one when the step holds fewer than
+    // four; false when the step is full and holds none for this cord.
+    bool putCableLock (Step& step, int cord, float amount) noexcept;
+}

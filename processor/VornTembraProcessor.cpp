@@ -1,0 +1,160 @@
+#include "processor/VornTembraProcessor.h"
+
+namespace
+{
+    const juce::Identifier treeType { "VORN_TEMBRA" };
+    const juce::String productName { "VORN TEMBRA" };
+
+    bool monoOrStereo (const juce::AudioChannelSet& set)
+    {
+        return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
+    }
+}
+
+// Main, the eight line outputs (off until a host or the user enables them), the side chain (off);
+// there is no main input.
+juce::AudioProcessor::BusesProperties VornTembraProcessor::busLayout()
+{
+    auto properties = BusesProperties().withOutput ("Main", juce::AudioChannelSet::stereo(), true);
+    for (const auto& name : lineNames())
+        properties = properties.withOutput (name, juce::AudioChannelSet::stereo(), false);
+    return properties.withInput ("Side Chain", juce::AudioChannelSet::stereo(), false);
+}
+
+VornTembraProcessor::VornTembraProcessor()
+    : juce::AudioProcessor (busLayout()),
+      parameters (*this, undoManager, treeType, createLayout()),
+      patternBank ((size_t) numSlots),
+      morphIn ((size_t) numParams, 0.0f),
+      morphOut ((size_t) numParams, 0.0f),
+      rolledHeld (held)
+{
+    bindParameters();
+    makePadEngine();
+
+    // The map's 444 targets: the table parameters in table order, then the pad's X, Y, Z, W.
+    std::vector<juce::RangedAudioParameter*> targets (params.begin(), params.end());
+    for (const auto* axis : { "padX", "padY", "padZ", "padW" })
+        targets.push_back (parameters.getParameter (axis));
+    midiMap = std::make_unique<vorn::MidiMap> (std::move (targets), productName);
+    midiMap->setJobs (vorn::MidiMap::buildJobTable());
+    if (midiMap->writesFiles)
+        midiMap->writeProductDescription();
+
+    publishHeld();
+    startTimer (timerMs);
+}
+
+VornTembraProcessor::~VornTembraProcessor()
+{
+    stopTimer();
+    parameters.isDrivenElsewhere = nullptr;
+
+    // The audio thread only tries writerLock, so once the pointer is cleared under it the writer
+    // is no longer touched; deleting it flushes a running recording and closes the file.
+    if (activeWriter.load() != nullptr)
+    {
+        const juce::ScopedLock lock (writerLock);
+        activeWriter.store (nullptr);
+    }
+    recordWriter.reset();
+}
+
+void VornTembraProcessor::makePadEngine()
+{
+    vorn::pad::Engine::Setup setup;
+    setup.targets = padTargets;
+    setup.groupName = targetGroupName;
+    setup.factoryTemplates = vorn::pad::padTemplates();
+    setup.userFile = juce::File::getSpecialLocation (juce::File::userMusicDirectory)
+                         .getChildFile ("Karvolab")
+                         .getChildFile (productName)
+                         .getChildFile ("Pad Templates.xml");
+    setup.allowRandom = true;
+    setup.idPrefix = "pad";
+    padEngine = std::make_unique<vorn::pad::Engine> (parameters, std::move (setup));
+
+    // What the pad plays while a touch is open is the pad's doing, not the user's: such changes
+    // stay out of the undo history.
+    parameters.isDrivenElsewhere = [this] (int index) { return padDrives (index); };
+}
+
+bool VornTembraProcessor::padDrives (int index) const
+{
+    if (padEngine == nullptr || ! padEngine->touchOpen)
+        return false;
+
+    for (const auto& entry : padEngine->touched)
+        if (entry.first >= 0 && entry.first < (int) padTargetIndices.size() && padTargetIndices[(size_t) entry.first] == index)
+            return true;
+    return false;
+}
+
+juce::StringArray VornTembraProcessor::lineNames()
+{
+    juce::StringArray names;
+    for (int line = 1; line <= numLines; ++line)
+        names.add ("Line " + juce::String (line));
+    return names;
+}
+
+const juce::String VornTembraProcessor::getName() const { return productName; }
+void VornTembraProcessor::releaseResources() {}
+double VornTembraProcessor::getTailLengthSeconds() const { return 8.0; }
+bool VornTembraProcessor::acceptsMidi() const { return true; }
+bool VornTembraProcessor::producesMidi() const { return false; }
+bool VornTembraProcessor::isMidiEffect() const { return false; }
+bool VornTembraProcessor::hasEditor() const { return true; }
+
+juce::AudioProcessorEditor* VornTembraProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+// Host programs: one program until the factory list is offered to hosts.
+int VornTembraProcessor::getNumPrograms() { return 1; }
+int VornTembraProcessor::getCurrentProgram() { return 0; }
+void VornTembraProcessor::setCurrentProgram (int) {}
+const juce::String VornTembraProcessor::getProgramName (int) { return {}; }
+void VornTembraProcessor::changeProgramName (int, const juce::String&) {}
+
+// The host state is written and read by the state tree code; until then a state is empty and
+// reading one changes nothing.
+void VornTembraProcessor::getStateInformation (juce::MemoryBlock&) {}
+void VornTembraProcessor::setStateInformation (const void*, int) {}
+
+bool VornTembraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    if (! layouts.inputBuses.isEmpty())
+    {
+        const auto& sideChainSet = layouts.inputBuses.getReference (0);
+        if (! sideChainSet.isDisabled() && ! monoOrStereo (sideChainSet))
+            return false;
+    }
+
+    if (layouts.outputBuses.isEmpty() || ! monoOrStereo (layouts.outputBuses.getReference (0)))
+        return false;
+
+    for (int b = 1; b < layouts.outputBuses.size(); ++b)
+    {
+        const auto& lineSet = layouts.outputBuses.getReference (b);
+        if (! lineSet.isDisabled() && ! monoOrStereo (lineSet))
+            return false;
+    }
+    return true;
+}
+
+void VornTembraProcessor::timerCallback()
+{
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    if (messages == nullptr || ! messages->isThisTheMessageThread())
+        return;
+
+    takeRecorded();
+    catchUpWithEngine();
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new VornTembraProcessor();
+}

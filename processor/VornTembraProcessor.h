@@ -1,0 +1,255 @@
+#pragma once
+
+#include "engine/Engine.h"
+#include "midi/MidiMap.h"
+#include "model/ParamTable.h"
+#include "model/Pattern.h"
+#include "pad/PadEngine.h"
+#include "processor/ParameterTree.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The plug-in object: buses, the 444 parameters, the one undo history, the engine, the live
+// editable state and its 128-pattern bank, the MIDI map and the recorder. A host, or the
+// standalone application's plug-in holder, makes one and keeps it for the whole run.
+//
+// It also answers VST3's question for a main input itself (JUCE 7 finds the extensions by
+// casting the processor): the instrument has only the side-chain input.
+class VornTembraProcessor : public juce::AudioProcessor,
+                            public juce::VST3ClientExtensions,
+                            private juce::Timer
+{
+public:
+    static constexpr int numParams = vorn::tembra::kNumParams;     // table parameters
+    static constexpr int numHostParams = numParams + 4;             // and the four pad parameters
+    static constexpr int numSlots = 128;                            // patterns of the bank
+    static constexpr int numLines = vorn::tembra::kNumLines;
+    static constexpr int maxRecordedPerTick = 32;
+    static constexpr int timerMs = 50;
+
+    using Controls = std::array<float, numParams>;
+
+    // The editable state one undo step restores as a whole.
+    struct Held
+    {
+        juce::String presetName { "INIT" };
+        std::int32_t program = 0;
+        std::int32_t factory = -1;         // factory preset the state came from, -1 none
+        std::int32_t selectedLine = 0;     // 0..7, the line the desk edits
+        vorn::tembra::Pattern pattern;     // working copy of bank slot currentPattern
+        vorn::tembra::Cords cords;
+        juce::String kitName;
+        juce::String sequenceName;
+        std::int32_t currentPattern = 0;   // bank slot 0..127 of pattern
+    };
+
+    // A stored VAIVÉN point.
+    struct Shore
+    {
+        juce::String name;
+        std::array<float, numParams> values {};
+    };
+
+    // The RANDOM tool's live amount: where a roll started, where it goes and where it stands.
+    struct LiveRoll
+    {
+        std::array<float, numParams> fromValues {}, toValues {}, lastValues {}, thresholds {};
+        Held fromHeld, toHeld, lastHeld;
+        std::array<std::array<float, vorn::tembra::kStepsPerLine>, numLines> stepThresholds {};
+        float cordThreshold = 0.5f;
+        bool followsPattern = true;
+    };
+
+    VornTembraProcessor();
+    ~VornTembraProcessor() override;
+
+    // "Line 1" .. "Line 8", the names of the line-output buses.
+    static juce::StringArray lineNames();
+
+    // The 440 table parameters in table order, then padX, padY, padZ, padW.
+    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+
+    // juce::AudioProcessor ---------------------------------------------------------------------
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // juce::VST3ClientExtensions: no main input, only the side chain.
+    bool getPluginHasMainInput() const override { return false; }
+
+    // Editable state ---------------------------------------------------------------------------
+
+    // One undoable edit of the live Held: a transaction named after label, the edit, and when
+    // pattern or cords changed the hand-over to the engine and one HeldSwap. An empty edit does
+    // nothing.
+    void heldStep (juce::String const& label, std::function<void (Held&)> edit);
+
+    // Records one HeldSwap from before to the live Held, joining the open transaction.
+    void addHeldStep (Held const& before);
+
+    // Hand-over of the live Held: the pattern by the slot rule, then the cords, then activeLine.
+    void publishHeld();
+    // The pattern tagged with its bank slot: the engine takes it only while that slot plays.
+    void publishPattern (vorn::tembra::Pattern const& pattern, int slot);
+    // The pattern as the one to play now on slot, forgetting any queued switch.
+    void publishForcedPattern (vorn::tembra::Pattern const& pattern, int slot);
+    void publishCords();
+
+    // Sets the 440 table parameters to plain values inside the transaction name (callers pass
+    // HistoryPanel::name of their label). Values within 1e-6 of the current ones, and values
+    // that are not finite, are left alone.
+    void setValues (std::array<float, numParams> const& values, juce::String const& name);
+
+    // Moves at most 32 live-recorded notes into the pattern as one undo step.
+    void takeRecorded();
+
+    // Follows a pattern switch the engine made on its own at a PATTERN CHANGE boundary.
+    void catchUpWithEngine();
+
+    // Cords equality by which every edit decides whether it changed anything: the counts and the
+    // used cords (patterns compare with Pattern's own operator==).
+    static bool sameCords (vorn::tembra::Cords const& a, vorn::tembra::Cords const& b) noexcept;
+
+    // Step, line, pattern and cord edits, strokes and the RANDOM roll --------------------------
+    // Message thread. Lines, steps, slots and cords are 0-based; an index outside its range makes
+    // the edit do nothing. Every edit is one undo step named after its label, choosePattern none.
+
+    enum class RowOp : int { doubled = 0, shiftedLeft, shiftedRight, reversed, euclid, random, halfSpeed, doubleSpeed };
+
+    void changeStep (int line, int step, juce::String const& what, std::function<void (vorn::tembra::Step&)> edit);
+    void toggleTrig (int line, int step);
+    void toggleLockTrig (int line, int step);
+    void clearLocks (int line, int step);
+    void setLineLength (int line, int length);
+    void setLineSpeed (int line, int speed);
+    void clearLine (int line);
+    void pasteSteps (int line, int start, std::vector<vorn::tembra::Step> const& steps, juce::String const& label);
+    void choosePattern (int slot);
+    void queuePattern (int slot);                  // switch to slot at the PATTERN CHANGE boundary
+    void refreshQueuedPattern();                   // a waiting switch takes its bank slot again
+    static juce::String patternName (int slot);    // "A01" .. "H16"; empty outside 0..127
+    void pastePattern();
+    void clearPattern();
+    void rowOp (int line, RowOp op, int k);
+
+    int addCord (vorn::tembra::Cord const& cord);  // index of the cord, -1 when refused
+    void removeCord (int index);
+    void setCordAmount (int index, float amount);
+    void setCordAnchor (int index, bool on);
+    void beginStroke();
+    void strokeCable (int line, int step, int cord, float value);
+    void endStroke (juce::String const& label);
+
+    // Rolls steps, locks and cords of the selected line (every line with "EVERY LINE") of target,
+    // drawing from rollRandom; publishes nothing and records nothing.
+    void rollHeld (Held& target, std::array<float, numParams> const& values, juce::StringArray const& parts, float amount);
+    void rollCords (Held& target, int line, float amount);
+    // Sets parameters, Held, pattern and cords for a RANDOM amount between liveRoll's two ends.
+    void blendLive (float amount);
+
+    // The 440 plain parameter values as the parameters hold them now.
+    Controls currentValues() const;
+
+    // The menu group of a pad target position: "LINE n", "LARGA DISTANCIA", "OUTPUT" or "PLAY";
+    // empty outside the list.
+    std::function<juce::String (int)> targetGroupName;
+
+    // Members, in construction order --------------------------------------------------------
+
+    std::function<void (const juce::String&)> onStatus;
+    juce::UndoManager undoManager { 60000, 50 };
+    vorn::tembra::ParameterTree parameters;
+    std::array<juce::RangedAudioParameter*, numParams> params {};
+    std::array<std::atomic<float>*, numParams> rawValues {};
+    Controls controls {};
+    vorn::tembra::Engine engine;
+    Held held;
+    std::vector<vorn::tembra::Pattern> patternBank;
+    std::optional<vorn::tembra::Pattern> patternClipboard;
+    std::optional<Held> strokeSnapshot;
+    std::array<std::optional<Shore>, 8> shores;
+    std::vector<float> morphIn, morphOut;
+    std::optional<std::array<float, numParams>> rollOriginalValues;
+    std::optional<Held> rollOriginalHeld;
+    std::array<float, numParams> rolledValues {};
+    Held rolledHeld;
+    bool showingOriginal = false;
+    std::optional<LiveRoll> liveRoll;
+    std::optional<Held> liveDragStart;
+    juce::Random rollRandom;
+    std::unique_ptr<vorn::MidiMap> midiMap;
+    std::atomic<std::int32_t> channel { 0 };        // MIDI input channel, 0 = any, 1..16
+    std::atomic<std::int32_t> outChannel { 1 };
+    std::atomic<bool> programChange { true };
+    std::atomic<bool> thru { false };
+    juce::MidiBuffer midiScratch;
+    std::unique_ptr<vorn::pad::Engine> padEngine;
+    bool randomRequest = false;
+    std::vector<float> sideChain;
+    juce::TimeSliceThread recordThread { "VORN TEMBRA record" };
+    std::unique_ptr<juce::AudioFormatWriter::ThreadedWriter> recordWriter;
+    std::atomic<juce::AudioFormatWriter::ThreadedWriter*> activeWriter { nullptr };
+    juce::CriticalSection writerLock;
+    juce::String lastRecording;
+    std::atomic<juce::int64> recordedSamples { 0 };
+    std::atomic<std::int32_t> outsMask { 0 };       // bit i: line i plays on its own output bus
+
+    // Pad target list: the parameters the pad may play and their table indices, in table order.
+    std::vector<juce::RangedAudioParameter*> padTargets;
+    std::vector<int> padTargetIndices;
+
+private:
+    static BusesProperties busLayout();
+    void timerCallback() override;
+
+    // Construction: params, rawValues and controls from the tree, the pad target list and
+    // targetGroupName.
+    void bindParameters();
+    // Construction: the pad engine on the pad target list with the nine factory templates.
+    void makePadEngine();
+    // True while the pad's open touch plays the parameter at this processor index.
+    bool padDrives (int index) const;
+
+    // Undo and redo of a HeldSwap: the whole Held but the selected line, with the bank kept
+    // in step and the result handed over.
+    void swapTo (Held const& target);
+
+    // Audio callback helpers.
+    vorn::tembra::Transport readTransport() const;
+    const float* mixSideChain (juce::AudioBuffer<float>& buffer, int numSamples);
+    vorn::multiout::Targets lineTargets (juce::AudioBuffer<float>& buffer, int numSamples);
+    void render (juce::AudioBuffer<float>& mainBus, juce::MidiBuffer& midi, vorn::tembra::Transport const& transport,
+                 vorn::multiout::Targets const& targets, const float* sideChainSamples);
+    void feedRecorder (juce::AudioBuffer<float>& mainBus, int numSamples);
+    void feedPad (vorn::tembra::Transport const& transport);
+
+    juce::MidiBuffer midiPiece;   // events of one piece of a block longer than the prepared size
+    int preparedBlock = 0;        // largest block the engine was prepared for; 0 before prepare
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornTembraProcessor)
+};

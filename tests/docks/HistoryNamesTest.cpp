@@ -1,0 +1,77 @@
+#include "docks/HistoryNames.h"
+
+#include <gtest/gtest.h>
+
+using vorn::tembra::ui::HistoryPanel;
+
+namespace
+{
+    const juce::String sep = juce::String::charToString (0x1f);
+
+    juce::String stampPart (juce::String const& name)
+    {
+        return name.fromFirstOccurrenceOf (sep, false, false);
+    }
+}
+
+TEST (HistoryNames, aNameIsTheLabelTheSeparatorAndTheWallClockMilliseconds)
+{
+    const auto before = juce::Time::currentTimeMillis();
+    const auto name = HistoryPanel::name ("LINE 1 STEP 5  TRIG C3");
+    const auto after = juce::Time::currentTimeMillis();
+
+    ASSERT_TRUE (name.startsWith ("LINE 1 STEP 5  TRIG C3" + sep));
+    const auto stamp = stampPart (name);
+    EXPECT_TRUE (stamp.containsOnly ("0123456789")) << stamp;
+    EXPECT_FALSE (stamp.startsWithChar ('0'));
+    EXPECT_GE (stamp.getLargeIntValue(), before);
+    EXPECT_LE (stamp.getLargeIntValue(), after);
+    EXPECT_EQ (name.indexOfChar (0x1f), name.lastIndexOfChar (0x1f));
+}
+
+TEST (HistoryNames, theSeparatorIsOneByteInUtf8)
+{
+    const auto name = HistoryPanel::name ("A");
+    const auto* utf8 = name.toRawUTF8();
+    EXPECT_EQ (utf8[0], 'A');
+    EXPECT_EQ (static_cast<unsigned char> (utf8[1]), 0x1f);
+    EXPECT_TRUE (juce::CharacterFunctions::isDigit (static_cast<juce::juce_wchar> (utf8[2])));
+}
+
+TEST (HistoryNames, anEmptyLabelGivesTheSeparatorAndTheNumberAndReadsBackAsChange)
+{
+    const auto name = HistoryPanel::name ({});
+    EXPECT_EQ (name.indexOfChar (0x1f), 0);
+    EXPECT_TRUE (stampPart (name).containsOnly ("0123456789"));
+    EXPECT_EQ (HistoryPanel::labelOf (name), "CHANGE");
+}
+
+TEST (HistoryNames, labelOfCutsAtTheFirstSeparator)
+{
+    struct Case { juce::String name; juce::String label; };
+    const Case cases[] {
+        { {}, "CHANGE" },
+        { sep + "1700000000000", "CHANGE" },
+        { sep, "CHANGE" },
+        { "REC  LINE 2  STEP 5", "REC  LINE 2  STEP 5" },          // no separator: unchanged
+        { "  LEADING BLANKS ", "  LEADING BLANKS " },
+        { "A" + sep + "B" + sep + "123", "A" },
+        { "CORD  1 LFO > 1 BOCINA CUTOFF" + sep + "42", "CORD  1 LFO > 1 BOCINA CUTOFF" },
+        { juce::String::fromUTF8 ("VAIV\xc3\x89N  B") + sep + "7", juce::String::fromUTF8 ("VAIV\xc3\x89N  B") },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (HistoryPanel::labelOf (c.name), c.label) << c.name;
+}
+
+TEST (HistoryNames, aLabelHoldingTheSeparatorReadsBackOnlyItsFirstPiece)
+{
+    const auto name = HistoryPanel::name ("A" + sep + "B");
+    EXPECT_EQ (HistoryPanel::labelOf (name), "A");
+    EXPECT_TRUE (stampPart (name).startsWith ("B" + sep));
+}
+
+TEST (HistoryNames, theLabelIsKeptUnchanged)
+{
+    const auto label = juce::String::fromUTF8 ("  lower case  and \xc3\xa9  ");
+    EXPECT_EQ (HistoryPanel::labelOf (HistoryPanel::name (label)), label);
+}
