@@ -223,8 +223,10 @@ public:
     std::vector<juce::RangedAudioParameter*> padTargets;
     std::vector<int> padTargetIndices;
 
+    // The buses a processor made for this wrapper declares.
+    static BusesProperties busLayout (WrapperType wrapper);
+
 private:
-    static BusesProperties busLayout();
     void timerCallback() override;
 
     // Construction: params, rawValues and controls from the tree, the pad target list and
