@@ -6,6 +6,8 @@ packages=(
     juce-modules-source cmake make g++ pkg-config ccache
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick
+    clang-14 libclang-rt-14-dev
+    libjack-jackd2-dev jackd2 jalv lv2-dev lilv-utils sordi
 )
 
 missing=()
