@@ -3,9 +3,12 @@
 #include "model/Conditions.h"
 #include "model/ParamTable.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <string>
 
 namespace vorn::tembra
 {
@@ -39,15 +42,34 @@ namespace vorn::tembra
             const float v = t.getFloatValue ();
             return std::isfinite (v) ? v : fallback;
         }
+
+        juce::String asciiOnly (const juce::String& t)
+        {
+            const char* raw = t.toRawUTF8 ();
+            const size_t size = std::strlen (raw);
+            if (std::all_of (raw, raw + size, [] (char c) { return (unsigned char) c < 0x80; }))
+                return t;
+            std::string bytes (raw, size);
+            for (auto& c : bytes)
+                if ((unsigned char) c >= 0x80)
+                    c = '?';
+            return juce::String (bytes.data (), bytes.size ());
+        }
     }
 
     namespace
     {
+        // The C library's fixed-point digits of the float widened to double, always with '.' as
+        // the decimal point: printf follows the process locale, which a host may have set to one
+        // that writes ',' (the field separator of this text).
         juce::String fixed (float value, int decimals)
         {
             char buffer[64];
-            std::snprintf (buffer, sizeof (buffer), "%.*f", decimals, (double) value);
-            return buffer;
+            const auto [end, error] = std::to_chars (buffer, buffer + sizeof (buffer), (double) value,
+                                                     std::chars_format::fixed, decimals);
+            if (error != std::errc ())
+                return "0";
+            return juce::String (buffer, (size_t) (end - buffer));
         }
 
         bool isWritten (const Step& s) noexcept
@@ -176,9 +198,10 @@ namespace vorn::tembra
         return head.joinIntoString (" ") + "|" + tail.joinIntoString (" ");
     }
 
-    Pattern patternFromText (const juce::String& t)
+    Pattern patternFromText (const juce::String& stored)
     {
         Pattern p;
+        const auto t = text::asciiOnly (stored);
 
         const auto head = split (before (t, "|"), " ");
         for (int i = 0; i < head.size () && i < kNumPatternLines; ++i)

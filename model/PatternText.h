@@ -23,5 +23,11 @@ namespace vorn::tembra
 
         // JUCE's locale-independent float reader; a non-finite result gives fallback.
         float readFloat (const juce::String& t, float fallback) noexcept;
+
+        // The text with every byte outside ASCII replaced by '?'. For texts whose grammar is
+        // ASCII this keeps what they mean, and it hands JUCE's string functions well-formed text
+        // even when the string was built from damaged bytes (broken UTF-8 kept inside a
+        // juce::String makes its substring functions write past their buffers).
+        juce::String asciiOnly (const juce::String& t);
     }
 }

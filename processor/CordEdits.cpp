@@ -3,6 +3,7 @@
 #include "docks/HistoryNames.h"
 #include "model/MusicTables.h"
 #include "processor/CordWiring.h"
+#include "processor/StoredPatterns.h"
 
 #include <cmath>
 #include <utility>
@@ -23,25 +24,6 @@ namespace
     {
         return lineNumber (cord.fromLine) + " " + vorn::tembra::sourceName (cord.fromSource) + " > "
              + lineNumber (cord.toLine) + " ";
-    }
-
-    // The stored patterns besides the live one: every bank slot but the live pattern's own (whose
-    // bank copy is replaced from the live pattern before anyone reads it) and the clipboard.
-    // index -1 stands for the clipboard.
-    template <typename Visit>
-    void forStoredPatterns (VornTembraProcessor& processor, Visit&& visit)
-    {
-        for (int slot = 0; slot < (int) processor.patternBank.size(); ++slot)
-            if (slot != processor.held.currentPattern)
-                visit (slot, processor.patternBank[(size_t) slot]);
-        if (processor.patternClipboard.has_value())
-            visit (-1, *processor.patternClipboard);
-    }
-
-    Pattern withoutCord (Pattern pattern, int cord) noexcept
-    {
-        vorn::tembra::cordRemoved (pattern, cord);
-        return pattern;
     }
 }
 
@@ -78,70 +60,6 @@ void VornTembraProcessor::removeCord (int index)
     if (index < 0 || index >= usedCords (held.cords))
         return;
 
-    // The bank patterns and the clipboard name cords by index like the live pattern does. One
-    // action is recorded before the HeldSwap and one after it: undo runs the HeldSwap first, which
-    // stores the live pattern into its bank slot, and then puts the stored patterns back; redo
-    // runs the HeldSwap first and then renumbers them again. Whatever pattern is live when they
-    // run is the HeldSwap's to handle.
-    class StoredPatterns : public juce::UndoableAction
-    {
-    public:
-        enum class Role { putsBackOnUndo, renumbersOnPerform };
-
-        StoredPatterns (VornTembraProcessor& owner, int removedCord, Role actionRole)
-            : processor (owner), cord (removedCord), role (actionRole)
-        {
-            if (role == Role::renumbersOnPerform)
-                return;
-            forStoredPatterns (processor, [this] (int where, const Pattern& pattern)
-            {
-                if (! (withoutCord (pattern, cord) == pattern))
-                    before.emplace_back (where, pattern);
-            });
-        }
-
-        bool perform() override
-        {
-            if (role == Role::renumbersOnPerform)
-            {
-                forStoredPatterns (processor, [this] (int, Pattern& pattern) { vorn::tembra::cordRemoved (pattern, cord); });
-                processor.refreshQueuedPattern();
-            }
-            return true;
-        }
-
-        bool undo() override
-        {
-            if (role == Role::putsBackOnUndo)
-            {
-                // A pattern still as the removal left it gets its removed locks back; one that
-                // changed since only moves its locks up past the cord that returns.
-                forStoredPatterns (processor, [this] (int where, Pattern& pattern)
-                {
-                    for (const auto& [place, original] : before)
-                    {
-                        if (place == where && withoutCord (original, cord) == pattern)
-                        {
-                            pattern = original;
-                            return;
-                        }
-                    }
-                    vorn::tembra::cordInserted (pattern, cord);
-                });
-                processor.refreshQueuedPattern();
-            }
-            return true;
-        }
-
-        int getSizeInUnits() override { return 1 + 500 * (int) before.size(); }
-
-    private:
-        VornTembraProcessor& processor;
-        int cord;
-        Role role;
-        std::vector<std::pair<int, Pattern>> before;
-    };
-
     const auto& cord = held.cords.cords[(size_t) index];
     const auto label = "CORD PULLED  " + cordEnds (cord) + vorn::tembra::destName (cord.toDest);
 
@@ -149,10 +67,17 @@ void VornTembraProcessor::removeCord (int index)
     const Held snapshot = held;
     vorn::tembra::pullCord (held.cords, held.pattern, index);
 
-    undoManager.perform (new StoredPatterns (*this, index, StoredPatterns::Role::putsBackOnUndo));
+    // The bank patterns and the clipboard follow in two actions around the HeldSwap: undo runs
+    // the HeldSwap first, which stores the live pattern into its bank slot, and then puts the
+    // stored patterns back; redo runs the HeldSwap first and then renumbers them again. Whatever
+    // pattern is live when they run is the HeldSwap's to handle.
+    using Follow = vorn::tembra::StoredPatternsFollow;
+    const auto flip = vorn::tembra::makeCordFlip (*this, snapshot.cords, held.cords,
+                                                  vorn::tembra::cordMapWithout (snapshot.cords.count, index));
+    undoManager.perform (new Follow (*this, flip, Follow::Move::none, Follow::Move::back));
     publishHeld();
     addHeldStep (snapshot);
-    undoManager.perform (new StoredPatterns (*this, index, StoredPatterns::Role::renumbersOnPerform));
+    undoManager.perform (new Follow (*this, flip, Follow::Move::ahead, Follow::Move::none));
 }
 
 void VornTembraProcessor::refreshQueuedPattern()

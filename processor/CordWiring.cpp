@@ -10,6 +10,13 @@ namespace vorn::tembra
         bool inRange (int value, int size) noexcept { return value >= 0 && value < size; }
 
         int usedCount (const Step& step) noexcept { return juce::jlimit (0, kMaxCableLocks, step.cableLockCount); }
+
+        int usedCords (const Cords& cords) noexcept { return juce::jlimit (0, kMaxCords, cords.count); }
+
+        bool sameEnds (const Cord& a, const Cord& b) noexcept
+        {
+            return a.fromLine == b.fromLine && a.fromSource == b.fromSource && a.toLine == b.toLine && a.toDest == b.toDest;
+        }
     }
 
     bool cordEndsExist (const Cord& cord) noexcept
@@ -20,14 +27,9 @@ namespace vorn::tembra
 
     int findCord (const Cords& cords, const Cord& cord) noexcept
     {
-        const int used = juce::jlimit (0, kMaxCords, cords.count);
-        for (int c = 0; c < used; ++c)
-        {
-            const auto& other = cords.cords[(size_t) c];
-            if (other.fromLine == cord.fromLine && other.fromSource == cord.fromSource
-                && other.toLine == cord.toLine && other.toDest == cord.toDest)
+        for (int c = 0; c < usedCords (cords); ++c)
+            if (sameEnds (cords.cords[(size_t) c], cord))
                 return c;
-        }
         return -1;
     }
 
@@ -56,6 +58,45 @@ namespace vorn::tembra
 
     void dropCableLocksFrom (Pattern& pattern, int count) noexcept
     {
+        CordMap kept;
+        for (int c = 0; c < kMaxCords; ++c)
+            kept[(size_t) c] = c < count ? c : -1;
+        renumberCableLocks (pattern, kept);
+    }
+
+    CordMap cordMapBetween (const Cords& from, const Cords& to) noexcept
+    {
+        CordMap map;
+        map.fill (-1);
+
+        const int targets = usedCords (to);
+        int next = 0;
+        for (int c = 0; c < usedCords (from) && next < targets; ++c)
+            if (sameEnds (from.cords[(size_t) c], to.cords[(size_t) next]))
+                map[(size_t) c] = next++;
+        return map;
+    }
+
+    CordMap cordMapWithout (int count, int index) noexcept
+    {
+        CordMap map;
+        for (int c = 0; c < kMaxCords; ++c)
+            map[(size_t) c] = c >= count ? -1 : c < index ? c : c == index ? -1 : c - 1;
+        return map;
+    }
+
+    bool samePlaces (const Cords& a, const Cords& b) noexcept
+    {
+        if (usedCords (a) != usedCords (b))
+            return false;
+        for (int c = 0; c < usedCords (a); ++c)
+            if (! sameEnds (a.cords[(size_t) c], b.cords[(size_t) c]))
+                return false;
+        return true;
+    }
+
+    void renumberCableLocks (Pattern& pattern, const CordMap& map) noexcept
+    {
         for (auto& line : pattern.lines)
         {
             for (auto& step : line.steps)
@@ -63,9 +104,13 @@ namespace vorn::tembra
                 int used = usedCount (step);
                 for (int i = used - 1; i >= 0; --i)
                 {
-                    const int cord = step.cableLocks[(size_t) i].cord;
-                    if (cord >= 0 && cord < count)
+                    auto& lock = step.cableLocks[(size_t) i];
+                    const int moved = inRange (lock.cord, kMaxCords) ? map[(size_t) lock.cord] : -1;
+                    if (moved >= 0)
+                    {
+                        lock.cord = moved;
                         continue;
+                    }
                     for (int j = i; j + 1 < used; ++j)
                         step.cableLocks[(size_t) j] = step.cableLocks[(size_t) j + 1];
                     --used;

@@ -2,6 +2,8 @@
 
 #include "model/Pattern.h"
 
+#include <array>
+
 namespace vorn::tembra
 {
     // The cords of a Held and the cable locks of its patterns that name them by index: whatever
@@ -26,6 +28,22 @@ namespace vorn::tembra
     // Removes every cable lock that names a cord at or beyond count; later locks of the step move
     // down and the freed slot becomes {-1, 0}.
     void dropCableLocksFrom (Pattern& pattern, int count) noexcept;
+
+    // Where each cord of one set stands in another: the cords are matched in order by their ends
+    // (fromLine, fromSource, toLine, toDest), as removals keep the order of the cords left and
+    // new cords come after them. -1 for a cord the other set lacks and for slots past the count.
+    using CordMap = std::array<int, kMaxCords>;
+    CordMap cordMapBetween (const Cords& from, const Cords& to) noexcept;
+
+    // The places after cord index is removed from count cords: the cords above it move down one.
+    CordMap cordMapWithout (int count, int index) noexcept;
+
+    // True when both sets hold the same cords in the same places, amounts aside.
+    bool samePlaces (const Cords& a, const Cords& b) noexcept;
+
+    // Every cable lock names the cord's place in the other set; a lock on a cord that set lacks
+    // is removed (later locks move down, the freed slot becomes {-1, 0}).
+    void renumberCableLocks (Pattern& pattern, const CordMap& map) noexcept;
 
     // Sets the step's cable lock on cord to amount, or appends one when the step holds fewer than
     // four; false when the step is full and holds none for this cord.

@@ -3,6 +3,7 @@
 #include "model/MusicTables.h"
 #include "processor/CordWiring.h"
 #include "processor/KnobTravel.h"
+#include "processor/StoredPatterns.h"
 
 #include <cmath>
 
@@ -296,7 +297,7 @@ void VornTembraProcessor::blendLive (float amount)
     {
         auto* p = params[(size_t) j];
         const float value = vorn::tembra::blendPlain (vorn::tembra::getParamSpec (j), roll.fromValues[(size_t) j],
-                                                      roll.toValues[(size_t) j], t, roll.thresholds[(size_t) j]);
+                                                      roll.toValues[(size_t) j], t, roll.switchAt[(size_t) j]);
         if (p == nullptr || ! (std::abs (value - current[(size_t) j]) > kSameValue))
             continue;
         p->beginChangeGesture();
@@ -309,13 +310,13 @@ void VornTembraProcessor::blendLive (float amount)
         midiMap->raiseGeneration();
     roll.lastValues = currentValues();
 
-    if (! roll.followsPattern)
+    if (! roll.heldLive)
         return;
 
     // An edit of pattern or cords since the last blend ends their part in the roll.
     if (! (held.pattern == roll.lastHeld.pattern && sameCords (held.cords, roll.lastHeld.cords)))
     {
-        roll.followsPattern = false;
+        roll.heldLive = false;
         return;
     }
 
@@ -326,16 +327,37 @@ void VornTembraProcessor::blendLive (float amount)
         const auto& from = roll.fromHeld.pattern.lines[line];
         const auto& to = roll.toHeld.pattern.lines[line];
         for (size_t s = 0; s < (size_t) kStepsPerLine; ++s)
-            target.steps[s] = amount > roll.stepThresholds[line][s] ? to.steps[s] : from.steps[s];
+            target.steps[s] = amount > roll.stepAt[line][s] ? to.steps[s] : from.steps[s];
         target.length = amount > 0.5f ? to.length : from.length;
     }
-    result.cords = amount > roll.cordThreshold ? roll.toHeld.cords : roll.fromHeld.cords;
+    result.cords = amount > roll.cordAt ? roll.toHeld.cords : roll.fromHeld.cords;
     vorn::tembra::dropCableLocksFrom (result.pattern, result.cords.count);
 
     if (! (result.pattern == held.pattern && sameCords (result.cords, held.cords)))
     {
+        const auto previous = held.cords;
         held = result;
+        if (! vorn::tembra::samePlaces (previous, held.cords))
+            followCordPlaces (previous, held.cords);
         publishHeld();
     }
     roll.lastHeld = held;
+}
+
+// The stored patterns follow the live cords into their new places, as an action of the
+// transaction the caller has open. Going back across the last change restores the patterns as
+// that change found them, so a blend back to the old cords gives back the cable locks it took.
+void VornTembraProcessor::followCordPlaces (vorn::tembra::Cords const& from, vorn::tembra::Cords const& to)
+{
+    using Follow = vorn::tembra::StoredPatternsFollow;
+
+    if (lastCordFlip != nullptr && vorn::tembra::samePlaces (lastCordFlip->to, from)
+        && vorn::tembra::samePlaces (lastCordFlip->from, to))
+    {
+        undoManager.perform (new Follow (*this, lastCordFlip, Follow::Move::back, Follow::Move::ahead));
+        return;
+    }
+
+    lastCordFlip = vorn::tembra::makeCordFlip (*this, from, to, vorn::tembra::cordMapBetween (from, to));
+    undoManager.perform (new Follow (*this, lastCordFlip, Follow::Move::ahead, Follow::Move::back));
 }

@@ -18,6 +18,11 @@
 #include <optional>
 #include <vector>
 
+namespace vorn::tembra
+{
+    struct CordFlip;
+}
+
 // The plug-in object: buses, the 444 parameters, the one undo history, the engine, the live
 // editable state and its 128-pattern bank, the MIDI map and the recorder. A host, or the
 // standalone application's plug-in holder, makes one and keeps it for the whole run.
@@ -59,14 +64,15 @@ public:
         std::array<float, numParams> values {};
     };
 
-    // The RANDOM tool's live amount: where a roll started, where it goes and where it stands.
+    // The RANDOM tool's live amount: where a roll started, where it goes and where it stands,
+    // and the amounts past which stepped controls, steps and the cords take their rolled form.
     struct LiveRoll
     {
-        std::array<float, numParams> fromValues {}, toValues {}, lastValues {}, thresholds {};
+        std::array<float, numParams> fromValues {}, toValues {}, lastValues {}, switchAt {};
         Held fromHeld, toHeld, lastHeld;
-        std::array<std::array<float, vorn::tembra::kStepsPerLine>, numLines> stepThresholds {};
-        float cordThreshold = 0.5f;
-        bool followsPattern = true;
+        std::array<std::array<float, vorn::tembra::kStepsPerLine>, numLines> stepAt {};
+        float cordAt = 0.5f;
+        bool heldLive = true;   // pattern and cords still follow the amount
     };
 
     VornTembraProcessor();
@@ -249,6 +255,10 @@ private:
                  vorn::multiout::Targets const& targets, const float* sideChainSamples);
     void feedRecorder (juce::AudioBuffer<float>& mainBus, int numSamples);
     void feedPad (vorn::tembra::Transport const& transport);
+
+    // The stored patterns follow a RANDOM blend that moves the live cords to other places.
+    void followCordPlaces (vorn::tembra::Cords const& from, vorn::tembra::Cords const& to);
+    std::shared_ptr<const vorn::tembra::CordFlip> lastCordFlip;   // the blends' last change of places
 
     juce::MidiBuffer midiPiece;   // events of one piece of a block longer than the prepared size
     int preparedBlock = 0;        // largest block the engine was prepared for; 0 before prepare

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <random>
 #include <thread>
 
 using namespace vorn::tembra;
@@ -168,6 +170,46 @@ TEST (EngineHandOff, forcedPublishesRacingQueuedSwitchesLeaveSlotAndPatternInSte
 
         ASSERT_EQ (rig.engine->requestedSlot.load(), -1) << "round " << round;
         ASSERT_EQ (slotOfLivePattern (*rig.engine), rig.engine->currentSlot.load()) << "round " << round;
+    }
+}
+
+// The narrow case of the race above, aimed at: the forced publish lands while the audio thread
+// is making an AT ONCE switch it has already armed, at a random moment from just before the
+// switch to well after it. The forced slot and its pattern must win after the next block.
+TEST (EngineHandOff, aForcedPublishDuringAnArmedSwitchWinsAfterTheNextBlock)
+{
+    SequencerRig rig (16);
+    rig.play();
+    std::mt19937 random (2027);
+    std::uniform_int_distribution<int> delayNs (0, 40000);
+
+    for (int round = 0; round < 600; ++round)
+    {
+        const int queued = 1 + round % 9;
+        const int forced = 10 + round % 9;
+
+        std::atomic<bool> stop { false };
+        std::thread audioThread ([&]
+        {
+            while (! stop.load())
+                rig.run (16);
+        });
+
+        rig.engine->queuePattern (patternForSlot (queued), 4.0f, queued);   // AT ONCE
+        while (! rig.engine->switchArmed.load() && rig.engine->requestedSlot.load() != -1)
+            std::this_thread::yield();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::nanoseconds (delayNs (random));
+        while (std::chrono::steady_clock::now() < until) {}
+        rig.engine->publishForcedPattern (patternForSlot (forced), forced);
+
+        stop = true;
+        audioThread.join();
+        rig.run (16);
+
+        ASSERT_EQ (rig.engine->currentSlot.load(), forced) << "round " << round;
+        ASSERT_EQ (slotOfLivePattern (*rig.engine), forced) << "round " << round;
+        ASSERT_EQ (rig.engine->requestedSlot.load(), -1) << "round " << round;
+        ASSERT_FALSE (rig.engine->switchArmed.load()) << "round " << round;
     }
 }
 

@@ -573,3 +573,228 @@ namespace
         }
     }
 }
+
+namespace
+{
+    // ---------------------------------------------------------------------------------------------
+    // DIRECTORIO on the PITCH modulation.
+
+    TEST (LineVoice, directorioQuantisesThePitchModulationAndNeverTheNoteItself)
+    {
+        struct Case { const char* name; bool on; int scale; int root; int note; float semitones; float expected; };
+        const Case cases[] = {
+            { "MAJOR: +0.5 on C stays on C", true, 1, 0, 60, 0.5f, 0.0f },
+            { "MAJOR: +1.6 on C goes to D", true, 1, 0, 60, 1.6f, 2.0f },
+            { "D MAJOR: +1.2 on C goes to C sharp", true, 1, 2, 60, 1.2f, 1.0f },
+            { "CHROMATIC: +1.6 to the nearest semitone", true, 0, 0, 60, 1.6f, 2.0f },
+            { "CHROMATIC: +1.4 to the nearest semitone", true, 0, 0, 60, 1.4f, 1.0f },
+            { "MAJOR: an unmodulated C sharp is left alone", true, 1, 0, 61, 0.0f, 0.0f },
+            { "off: the modulation as it comes", false, 1, 0, 60, 1.6f, 1.6f },
+        };
+        for (const auto& c : cases)
+        {
+            VoiceRig rig;
+            rig.controls[kDirOn] = c.on ? 1.0f : 0.0f;
+            rig.controls[kDirScale] = (float) c.scale;
+            rig.controls[kDirRoot] = (float) c.root;
+            rig.controls[kDirFollow] = 0.0f;
+            if (c.semitones != 0.0f)
+            {
+                // VELOCITY (100 / 127) x amount x 12 semitones.
+                const float amount = c.semitones / (12.0f * 100.0f / 127.0f);
+                rig.engine->publishCords (oneCord (0, kSrcVelocity, 0, kDstPitch, amount));
+            }
+            rig.noteOn (c.note);
+            rig.render ((int) (0.1 * VoiceRig::rate));
+
+            EXPECT_NEAR (rig.line().pitchMod, c.expected, 1.0e-3f) << c.name;
+            EXPECT_EQ (rig.line().pitch, (float) c.note) << c.name;
+        }
+    }
+
+    // ---------------------------------------------------------------------------------------------
+    // COLGAR.
+
+    TEST (LineVoice, colgarShapesItsInputByModeLevelAndTone)
+    {
+        // No note and no strike: the gate's own amplitude is 0, so the level is OPEN alone, while
+        // TIMBRE keeps playing into COLGAR.
+        struct Case { const char* name; int mode; float open, tone, gateLevel; };
+        const Case cases[] = {
+            { "LPG", 0, 0.5f, 0.3f, 0.8f },
+            { "LPG fully open", 0, 1.0f, 0.0f, 1.0f },
+            { "VCA", 1, 0.4f, 0.5f, 0.7f },
+            { "VCF", 2, 0.6f, 0.8f, 0.9f },
+            { "VCF with its tone capped at 0.45 of the rate", 2, 1.0f, 1.0f, 1.0f },
+        };
+        for (const auto& c : cases)
+        {
+            VoiceRig rig (16);
+            rig.set (kLlaOn, 0.0f);
+            rig.set (kBocOn, 0.0f);
+            rig.set (kColMode, (float) c.mode);
+            rig.set (kColOpen, c.open);
+            rig.set (kColTone, c.tone);
+            rig.set (kColLevel, c.gateLevel);
+            rig.set (kColDrive, 0.0f);
+            rig.render (4096, 16);
+
+            const auto& line = rig.line();
+            const float rate = (float) VoiceRig::rate;
+            const float toneHz = std::min (40.0f * std::exp2 (c.open * (c.tone * 6.5f + 4.0f)), 0.45f * rate);
+            const float b = 1.0f - std::exp (-kTwoPi * toneHz / rate);
+            for (int n = 0; n < 8; ++n)
+            {
+                const float lowA = line.gateLowA, lowB = line.gateLowB;
+                rig.render (1, 1);
+                const float x = line.sources[kSrcBocinaOut];
+                const float y = line.sources[kSrcColgarOut];
+                ASSERT_GT (std::abs (x), 0.0f) << c.name;
+                if (c.mode == 1)
+                {
+                    EXPECT_NEAR (y, x * c.open * c.gateLevel, 1.0e-6f) << c.name << ", sample " << n;
+                    continue;
+                }
+                EXPECT_NEAR (line.gateLowA, lowA + (x - lowA) * b, 1.0e-6f) << c.name << ", sample " << n;
+                EXPECT_NEAR (line.gateLowB, lowB + (line.gateLowA - lowB) * b, 1.0e-6f) << c.name << ", sample " << n;
+                const float shape = c.mode == 0 ? std::pow (c.open, 1.4f) : 1.0f;
+                EXPECT_NEAR (y, line.gateLowB * shape * c.gateLevel, 1.0e-6f) << c.name << ", sample " << n;
+            }
+        }
+    }
+
+    TEST (LineVoice, anLpgStrikeRisesOverItsResponseToTheCurvedVelocityThenFallsAtItsDecay)
+    {
+        struct Case { int midiVelocity; float response; float decayMs; };
+        for (const auto& c : { Case { 64, 0.5f, 200.0f }, Case { 127, 0.0f, 50.0f }, Case { 20, 1.0f, 800.0f } })
+        {
+            VoiceRig rig (512);
+            rig.set (kColMode, 0.0f);
+            rig.set (kColResponse, c.response);
+            rig.set (kColDecay, c.decayMs);
+            rig.midi.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) c.midiVelocity), 0);
+
+            const float rate = (float) VoiceRig::rate;
+            const float peakValue = strikeVelocity ((float) c.midiVelocity * 0.007874016f);
+            const int rise = std::max (1, (int) ((c.response * 0.008f + 0.0008f) * rate));
+            rig.render (rise - 1, rise - 1);
+            EXPECT_LT (rig.line().gateEnv, peakValue) << c.midiVelocity;
+            rig.render (1, 1);
+            EXPECT_EQ (rig.line().gatePeak, peakValue) << c.midiVelocity;
+            EXPECT_EQ (rig.line().gateEnv, peakValue) << "the rise ends on the peak, " << c.midiVelocity;
+
+            for (int n = 0; n < 4; ++n)
+            {
+                const float before = rig.line().gateEnv;
+                const float t = c.decayMs * 0.001f * rate * 0.145f * (1.0f + 3.0f * c.response * (1.0f - before));
+                rig.render (1, 1);
+                EXPECT_NEAR (rig.line().gateEnv, before * std::exp (-1.0f / t), 1.0e-6f) << c.midiVelocity << ", sample " << n;
+            }
+        }
+    }
+
+    TEST (LineVoice, colgarOffLeavesTheNoteGateSmoothedAndTheSwitchFadesIn3Ms)
+    {
+        VoiceRig rig (512);
+        rig.set (kColOn, 0.0f);
+        rig.set (kLlaOn, 0.0f);
+        rig.set (kBocOn, 0.0f);
+        rig.noteOn (57);
+        int rendered = 0;
+        for (const int total : { 1, 10, 100 })
+        {
+            rig.render (total - rendered, total - rendered);
+            rendered = total;
+            const float follow = 1.0f - std::pow (0.99f, (float) total);
+            EXPECT_NEAR (rig.line().gateFollow, follow, 1.0e-5f) << total << " samples";
+            EXPECT_NEAR (rig.line().sources[kSrcColgarOut], rig.line().sources[kSrcBocinaOut] * rig.line().gateFollow, 1.0e-6f);
+        }
+
+        // Switched on, COLGAR fades in with a 3 ms one-pole and lands exactly on fully on.
+        rig.set (kColOn, 1.0f);
+        rig.render (1, 1);
+        EXPECT_NEAR (rig.line().colgarMix, 1.0f - std::exp (-1.0f / (0.003f * 48000.0f)), 1.0e-6f);
+        rig.render (980, 490);
+        EXPECT_LT (rig.line().colgarMix, 1.0f);
+        rig.render (30, 30);
+        EXPECT_EQ (rig.line().colgarMix, 1.0f);
+    }
+
+    // ---------------------------------------------------------------------------------------------
+    // ESPERA's modes.
+
+    TEST (LineVoice, esperaRestartsAtItsPhaseOnAStrikeInTrigAndOneAndOnAResetInEveryMode)
+    {
+        struct Case { const char* name; int mode; bool resetCord; double phaseAfter; };
+        // 10 Hz: 4800 samples per cycle. 1000 samples run before the note, 100 after it.
+        const Case cases[] = {
+            { "FREE runs on", 0, false, 1100.0 / 4800.0 },
+            { "TRIG restarts", 1, false, 0.25 + 100.0 / 4800.0 },
+            { "ONE restarts", 2, false, 0.25 + 100.0 / 4800.0 },
+            { "FREE restarts on the RESET cord's rising edge", 0, true, 0.25 + 99.0 / 4800.0 },
+        };
+        for (const auto& c : cases)
+        {
+            VoiceRig rig (1000);
+            rig.set (kEspMode, (float) c.mode);
+            rig.set (kEspSync, 0.0f);
+            rig.set (kEspRate, 10.0f);
+            rig.set (kEspPhase, 0.25f);
+            rig.set (kEspFade, 10.0f);                        // 480 samples
+            if (c.resetCord)
+                rig.engine->publishCords (oneCord (0, kSrcGate, 0, kDstReset, 0.5f));
+            rig.render (1000, 1000);
+            EXPECT_NEAR (rig.line().lfoPhase, 1000.0 / 4800.0, 1.0e-6) << c.name;
+
+            rig.noteOn (57);
+            rig.render (100, 100);
+            EXPECT_NEAR (rig.line().lfoPhase, c.phaseAfter, 1.0e-6) << c.name;
+            EXPECT_NEAR (rig.line().lfoFade, 100.0f / 480.0f, 1.0e-4f) << "every strike restarts the fade, " << c.name;
+
+            // Past the end of the cycle TRIG wraps and runs on; ONE holds.
+            rig.render (5000, 1000);
+            if (c.mode == 2)
+                EXPECT_EQ (rig.line().lfoPhase, 0.9999) << c.name;
+            else
+                EXPECT_TRUE (rig.line().lfoRunning && rig.line().lfoPhase < 1.0) << c.name;
+        }
+    }
+}
+
+namespace
+{
+    TEST (LineVoice, esperaRateFollowsSyncOrRateAndTheRateCordWhileDerivaKeepsToTheRate)
+    {
+        // Without a note the VELOCITY source stands at 0.8, so a RATE cord of amount 0.3125 adds
+        // one octave: 2^(4 x 0.3125 x 0.8) = 2. The cord reads the line's own source of the
+        // previous sample, so the first sample still runs at the plain rate.
+        struct Case { const char* name; int sync; bool rateCord; double lfoHz; double derivaHz; };
+        const double quarterSync = 120.0 / 60.0 / getLfoSyncBeats (3);
+        const Case cases[] = {
+            { "free at LFO RATE", 0, false, 10.0, 10.0 },
+            { "free, one octave up by the cord", 0, true, 20.0, 20.0 },
+            { "synced to TEMPO", 3, false, quarterSync, 10.0 },
+            { "synced, one octave up by the cord", 3, true, 2.0 * quarterSync, 20.0 },
+            { "a sync index above 9 counts as 9", 14, false, 120.0 / 60.0 / getLfoSyncBeats (9), 10.0 },
+        };
+        for (const auto& c : cases)
+        {
+            VoiceRig rig (1000);
+            rig.set (kEspSync, (float) c.sync);
+            rig.set (kEspRate, 10.0f);
+            rig.set (kEspMode, 0.0f);
+            if (c.rateCord)
+                rig.engine->publishCords (oneCord (0, kSrcVelocity, 0, kDstRate, 0.3125f));
+            rig.render (1000, 1000);
+
+            const auto cycles = [&] (double hz)
+            {
+                const double first = c.rateCord ? hz / 2.0 : hz;
+                const double p = (999.0 * hz + first) / VoiceRig::rate;
+                return p - std::floor (p);
+            };
+            EXPECT_NEAR (rig.line().lfoPhase, cycles (c.lfoHz), 1.0e-5) << c.name;
+            EXPECT_NEAR (rig.line().derivaPhase, cycles (c.derivaHz), 1.0e-5) << c.name;
+        }
+    }
+}

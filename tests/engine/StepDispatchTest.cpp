@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -32,6 +33,19 @@ namespace
         step = trigStep();
         step.condition = condition;
         step.probability = probability;
+    }
+
+    // Line 6 plays one step with retrigs at the song's first sample.
+    Pattern retrigPattern (float velocity, int count, int rate, float slope)
+    {
+        Pattern pattern;
+        auto& step = pattern.lines[6].steps[0];
+        step = trigStep();
+        step.velocity = velocity;
+        step.retrigCount = count;
+        step.retrigRate = rate;
+        step.retrigSlope = slope;
+        return pattern;
     }
 
     // The CHANCE generator's first results for probability 0.5, pinned: a change of the seed,
@@ -208,14 +222,7 @@ TEST (EngineDispatch, retrigsRepeatAtTheirRateWithVelocitiesTowardsTheSlope)
     for (const auto& c : cases)
     {
         SequencerRig rig (64, c.rate);
-        Pattern pattern;
-        auto& step = pattern.lines[6].steps[0];
-        step = trigStep();
-        step.velocity = c.velocity;
-        step.retrigCount = c.count;
-        step.retrigRate = c.retrigRate;
-        step.retrigSlope = c.slope;
-        rig.setPattern (pattern);
+        rig.setPattern (retrigPattern (c.velocity, c.count, c.retrigRate, c.slope));
         rig.line (6).retrigLeft = 9;
         rig.hostAt (0.0, c.bpm);
         rig.run (1);
@@ -228,6 +235,55 @@ TEST (EngineDispatch, retrigsRepeatAtTheirRateWithVelocitiesTowardsTheSlope)
             EXPECT_NEAR (line.retrigVelocityStep, c.velocityStep, 1e-6f) << c.name;
             EXPECT_EQ (line.retrigVelocity, c.velocity) << c.name;
         }
+    }
+}
+
+TEST (EngineDispatch, retrigRepeatsStrikeOneIntervalApartFromTheSampleBeforeTheFirstInterval)
+{
+    struct Case { const char* name; int count, retrigRate; float velocity, slope; int interval; };
+    const Case cases[] = {
+        { "4 hits of 1/16: repeats at 5999, 11999, 17999", 4, 1, 0.6f, 0.25f, 6000 },
+        { "3 hits of 1/8 falling to the floor", 3, 0, 0.5f, -1.0f, 12000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SequencerRig rig;
+        rig.setPattern (retrigPattern (c.velocity, c.count, c.retrigRate, c.slope));
+        rig.play();                                            // the step plays at sample 0
+
+        int rendered = 0;
+        const auto renderTo = [&] (int total)
+        {
+            while (rendered < total)
+            {
+                const int n = std::min (SequencerRig::samplesPerStep, total - rendered);
+                rig.run (n);
+                rendered += n;
+            }
+        };
+
+        renderTo (1);                                          // the step's own hit, in a block of its own
+        EXPECT_EQ (rig.engine->readView().strike[6], 1.0f) << c.name;
+
+        const float last = std::clamp (c.velocity * (1.0f + c.slope), 0.02f, 1.0f);
+        for (int repeat = 1; repeat < c.count; ++repeat)
+        {
+            const int due = repeat * c.interval - 1;           // sample index of the repeat
+            renderTo (due);
+            EXPECT_EQ (rig.line (6).retrigLeft, c.count - repeat) << c.name << ", before repeat " << repeat;
+            EXPECT_LT (rig.engine->readView().strike[6], 1.0f) << c.name << ", before repeat " << repeat;
+
+            renderTo (due + 1);
+            EXPECT_EQ (rig.line (6).retrigLeft, c.count - 1 - repeat) << c.name << ", repeat " << repeat;
+            EXPECT_EQ (rig.engine->readView().strike[6], 1.0f) << c.name << ", repeat " << repeat;
+            const float expected = c.velocity + (last - c.velocity) * (float) repeat / (float) (c.count - 1);
+            EXPECT_NEAR (rig.line (6).retrigVelocity, expected, 1.0e-5f) << c.name << ", repeat " << repeat;
+        }
+        EXPECT_NEAR (rig.line (6).retrigVelocity, last, 1.0e-5f) << c.name;
+
+        renderTo (c.count * c.interval + 100);
+        EXPECT_LT (rig.engine->readView().strike[6], 1.0f) << c.name << ": no hit after the last repeat";
     }
 }
 

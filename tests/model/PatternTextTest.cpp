@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 using namespace vorn::tembra;
 
@@ -100,6 +103,64 @@ TEST (PatternText, numberForms)
     q.lines[3].steps[9].velocity = 0.2f;
     q.lines[3].steps[9].retrigCount = 4;
     EXPECT_EQ (patternToText (q), kDefaultText);
+}
+
+TEST (PatternText, fixedPointDigitsAreTheCLibrarysWhateverTheLocale)
+{
+    // The stored text never depends on the process locale: a host may have set one whose decimal
+    // point is ',', the text's field separator.
+    const char* const commaLocales[] = { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8",
+                                         "es_ES.UTF-8", "es_ES.utf8", "ru_RU.UTF-8", "ru_RU.utf8" };
+    const std::string before = std::setlocale (LC_NUMERIC, nullptr);
+    const char* comma = nullptr;
+    for (auto* name : commaLocales)
+        if (std::setlocale (LC_NUMERIC, name) != nullptr)
+        {
+            comma = name;
+            break;
+        }
+    std::setlocale (LC_NUMERIC, "C");
+
+    juce::Random random (4242);
+    Pattern p;
+    auto& s = p.lines[4].steps[20];
+    s.trig = true;
+    s.velocity = 0.0005f; // the float lies just above 0.0005: rounds up
+    s.length = 0.0625f;
+    s.micro = -0.0004f;
+    s.probability = 0.9995f; // just below: rounds down; the exact tie 0.0625 rounds to even
+    s.lockCount = 12;
+    for (int i = 0; i < 12; ++i)
+        s.locks[(size_t) i] = { i + 15, random.nextFloat () * 1000.0f };
+    s.cableLockCount = 4;
+    for (int i = 0; i < 4; ++i)
+        s.cableLocks[(size_t) i] = { i, random.nextFloat () * 2.0f - 1.0f };
+
+    // What printf makes of each value in the "C" locale, field by field.
+    auto cFixed = [] (float v, int decimals)
+    {
+        char buffer[64];
+        std::snprintf (buffer, sizeof (buffer), "%.*f", decimals, (double) v);
+        return juce::String (buffer);
+    };
+    juce::String expected = "16x4 16x4 16x4 16x4 16x4 16x4 16x4 16x4|4.20:T,48,";
+    expected << cFixed (s.velocity, 3) << "," << cFixed (s.length, 3) << "," << cFixed (s.micro, 3)
+             << ",0,1,0.00,0," << cFixed (s.probability, 3) << ",0";
+    for (int i = 0; i < 12; ++i)
+        expected << ",p" << (i + 15) << "=" << cFixed (s.locks[(size_t) i].value, 4);
+    for (int i = 0; i < 4; ++i)
+        expected << ",c" << i << "=" << cFixed (s.cableLocks[(size_t) i].amount, 3);
+    EXPECT_TRUE (expected.contains ("4.20:T,48,0.001,0.062,-0.000,0,1,0.00,0,0.999,0,p15=")) << expected;
+
+    EXPECT_EQ (patternToText (p), expected);
+    if (comma != nullptr)
+    {
+        std::setlocale (LC_NUMERIC, comma);
+        const auto written = patternToText (p);
+        std::setlocale (LC_NUMERIC, before.c_str ());
+        EXPECT_EQ (written, expected) << "under " << comma;
+    }
+    std::setlocale (LC_NUMERIC, before.c_str ());
 }
 
 TEST (PatternText, badInputIsClampedOrSkipped)
@@ -305,5 +366,50 @@ TEST (PatternText, anyBytesGiveAPatternInRange)
                 random.nextInt (8) == 0 ? 1 + random.nextInt (0x2FF)
                                         : alphabet[random.nextInt ((int) sizeof (alphabet) - 1)]));
         expectInRange (patternFromText (t));
+    }
+}
+
+TEST (PatternText, rawBytesAndMangledTextsGiveAPatternInRange)
+{
+    // Bytes as a stored state or user file may hold them: any byte value, broken UTF-8 and NULs,
+    // and valid texts with bytes replaced, inserted or cut away. Broken UTF-8 kept inside a
+    // juce::String makes JUCE's own substring functions write past their buffers.
+    juce::Random random (99);
+    const std::string example = kExample;
+    for (int round = 0; round < 3000; ++round)
+    {
+        std::string bytes;
+        if (round % 2 == 0)
+        {
+            bytes.resize ((size_t) random.nextInt (300));
+            for (auto& b : bytes)
+                b = (char) random.nextInt (256);
+        }
+        else
+        {
+            bytes = example;
+            for (int edits = 1 + random.nextInt (8); edits > 0; --edits)
+            {
+                const auto at = (size_t) random.nextInt ((int) bytes.size () + 1);
+                const char b = (char) random.nextInt (256);
+                switch (random.nextInt (3))
+                {
+                    case 0:
+                        if (at < bytes.size ())
+                            bytes[at] = b;
+                        break;
+                    case 1:
+                        bytes.insert (at, 1, b);
+                        break;
+                    default:
+                        bytes.erase (at, (size_t) random.nextInt (6));
+                        break;
+                }
+            }
+        }
+        // The two ways stored bytes become text: a state's strings and a file's contents.
+        expectInRange (patternFromText (juce::String::fromUTF8 (bytes.data (), (int) bytes.size ())));
+        expectInRange (
+            patternFromText (juce::String::createStringFromData (bytes.data (), (int) bytes.size ())));
     }
 }

@@ -1,5 +1,7 @@
 #include "EditsFixture.h"
 
+#include "processor/CordWiring.h"
+
 #include <limits>
 #include <vector>
 
@@ -21,6 +23,56 @@ namespace vorn::test::edits
 
             using Locks = std::vector<std::pair<int, float>>;
         };
+    }
+
+    TEST (CordPlaces, cordsKeepTheirPlacesAcrossRemovalsAndAppendedCords)
+    {
+        const Cord a { 0, 4, 0, 5, 0.1f, false }, b { 1, 3, 0, 1, 0.2f, false }, c { 2, 12, 0, 2, 0.3f, false },
+                   d { 5, 10, 0, 7, 0.6f, false };
+        auto cordsOf = [] (std::initializer_list<Cord> list)
+        {
+            vorn::tembra::Cords cords;
+            for (const auto& cord : list)
+                cords.cords[(size_t) cords.count++] = cord;
+            return cords;
+        };
+        auto moved = c;
+        moved.amount = -0.9f;   // amounts do not decide a cord's place
+
+        struct Case { const char* what; vorn::tembra::Cords from, to; std::vector<int> places; };
+        const std::vector<Case> cases {
+            { "unchanged", cordsOf ({ a, b, c }), cordsOf ({ a, b, c }), { 0, 1, 2 } },
+            { "the middle one pulled", cordsOf ({ a, b, c }), cordsOf ({ a, c }), { 0, -1, 1 } },
+            { "pulled, one appended", cordsOf ({ a, b, c }), cordsOf ({ a, moved, d }), { 0, -1, 1 } },
+            { "pulled and put back last", cordsOf ({ a, b, c }), cordsOf ({ a, c, b }), { 0, -1, 1 } },
+            { "all pulled", cordsOf ({ a, b, c }), cordsOf ({ d }), { -1, -1, -1 } },
+            { "from none", cordsOf ({}), cordsOf ({ a }), {} },
+        };
+        for (const auto& k : cases)
+        {
+            SCOPED_TRACE (k.what);
+            const auto map = vorn::tembra::cordMapBetween (k.from, k.to);
+            for (size_t i = 0; i < 32; ++i)
+                EXPECT_EQ (map[i], i < k.places.size() ? k.places[i] : -1) << i;
+        }
+
+        const auto without = vorn::tembra::cordMapWithout (4, 1);
+        EXPECT_EQ (std::vector<int> (without.begin(), without.begin() + 5), (std::vector<int> { 0, -1, 1, 2, -1 }));
+        EXPECT_TRUE (vorn::tembra::samePlaces (cordsOf ({ a, c }), cordsOf ({ a, moved })));
+        EXPECT_FALSE (vorn::tembra::samePlaces (cordsOf ({ a, c }), cordsOf ({ c, a })));
+        EXPECT_FALSE (vorn::tembra::samePlaces (cordsOf ({ a, c }), cordsOf ({ a })));
+
+        // Locks follow the map; a lock on a cord that is gone, or on no cord at all, leaves its step.
+        Pattern pattern;
+        auto& s = pattern.lines[2].steps[7];
+        EditsFixture::addCableLock (s, 2, 0.3f);
+        EditsFixture::addCableLock (s, 1, 0.2f);
+        EditsFixture::addCableLock (s, 40, 0.9f);
+        EditsFixture::addCableLock (s, 0, 0.1f);
+        vorn::tembra::renumberCableLocks (pattern, vorn::tembra::cordMapWithout (3, 1));
+        EXPECT_EQ (CordEdits::locksOf (s), (CordEdits::Locks { { 1, 0.3f }, { 0, 0.1f } }));
+        for (size_t freed : { 2u, 3u })
+            EXPECT_TRUE (s.cableLocks[freed].cord == -1 && s.cableLocks[freed].amount == 0.0f) << freed;
     }
 
     TEST_F (CordEdits, aCordWithTheEndsOfAPluggedOneReturnsThatOneUnchanged)

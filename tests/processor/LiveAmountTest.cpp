@@ -1,5 +1,6 @@
 #include "EditsFixture.h"
 
+#include "processor/CordWiring.h"
 #include "processor/KnobTravel.h"
 
 #include <cmath>
@@ -34,12 +35,12 @@ namespace vorn::test::edits
                                                     ? row.min + (float) r.nextInt ((int) row.max - (int) row.min + 1)
                                                     : vorn::tembra::plainAtKnob (row, r.nextFloat());
                 }
-                for (auto& t : live.thresholds)
+                for (auto& t : live.switchAt)
                     t = 0.02f + 0.96f * r.nextFloat();
-                for (auto& line : live.stepThresholds)
+                for (auto& line : live.stepAt)
                     for (auto& t : line)
                         t = 0.02f + 0.96f * r.nextFloat();
-                live.cordThreshold = cordThreshold;
+                live.cordAt = cordThreshold;
 
                 // Some trigs and a cord to roll from.
                 for (int line = 0; line < 8; ++line)
@@ -50,7 +51,7 @@ namespace vorn::test::edits
                 live.toHeld = held();
                 p().rollRandom.setSeed (spreadSeed (seed + 1000));
                 p().rollHeld (live.toHeld, live.toValues, kEverything, 0.9f);
-                live.followsPattern = true;
+                live.heldLive = true;
                 p().liveRoll = live;
             }
 
@@ -140,7 +141,7 @@ namespace vorn::test::edits
                     EXPECT_TRUE (VornTembraProcessor::sameCords (held().cords, toHeld.cords));
                 }
             }
-            EXPECT_TRUE (p().liveRoll->followsPattern);
+            EXPECT_TRUE (p().liveRoll->heldLive);
             EXPECT_TRUE (p().engine.pendingPattern == held().pattern);
         }
     }
@@ -152,8 +153,8 @@ namespace vorn::test::edits
         const int j = vorn::tembra::kPatChange;
         live.fromValues[(size_t) j] = 0.0f;
         live.toValues[(size_t) j] = 3.0f;
-        live.thresholds[(size_t) j] = 0.6f;
-        live.stepThresholds[1][2] = 0.6f;
+        live.switchAt[(size_t) j] = 0.6f;
+        live.stepAt[1][2] = 0.6f;
 
         p().blendLive (0.59f);
         EXPECT_EQ (p().currentValues()[(size_t) j], 0.0f);
@@ -189,7 +190,7 @@ namespace vorn::test::edits
         const auto edited = held();
 
         p().blendLive (0.0f);
-        EXPECT_FALSE (p().liveRoll->followsPattern);
+        EXPECT_FALSE (p().liveRoll->heldLive);
         EXPECT_TRUE (held().pattern == edited.pattern);
         EXPECT_TRUE (VornTembraProcessor::sameCords (held().cords, edited.cords));
         expectValues (p().liveRoll->fromValues);
@@ -210,7 +211,7 @@ namespace vorn::test::edits
             if (live.toHeld.cords.count <= live.fromHeld.cords.count)
                 continue;
             // Every step goes over, the cords do not.
-            for (auto& line : live.stepThresholds)
+            for (auto& line : live.stepAt)
                 line.fill (0.02f);
             p().blendLive (0.5f);
 
@@ -223,6 +224,106 @@ namespace vorn::test::edits
             ++checked;
         }
         EXPECT_GT (checked, 0);
+    }
+
+    TEST_F (LiveAmount, storedPatternsFollowTheCordsARollPulledAndGetTheirLocksBack)
+    {
+        // Three cords; the roll pulls the middle one and plugs a new one after the others.
+        plug (0, 4, 0, 5, 0.1f);
+        plug (1, 3, 0, 1, 0.2f);
+        plug (2, 12, 0, 2, 0.3f);
+        VornTembraProcessor::LiveRoll live;
+        live.fromValues = live.toValues = live.lastValues = p().currentValues();
+        live.switchAt.fill (0.5f);
+        for (auto& line : live.stepAt)
+            line.fill (0.5f);
+        live.cordAt = 0.4f;
+        live.fromHeld = live.lastHeld = live.toHeld = held();
+        vorn::tembra::pullCord (live.toHeld.cords, live.toHeld.pattern, 1);
+        live.toHeld.cords.cords[2] = { 5, 10, 0, 7, 0.6f, false };
+        live.toHeld.cords.count = 3;
+        p().liveRoll = live;
+
+        // Bank slots 5 and 9 and the clipboard lock the old cords.
+        auto& s5 = p().patternBank[5].lines[0].steps[3];
+        s5.lockTrig = true;
+        addCableLock (s5, 0, 0.5f);
+        addCableLock (s5, 1, 0.6f);
+        addCableLock (s5, 2, 0.7f);
+        addCableLock (p().patternBank[9].lines[0].steps[0], 2, -0.4f);
+        p().patternClipboard = p().patternBank[5];
+        const auto bank5 = p().patternBank[5];
+        const auto bank9 = p().patternBank[9];
+
+        auto locksOf = [] (const Step& s)
+        {
+            std::vector<std::pair<int, float>> locks;
+            for (int i = 0; i < s.cableLockCount; ++i)
+                locks.emplace_back (s.cableLocks[(size_t) i].cord, s.cableLocks[(size_t) i].amount);
+            return locks;
+        };
+        using Locks = std::vector<std::pair<int, float>>;
+        auto expectRenumbered = [&]
+        {
+            EXPECT_EQ (locksOf (p().patternBank[5].lines[0].steps[3]), (Locks { { 0, 0.5f }, { 1, 0.7f } }));
+            EXPECT_EQ (locksOf (p().patternClipboard->lines[0].steps[3]), (Locks { { 0, 0.5f }, { 1, 0.7f } }));
+            EXPECT_EQ (locksOf (p().patternBank[9].lines[0].steps[0]), (Locks { { 1, -0.4f } }));
+        };
+        auto expectOriginals = [&]
+        {
+            EXPECT_TRUE (sameBits (p().patternBank[5].lines[0], bank5.lines[0]));
+            EXPECT_TRUE (sameBits (p().patternClipboard->lines[0], bank5.lines[0]));
+            EXPECT_TRUE (sameBits (p().patternBank[9].lines[0], bank9.lines[0]));
+        };
+
+        // The roll, as the RANDOM dock makes it: one transaction with the blend and the HeldSwap.
+        p().undoManager.beginNewTransaction (vorn::tembra::ui::HistoryPanel::name ("RANDOM  CORDS  (WILD)"));
+        const auto beforeRoll = held();
+        p().blendLive (1.0f);
+        ASSERT_TRUE (VornTembraProcessor::sameCords (held().cords, live.toHeld.cords));
+        p().addHeldStep (beforeRoll);
+        {
+            SCOPED_TRACE ("rolled");
+            expectRenumbered();
+        }
+
+        // An amount drag below the cords' threshold: the old cords and every lock they had.
+        p().undoManager.beginNewTransaction();
+        const auto dragStart = held();
+        p().blendLive (0.6f);
+        p().blendLive (0.2f);
+        ASSERT_TRUE (VornTembraProcessor::sameCords (held().cords, live.fromHeld.cords));
+        p().addHeldStep (dragStart);
+        {
+            SCOPED_TRACE ("dragged back");
+            expectOriginals();
+        }
+
+        ASSERT_TRUE (p().undoManager.undo());
+        {
+            SCOPED_TRACE ("drag undone");
+            expectRenumbered();
+        }
+        ASSERT_TRUE (p().undoManager.undo());
+        {
+            SCOPED_TRACE ("roll undone");
+            EXPECT_TRUE (VornTembraProcessor::sameCords (held().cords, live.fromHeld.cords));
+            expectOriginals();
+        }
+
+        // Slot 5 becomes the live pattern before the roll is redone: it follows the cords too.
+        p().choosePattern (5);
+        ASSERT_TRUE (p().undoManager.redo());
+        {
+            SCOPED_TRACE ("roll redone after a pattern switch");
+            EXPECT_EQ (held().currentPattern, 0);
+            expectRenumbered();
+        }
+        ASSERT_TRUE (p().undoManager.redo());
+        {
+            SCOPED_TRACE ("drag redone");
+            expectOriginals();
+        }
     }
 
     TEST_F (LiveAmount, withoutALiveRollNothingMovesAndABlendStartsMidiPickupOver)
