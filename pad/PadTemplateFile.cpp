@@ -13,6 +13,27 @@ namespace vorn::pad
         // parser descends recursively, so the depth is checked before parsing.
         constexpr int kMaxNesting = 16;
 
+        // True when no processing instruction ("<?...?>") follows the start of the root
+        // element. JUCE's parser loops for ever on one inside an element that is followed by
+        // text, and a template file has none past its XML declaration.
+        bool instructionsOnlyBeforeRoot (const juce::String& text)
+        {
+            auto p = text.getCharPointer();
+            for (;;)
+            {
+                p.incrementToEndOfWhitespace();
+                const bool instruction = p.compareUpTo (juce::CharPointer_ASCII ("<?"), 2) == 0;
+                const bool comment = p.compareUpTo (juce::CharPointer_ASCII ("<!--"), 4) == 0;
+                if (! instruction && ! comment)
+                    break;
+                const int end = p.indexOf (juce::CharPointer_ASCII (instruction ? "?>" : "-->"));
+                if (end < 0)
+                    return true; // unterminated: the parser finds no root and gives up
+                p += end + (instruction ? 2 : 3);
+            }
+            return p.indexOf (juce::CharPointer_ASCII ("<?")) < 0;
+        }
+
         // True when the element nesting of the text stays within maxDepth. Counts start tags
         // that are not closed in themselves, skipping comments, CDATA sections, declarations and
         // quoted attribute values; it over-counts rather than under-counts.
@@ -122,7 +143,7 @@ namespace vorn::pad
         out.clear();
         if (text.trim().isEmpty())
             return true;
-        if (text.containsIgnoreCase ("<!DOCTYPE") || ! nestingWithin (text, kMaxNesting))
+        if (text.containsIgnoreCase ("<!DOCTYPE") || ! instructionsOnlyBeforeRoot (text) || ! nestingWithin (text, kMaxNesting))
             return false;
 
         const auto root = juce::parseXML (text);

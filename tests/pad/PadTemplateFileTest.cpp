@@ -158,6 +158,9 @@ namespace
         const juce::String deep = juce::String::repeatedString ("<a>", 100000) + juce::String::repeatedString ("</a>", 100000);
         const juce::String entities = "<!DOCTYPE r [<!ENTITY a \"&a;&a;\">]><r><t name=\"&a;\"/></r>";
         const juce::String oversized = "<r>" + juce::String::repeatedString ("<t name=\"x\"/>", 90000) + "</r>";
+        // JUCE's parser loops for ever on a processing instruction followed by text inside an
+        // element: such a file must be refused before it is parsed.
+        const juce::String instruction = "<?xml version=\"1.0\"?><PADTEMPLATES><?x?>text<TEMPLATE name=\"A\"/></PADTEMPLATES>";
 
         struct Case { const char* what; juce::MemoryBlock bytes; };
         const Case cases[] {
@@ -168,6 +171,7 @@ namespace
             { "nested too deep", juce::MemoryBlock (deep.toRawUTF8(), deep.getNumBytesAsUTF8()) },
             { "with entity declarations", juce::MemoryBlock (entities.toRawUTF8(), entities.getNumBytesAsUTF8()) },
             { "larger than the cap", juce::MemoryBlock (oversized.toRawUTF8(), oversized.getNumBytesAsUTF8()) },
+            { "a processing instruction inside the list", juce::MemoryBlock (instruction.toRawUTF8(), instruction.getNumBytesAsUTF8()) },
         };
 
         for (const auto& c : cases)
