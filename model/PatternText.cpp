@@ -98,6 +98,14 @@ namespace vorn::tembra
             return negative ? -value : value;
         }
 
+        juce::String fromBytes (const void* data, size_t size)
+        {
+            const auto* bytes = static_cast<const unsigned char*> (data);
+            if (size == 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
+                return {};
+            return juce::String::createStringFromData (data, (int) std::min (size, (size_t) std::numeric_limits<int>::max ()));
+        }
+
         float readFloat (const juce::String& t, float fallback) noexcept
         {
             const float v = (float) readNumber (t).value_or (0.0);

@@ -30,6 +30,12 @@ namespace vorn::tembra
         // large for a double reads as an infinity, one too small as zero.
         std::optional<double> readNumber (const juce::String& t) noexcept;
 
+        // Bytes read from a file as text, as juce::String::createStringFromData reads them (a
+        // UTF-16 or UTF-8 byte order mark honoured, UTF-8 otherwise, Windows-1252 when the bytes
+        // are no UTF-8), except that a lone UTF-8 byte order mark is empty text: JUCE's reader
+        // reads one byte past the data there.
+        juce::String fromBytes (const void* data, size_t size);
+
         // readNumber as a float: text without a number gives 0, a non-finite result fallback.
         float readFloat (const juce::String& t, float fallback) noexcept;
 

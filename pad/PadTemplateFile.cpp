@@ -3,6 +3,8 @@
 #include "pad/PadEngine.h"
 #include "pad/PadProperties.h"
 
+#include "model/PatternText.h"
+
 #include <cstring>
 
 namespace vorn::pad
@@ -184,7 +186,7 @@ namespace vorn::pad
         if (! utf16 && std::memchr (data, 0, bytes.getSize()) != nullptr)
             return false;
 
-        const auto text = juce::String::createStringFromData (data, (int) bytes.getSize());
+        const auto text = vorn::tembra::text::fromBytes (data, bytes.getSize());
         if (text.trim().isEmpty())
             return false;
         return templatesFromText (text, out);

@@ -55,7 +55,7 @@ namespace vorn::fuzz
     // reads back into the same text: nothing the reader kept is lost on the next save.
     int patternText (const std::uint8_t* data, std::size_t size)
     {
-        const auto text = juce::String::createStringFromData (data, (int) size);
+        const auto text = text::fromBytes (data, size);
         const auto pattern = patternFromText (text);
 
         for (const auto& line : pattern.lines)

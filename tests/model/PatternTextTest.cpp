@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <limits>
 #include <optional>
 #include <string>
@@ -153,6 +156,31 @@ TEST (PatternText, storedNumbersReadWithoutOverflow)
     const auto p = patternFromText (juce::String (kDefaultText) + "0.0:T,48,1e394444444444444444,1.000,0.000,0,1,0.00,0,1.000,0");
     EXPECT_TRUE (p.lines[0].steps[0].trig);
     EXPECT_EQ (p.lines[0].steps[0].velocity, Step ().velocity);
+}
+
+// File bytes as text: byte order marks honoured, a lone UTF-8 mark (which JUCE's reader reads
+// past) empty, bytes that are no UTF-8 read as Windows-1252.
+TEST (PatternText, fileBytesReadAsText)
+{
+    struct Case { const char* what; std::string bytes; juce::String text; };
+    const Case cases[] {
+        { "plain", "16x4", "16x4" },
+        { "lone UTF-8 mark", "\xef\xbb\xbf", "" },
+        { "UTF-8 mark and text", "\xef\xbb\xbf" "ab", "ab" },
+        { "UTF-8 text", "\xc3\xa9", juce::String::fromUTF8 ("\xc3\xa9") },
+        { "Windows-1252", "\xe9", juce::String::charToString ((juce::juce_wchar) 0xe9) },
+        { "lone UTF-16 mark", "\xff\xfe", "" },
+        { "UTF-16 little-endian", std::string ("\xff\xfe" "a\0b\0", 6), "ab" },
+        { "empty", "", "" },
+    };
+    for (const auto& c : cases)
+    {
+        // The bytes sit at the very end of their own allocation, so a read past them is caught
+        // by the address sanitizer build.
+        const std::unique_ptr<char[]> exact (new char[std::max<size_t> (1, c.bytes.size ())]);
+        std::memcpy (exact.get (), c.bytes.data (), c.bytes.size ());
+        EXPECT_EQ (text::fromBytes (exact.get (), c.bytes.size ()), c.text) << c.what;
+    }
 }
 
 TEST (PatternText, fixedPointDigitsAreTheCLibrarysWhateverTheLocale)
