@@ -297,7 +297,9 @@ namespace vorn::test
             "<!DOCTYPE x SYSTEM \"/etc/passwd\"><MIDI_MAP>&x;</MIDI_MAP>",
             tooDeep,
             tooLarge,
-            juce::String::fromUTF8 ("\xff\xfe\x00\x01\x80\x81garbage"),
+            // Damaged bytes made into text the way a file's bytes are (a juce::String built from
+            // broken UTF-8 itself is out of JUCE's bounds).
+            juce::String::createStringFromData ("\xff\xfe\x00\x01\x80\x81garbage", 13),
         };
 
         TestProcessor proc;

@@ -8,6 +8,7 @@ bundle_parent="$1"
 uri="urn:karvolab:vorn-tembra"
 
 skip() { echo "SKIPPED: $*"; exit 77; }
+[ -z "${VORN_JALV_SKIP:-}" ] || skip "$VORN_JALV_SKIP"
 for tool in jackd jalv jack_wait jack_lsp jack_connect jack_midiseq jack_rec python3; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
