@@ -15,7 +15,7 @@ namespace vorn::tembra
             return 2.2f * k * vowelBank.process (x, formants, k, sampleRate);
         }
 
-        const float g = svfGain (cutoffHz, sampleRate);
+        const float g = gain (svfGain, cutoffHz, sampleRate);
         const float k = 2.0f - 1.96f * resonance;
 
         if (filterType == FilterType::lp24)

@@ -15,6 +15,15 @@ namespace vorn::dsp
         return x - std::floor (x);
     }
 
+    // The rate an effect stage is prepared for: the given one when it is a positive number, else
+    // the engine's fallback of 48 kHz.
+    inline constexpr double kFallbackSampleRate = 48000.0;
+
+    inline double usableRate (double sampleRate) noexcept
+    {
+        return std::isfinite (sampleRate) && sampleRate > 0.0 ? sampleRate : kFallbackSampleRate;
+    }
+
     inline float finiteOr (float v, float fallback) noexcept
     {
         return std::isfinite (v) ? v : fallback;

@@ -59,7 +59,7 @@ namespace vorn::tembra
 
     void Echo::prepare (double sampleRate)
     {
-        echoRate = sampleRate > 0.0 ? sampleRate : 44100.0;
+        echoRate = dsp::usableRate (sampleRate);
         const auto length = (size_t) (echoRate * lineSeconds) + 16;
         echoLeft.assign (length, 0.0f);
         echoRight.assign (length, 0.0f);

@@ -23,7 +23,7 @@ namespace vorn::tembra
             float level = 0.6f;       // ECHO LEVEL 0..1
         };
 
-        // Re-makes both lines zeroed for the rate (44100 when not positive) and clears every state.
+        // Re-makes both lines zeroed for the rate (48000 when not a positive number) and clears every state.
         void prepare (double sampleRate);
 
         // Runs the delay over n samples of the send bus and adds the wet signal into the main
@@ -42,7 +42,7 @@ namespace vorn::tembra
     private:
         void clearState() noexcept;
 
-        double echoRate = 44100.0;
+        double echoRate = 48000.0;
         std::vector<float> echoLeft, echoRight;
         std::int32_t echoWrite = 0;
         double echoDelay = 0.0;

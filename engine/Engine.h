@@ -3,11 +3,13 @@
 #include "engine/BocinaFilter.h"
 #include "engine/Echo.h"
 #include "engine/Escucha.h"
+#include "engine/LastResult.h"
 #include "engine/SpaceReverb.h"
 #include "engine/Targets.h"
 #include "engine/Timbre.h"
 #include "engine/Transport.h"
 #include "engine/View.h"
+#include "engine/VoiceDsp.h"
 #include "model/MusicTables.h"
 #include "model/ParamTable.h"
 #include "model/Pattern.h"
@@ -95,6 +97,16 @@ namespace vorn::tembra
             bool strikeLatch = false, gateLatch = false, resetLatch = false;
             BocinaFilter bocina;
             TimbreVoice timbre;
+
+            // The voice's costly pure functions as of the last sample, made again only when their
+            // inputs change (LineVoice.cpp).
+            struct Remembered
+            {
+                LastResult<1> pitchSmoothing, envFall, envDecayOctaves, envCurve, rateOctaves, frequency,
+                              cutoffOctaves, gateFall, gateDecayOctaves, gatePower;
+                LastResult<3> toneLow;
+                LastResult<1, PanGains> pan;
+            } remembered;
         };
 
         // One HEAR note waiting in the hand-off queue.
@@ -210,6 +222,7 @@ namespace vorn::tembra
         std::int32_t dirRoot = 0;
 
         std::array<LineState, numLines> lineStates {};
+        bool lineControlDiscrete[numLineControls] {};   // switches and choices, looked up at prepare
 
         juce::SpinLock handOffLock;
         Pattern pendingPattern;

@@ -52,13 +52,11 @@ namespace vorn::tembra
 
     void Escucha::prepare (double newSampleRate) noexcept
     {
-        sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
+        sampleRate = dsp::usableRate (newSampleRate);
         for (size_t i = 0; i < escCoef.size(); ++i)
             escCoef[i] = dsp::smoothingCoefficient (followerSeconds[i], sampleRate);
         escStep = std::max<std::int32_t> (1, (std::int32_t) std::lround (sampleRate / decimatedRate));
         escLowCoef = dsp::onePoleCoefficient (preFilterHz, sampleRate);
-        escCount = 0;
-        escSum = 0.0f;
         holdSamples = (std::int32_t) (hitPulseSeconds * sampleRate);
         restSamples = (std::int32_t) (hitPauseSeconds * sampleRate);
     }

@@ -92,7 +92,7 @@ namespace vorn::tembra
         bool pitched = false;
         std::array<float, 12> chroma {};
         std::int32_t followedRoot = -1;
-        std::int32_t holdSamples = 0, restSamples = 0;
+        std::int32_t holdSamples = 720, restSamples = 2880;   // onset pulse and pause, in samples
 
         std::array<float, sourceCount> sources {};
     };

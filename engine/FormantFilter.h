@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/LastResult.h"
 #include "engine/StateVariableFilter.h"
 
 #include <array>
@@ -16,6 +17,7 @@ namespace vorn::tembra
     struct FormantBank
     {
         std::array<StateVariableFilter, 3> filters;
+        std::array<LastResult<2>, 3> gains;   // each filter's frequency warp, made again only on a change
 
         float process (float x, const std::array<float, 3>& formantsHz, float k, float sampleRate) noexcept;
         void reset() noexcept;

@@ -42,6 +42,8 @@ namespace vorn::tembra
         // 2^(clamp(x, -limit, limit)): the octave factor of a modulated time or rate.
         float octaves (float x, float limit) noexcept { return std::exp2 (std::clamp (x, -limit, limit)); }
 
+        float octavesOfThree (float x) noexcept { return octaves (x, 3.0f); }
+
         // Soft drive: tanh(x (1 + amount)) normalised by sqrt(1 + amount).
         float drive (float x, float amount) noexcept
         {
@@ -69,6 +71,8 @@ namespace vorn::tembra
         // Both tables are built on first use; build them here rather than on the audio thread.
         getLineSpec (0);
         getScale (0);
+        for (int k = 0; k < numLineControls; ++k)
+            lineControlDiscrete[k] = getLineSpec (k).isDiscrete();
 
         for (auto& state : lineStates)
         {
@@ -107,7 +111,7 @@ namespace vorn::tembra
             const float smoothing = 1.0f - std::exp (-16.0f / (0.005f * rate));
             for (int k = 0; k < numLineControls; ++k)
             {
-                if (getLineSpec (k).isDiscrete())
+                if (lineControlDiscrete[k])
                     current[k] = state.controlTarget[k];
                 else if (state.slideBlocks > 0)
                     current[k] += state.slideStep[k];
@@ -267,7 +271,11 @@ namespace vorn::tembra
         // 7. LLAMADA.
         const int envMode = choiceOf (current[kLlaMode]);
         const float samplesPerMs = 0.001f * rate;
-        const auto fallIn = [] (float samples) { return samples <= 1.0f ? std::exp (-6.9f) : std::exp (-6.9f / samples); };
+        auto& remembered = state.remembered;
+        const auto fallIn = [&remembered] (float samples)
+        {
+            return remembered.envFall ([] (float n) { return n <= 1.0f ? std::exp (-6.9f) : std::exp (-6.9f / n); }, samples);
+        };
         switch (state.envStage)
         {
             case kEnvAttack:
@@ -284,7 +292,7 @@ namespace vorn::tembra
             case kEnvDecay:
             {
                 const float goal = envMode == kEnvAdsr ? current[kLlaSustain] : 0.0f;
-                const float decay = current[kLlaDecay] * samplesPerMs * octaves (3.0f * sum[kDstEnvDecay], 3.0f)
+                const float decay = current[kLlaDecay] * samplesPerMs * remembered.envDecayOctaves (octavesOfThree, 3.0f * sum[kDstEnvDecay])
                                   * (envMode == kEnvAd ? state.envScale : 1.0f);
                 state.envValue = goal + (state.envValue - goal) * fallIn (decay);
                 if (envMode == kEnvAdsr)
@@ -320,13 +328,21 @@ namespace vorn::tembra
             state.envStage = kEnvRelease;
 
         const float envVelocity = current[kLlaVelocity];
+        const auto curved = [&remembered, &current] (float value)
+        {
+            const float power = remembered.envCurve ([] (float curve) { return std::exp2 (3.0f * (0.5f - curve)); }, current[kLlaCurve]);
+            // A closed envelope stays at 0 for every curve (the power is always positive), and
+            // the middle curve (power 1) is the envelope itself.
+            if (power == 1.0f)
+                return value;
+            return value == 0.0f && power > 0.0f ? 0.0f : std::pow (value, power);
+        };
         const float env = isOn (current[kLlaOn])
-            ? (envVelocity * state.velocity + 1.0f - envVelocity)
-                  * std::pow (std::max (state.envValue, 0.0f), std::exp2 (3.0f * (0.5f - current[kLlaCurve])))
+            ? (envVelocity * state.velocity + 1.0f - envVelocity) * curved (std::max (state.envValue, 0.0f))
             : 0.0f;
 
         // 8. ESPERA.
-        const float rateFactor = std::exp2 (4.0f * std::clamp (sum[kDstRate], -2.0f, 2.0f));
+        const float rateFactor = remembered.rateOctaves ([] (float s) { return std::exp2 (4.0f * std::clamp (s, -2.0f, 2.0f)); }, sum[kDstRate]);
         const int sync = std::min (choiceOf (current[kEspSync]), kMaxLfoSync);
         const double lfoRate = (sync > 0 ? std::max (bpm, 0.0) / 60.0 / getLfoSyncBeats (sync) : current[kEspRate]) * rateFactor;
         if (resetEdge)
@@ -369,11 +385,11 @@ namespace vorn::tembra
             const auto& degrees = getScale (dirScale);
             pitchMod = quantiseToScale (state.pitch + pitchMod, degrees, dirRoot) - state.pitch;
         }
-        const float pitchSmoothing = 1.0f - std::exp (-kTwoPi * 200.0f / rate);
+        const float pitchSmoothing = remembered.pitchSmoothing ([] (float r) { return 1.0f - std::exp (-kTwoPi * 200.0f / r); }, rate);
         state.pitchModA += (pitchMod - state.pitchModA) * pitchSmoothing;
         state.pitchModB += (state.pitchModA - state.pitchModB) * pitchSmoothing;
         state.pitchMod += (state.pitchModB - state.pitchMod) * pitchSmoothing;
-        const float frequency = clampInto (pitchToHz (state.pitch + current[kTimTune] + 0.5f * current[kTimFine] + state.pitchMod),
+        const float frequency = clampInto (remembered.frequency (pitchToHz, state.pitch + current[kTimTune] + 0.5f * current[kTimFine] + state.pitchMod),
                                            8.0f, 0.45f * rate);
 
         // 10. TIMBRE.
@@ -388,8 +404,9 @@ namespace vorn::tembra
 
         // 11. DC blocker, SUB and TIMBRE LEVEL.
         const float z = state.timbre.blockDc (y, rate);
+        const float sub = current[kTimSub];
         const float timbreOut = isOn (current[kTimOn])
-            ? (z + std::sin (kTwoPi * static_cast<float> (state.timbre.subPhase)) * current[kTimSub] * 0.8f) * current[kTimLevel]
+            ? (sub == 0.0f ? z : z + std::sin (kTwoPi * static_cast<float> (state.timbre.subPhase)) * sub * 0.8f) * current[kTimLevel]
             : 0.0f;
         float x = timbreOut + sum[kDstAudioIn];
 
@@ -402,7 +419,7 @@ namespace vorn::tembra
             const float exponent = std::clamp (5.0f * sum[kDstCutoff] + 6.0f * current[kBocEnv] * env
                                                    + (state.pitch - 60.0f) * current[kBocKeytrack] / 12.0f,
                                                -10.0f, 10.0f);
-            const float cutoff = current[kBocCutoff] * std::exp2 (exponent);
+            const float cutoff = current[kBocCutoff] * remembered.cutoffOctaves ([] (float e) { return std::exp2 (e); }, exponent);
             const float resonance = clampUnit (current[kBocRes] + sum[kDstResonance]);
             const float vowel = clampUnit (current[kBocVowel] + sum[kDstVowel]);
             x = state.bocina.process (choiceOf (current[kBocType]), x, cutoff, resonance, vowel, rate) * current[kBocLevel];
@@ -435,8 +452,8 @@ namespace vorn::tembra
             {
                 const float response = current[kColResponse];
                 const float fall = current[kColDecay] * samplesPerMs * 0.145f * (1.0f + 3.0f * response * (1.0f - state.gateEnv))
-                                 * octaves (3.0f * sum[kDstGateDecay], 3.0f) * state.envScale;
-                state.gateEnv *= fall <= 1.0f ? std::exp (-1.0f) : std::exp (-1.0f / fall);
+                                 * remembered.gateDecayOctaves (octavesOfThree, 3.0f * sum[kDstGateDecay]) * state.envScale;
+                state.gateEnv *= remembered.gateFall ([] (float n) { return n <= 1.0f ? std::exp (-1.0f) : std::exp (-1.0f / n); }, fall);
             }
         }
 
@@ -469,11 +486,15 @@ namespace vorn::tembra
             }
             else
             {
-                const float toneHz = std::min (40.0f * std::exp2 (level * (current[kColTone] * 6.5f + 4.0f)), 0.45f * rate);
-                const float b = 1.0f - std::exp (-kTwoPi * toneHz / rate);
+                const float b = remembered.toneLow ([] (float l, float tone, float r)
+                {
+                    const float toneHz = std::min (40.0f * std::exp2 (l * (tone * 6.5f + 4.0f)), 0.45f * r);
+                    return 1.0f - std::exp (-kTwoPi * toneHz / r);
+                }, level, current[kColTone], rate);
                 state.gateLowA += (driven - state.gateLowA) * b;
                 state.gateLowB += (state.gateLowA - state.gateLowB) * b;
-                colgarOut = gateMode == kGateLpg ? state.gateLowB * std::pow (level, 1.4f) : state.gateLowB;
+                colgarOut = gateMode == kGateLpg ? state.gateLowB * remembered.gatePower ([] (float l) { return std::pow (l, 1.4f); }, level)
+                                                 : state.gateLowB;
             }
             colgarOut *= interpolate (state.rampFrom[kRampGateLevel], current[kColLevel], rampFraction);
         }
@@ -530,7 +551,7 @@ namespace vorn::tembra
         const float gain = isOn (current[kLineOn])
             ? levelNow * levelNow * 1.4f * std::max (0.0f, 1.0f + sum[kDstLineLevel]) * output
             : 0.0f;
-        const auto pan = equalPowerPan (interpolate (state.rampFrom[kRampPan], current[kLinePan], rampFraction) + sum[kDstLinePan]);
+        const auto pan = remembered.pan (equalPowerPan, interpolate (state.rampFrom[kRampPan], current[kLinePan], rampFraction) + sum[kDstLinePan]);
         const float left = gain * pan.left;
         const float right = gain * pan.right;
         const float echoAmount = std::clamp (current[kLineSendA] + sum[kDstEchoSend], 0.0f, 1.0f);

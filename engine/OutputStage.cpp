@@ -33,9 +33,11 @@ namespace vorn::tembra
         {
             if (outputGain != target)
             {
-                outputGain += (target - outputGain) * coefficient;
-                if (std::abs (target - outputGain) <= snap)
-                    outputGain = target;
+                // In single precision the step can fall below half a unit of the gain before the
+                // gain is inside the snap distance (near 2, from about 3e-5 away): a step that no
+                // longer moves it ends the glide as well, so it never stalls short of the target.
+                const float next = outputGain + (target - outputGain) * coefficient;
+                outputGain = next == outputGain || std::abs (target - next) <= snap ? target : next;
             }
             left[s] = softClip (left[s], outputGain);
             if (right != nullptr)

@@ -110,7 +110,7 @@ namespace vorn
 
     void SpaceReverb::prepare (double newSampleRate)
     {
-        sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+        sampleRate = dsp::usableRate (newSampleRate);
 
         preDelay.assign ((size_t) (sampleRate * preDelayBufferSeconds) + 8, 0.0f);
 
@@ -392,11 +392,24 @@ namespace vorn
 
         auto& f = springFilters;
         constexpr int stageStride = kStageHistory * kSprings;
+        static_assert (sizeof (SpringLanes) == sizeof (float) * kSprings);
 
-        for (int s = 0; s < n; ++s)
+        // The front of one sample: size glide, pre-delay, input filters and the four drifting
+        // spring lines read at their two taps. Every tap lies at least two samples behind the
+        // write index, so the next sample's front never reads what this sample writes back:
+        // it can run first, reading `ahead` = 1 sample past the write index that is not yet
+        // advanced.
+        struct Front
         {
+            float size = 0.0f;
+            float u = 0.0f;
+            SpringLanes v {};
+        };
+        const auto front = [&] (int s, int ahead)
+        {
+            Front out;
             smoothSize += (params.size - smoothSize) * sizeCoef;
-            const float size = 0.8f * smoothSize + 0.6f;
+            out.size = 0.8f * smoothSize + 0.6f;
 
             preDelay[(size_t) preWrite] = safeInput (inL, inR, s);
             int preRead = preWrite - preSamples;
@@ -407,9 +420,8 @@ namespace vorn
 
             const float high = highPass (f.inputHigh, highInput, pre);
             const float low = lowPass (f.inputLowB, lowInput, lowPass (f.inputLowA, lowInput, high));
-            const float u = std::tanh (1.6f * low) * 0.625f;
+            out.u = std::tanh (1.6f * low) * 0.625f;
 
-            // Four spring lines: a drifting delay read at two taps.
             std::array<float, kSprings> v {};
             for (size_t j = 0; j < kSprings; ++j)
             {
@@ -424,34 +436,38 @@ namespace vorn
                 }
                 drift.offset += drift.step;
 
-                float delay = (float) (springBaseMs[j] * (double) size * 0.001 * sampleRate) + drift.offset - 1.0f;
+                float delay = (float) (springBaseMs[j] * (double) out.size * 0.001 * sampleRate) + drift.offset - 1.0f;
                 delay = std::min (std::max (delay, 1.0f), maxSpringDelay);
                 const auto* line = springLines[j].data();
-                const float tap1 = dsp::readBehindMasked (line, springMask[j], springWrite[j], 1.0f + delay);
-                const float tap2 = dsp::readBehindMasked (line, springMask[j], springWrite[j], 1.0f + delay + tapSpread[j]);
-                v[j] = (tap1 + 0.2f * tap2) * 0.8333333f + springInputGain[j] * u;
+                const int write = (springWrite[j] + ahead) & springMask[j];
+                const float tap1 = dsp::readBehindMasked (line, springMask[j], write, 1.0f + delay);
+                const float tap2 = dsp::readBehindMasked (line, springMask[j], write, 1.0f + delay + tapSpread[j]);
+                v[j] = (tap1 + 0.2f * tap2) * 0.8333333f + springInputGain[j] * out.u;
             }
+            std::memcpy (&out.v, v.data(), sizeof (out.v));
+            return out;
+        };
 
-            // Dispersion: 80 all-passes stretched over k samples, the four lines side by side in
-            // one vector (element-wise, so each line's arithmetic is exactly the scalar one).
-            const int now = springStage * kSprings;
-            const int then = ((springStage - k) & (kStageHistory - 1)) * kSprings;
-            static_assert (sizeof (SpringLanes) == sizeof (float) * kSprings);
-            SpringLanes x;
-            std::memcpy (&x, v.data(), sizeof (x));
-            for (int stage = 0; stage < kDispersionStages; ++stage)
-            {
-                float* in = springInput.data() + stage * stageStride;
-                float* out = springOutput.data() + stage * stageStride;
-                SpringLanes inThen, outThen;
-                std::memcpy (&inThen, in + then, sizeof (inThen));
-                std::memcpy (&outThen, out + then, sizeof (outThen));
-                const SpringLanes y = -dispersionGain * x + inThen + dispersionGain * outThen;
-                std::memcpy (in + now, &x, sizeof (x));
-                std::memcpy (out + now, &y, sizeof (y));
-                x = y;
-            }
-            std::memcpy (v.data(), &x, sizeof (x));
+        // One dispersion stage of one sample: y = -0.6 x + x[-k] + 0.6 y[-k] over the four lines
+        // side by side in one vector (element-wise, so each line's arithmetic is the scalar one).
+        const auto stage = [] (float* in, float* out, int now, int then, SpringLanes x)
+        {
+            SpringLanes inThen, outThen;
+            std::memcpy (&inThen, in + then, sizeof (inThen));
+            std::memcpy (&outThen, out + then, sizeof (outThen));
+            const SpringLanes y = -dispersionGain * x + inThen + dispersionGain * outThen;
+            std::memcpy (in + now, &x, sizeof (x));
+            std::memcpy (out + now, &y, sizeof (y));
+            return y;
+        };
+        const auto historyAt = [] (int position, int behind) { return ((position - behind) & (kStageHistory - 1)) * kSprings; };
+
+        // The back of one sample: feedback into the spring lines, the chirp line, the mix and
+        // the output filters.
+        const auto back = [&] (int s, const Front& in, SpringLanes dispersed)
+        {
+            std::array<float, kSprings> v {};
+            std::memcpy (v.data(), &dispersed, sizeof (dispersed));
 
             for (size_t j = 0; j < kSprings; ++j)
             {
@@ -461,14 +477,14 @@ namespace vorn
             }
 
             // Chirp line: the input's high part circulating through 16 all-passes.
-            f.chirpInputLow += (u - f.chirpInputLow) * chirpInputCoef;
-            const float chirpDelay = std::min (std::max ((float) (chirpMs * (double) size * 0.001 * sampleRate) - 1.0f, 1.0f), maxChirpDelay);
-            float c = (u - f.chirpInputLow) + dsp::readBehindMasked (chirpLine.data(), chirpMask, chirpWrite, chirpDelay);
-            for (int stage = 0; stage < kChirpStages; ++stage)
+            f.chirpInputLow += (in.u - f.chirpInputLow) * chirpInputCoef;
+            const float chirpDelay = std::min (std::max ((float) (chirpMs * (double) in.size * 0.001 * sampleRate) - 1.0f, 1.0f), maxChirpDelay);
+            float c = (in.u - f.chirpInputLow) + dsp::readBehindMasked (chirpLine.data(), chirpMask, chirpWrite, chirpDelay);
+            for (int st = 0; st < kChirpStages; ++st)
             {
-                const float yv = chirpAllpassGain * c + chirpAllpass[0][(size_t) stage] - chirpAllpassGain * chirpAllpass[1][(size_t) stage];
-                chirpAllpass[0][(size_t) stage] = c;
-                chirpAllpass[1][(size_t) stage] = yv;
+                const float yv = chirpAllpassGain * c + chirpAllpass[0][(size_t) st] - chirpAllpassGain * chirpAllpass[1][(size_t) st];
+                chirpAllpass[0][(size_t) st] = c;
+                chirpAllpass[1][(size_t) st] = yv;
                 c = yv;
             }
             f.chirpDamp += (c - f.chirpDamp) * chirpDampCoef;
@@ -487,6 +503,41 @@ namespace vorn
             }
 
             springStage = (springStage + 1) & (kStageHistory - 1);
+        };
+
+        // With at least two samples between a stage's taps, two samples in a row never touch the
+        // same history cell out of turn, so their 80-stage chains run side by side; each keeps
+        // exactly the arithmetic and order of its own. (A sample's back leaves the next sample's
+        // front untouched, see above.)
+        int s = 0;
+        if (k >= 2)
+        {
+            for (; s + 1 < n; s += 2)
+            {
+                const Front a = front (s, 0);
+                const Front b = front (s + 1, 1);
+                const int nowA = historyAt (springStage, 0), thenA = historyAt (springStage, k);
+                const int nowB = historyAt (springStage + 1, 0), thenB = historyAt (springStage + 1, k);
+                SpringLanes xa = a.v, xb = b.v;
+                for (int d = 0; d < kDispersionStages; ++d)
+                {
+                    float* in = springInput.data() + d * stageStride;
+                    float* out = springOutput.data() + d * stageStride;
+                    xa = stage (in, out, nowA, thenA, xa);
+                    xb = stage (in, out, nowB, thenB, xb);
+                }
+                back (s, a, xa);
+                back (s + 1, b, xb);
+            }
+        }
+        for (; s < n; ++s)
+        {
+            const Front a = front (s, 0);
+            const int now = historyAt (springStage, 0), then = historyAt (springStage, k);
+            SpringLanes x = a.v;
+            for (int d = 0; d < kDispersionStages; ++d)
+                x = stage (springInput.data() + d * stageStride, springOutput.data() + d * stageStride, now, then, x);
+            back (s, a, x);
         }
 
         shimmerFeed = 0.0f;

@@ -36,7 +36,7 @@ namespace vorn
         SpaceReverb (const SpaceReverb&) = delete;
         SpaceReverb& operator= (const SpaceReverb&) = delete;
 
-        // Sizes every buffer for the rate (44100 when not positive) and resets.
+        // Sizes every buffer for the rate (48000 when not a positive number) and resets.
         void prepare (double newSampleRate);
 
         // Zeroes every buffer, history, filter state, write index, phase and drift; keeps the
@@ -85,7 +85,7 @@ namespace vorn
         float shiftOctaveUp() noexcept;
         bool holdsNonFinite() const noexcept;
 
-        double sampleRate = 44100.0;
+        double sampleRate = 48000.0;
 
         std::vector<float> preDelay;
         int preWrite = 0;

@@ -127,13 +127,13 @@ namespace vorn::tembra
             if (index >= n)
                 index -= n;
             const float here = string[(size_t) index];
-            const float next = string[(size_t) ((index + 1) % n)];
+            const float next = string[(size_t) (index + 1 < n ? index + 1 : 0)];
             stringOut = here + (next - here) * between;
 
             const float b = (1.0f - in.color) * 0.55f + 0.05f;
             stringLoop = (1.0f - b) * stringOut + b * stringLoop;
             string[(size_t) stringWrite] = (0.99f + 0.0095f * in.color) * stringLoop;
-            stringWrite = (stringWrite + 1) % n;
+            stringWrite = stringWrite + 1 < n ? stringWrite + 1 : 0;
         }
 
         // The resonators: each a decaying rotation of its (re, im) state.
@@ -184,7 +184,7 @@ namespace vorn::tembra
                 const float d = random.nextFloat() * 2.0f - 1.0f;
                 noiseLow += ((1.0f - h) * 0.95f + 0.05f) * (d - noiseLow);
                 const float q = 80.0f * c * c + 0.7f;
-                const float band = bandState.step (noiseLow, svfGain (in.frequency, in.sampleRate), 1.0f / q).band;
+                const float band = bandState.step (noiseLow, bandGain (svfGain, in.frequency, in.sampleRate), 1.0f / q).band;
                 return 4.0f * band / std::sqrt (q);
             }
 

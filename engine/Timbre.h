@@ -66,6 +66,7 @@ namespace vorn::tembra
         FormantBank vowelFormants;   // the VOCAL model's three filters
         float noiseLow = 0.0f;
         StateVariableFilter bandState;
+        LastResult<2> bandGain;            // BANDA's frequency warp, made again only on a change
 
         float dcIn = 0.0f;
         float dcOut = 0.0f;

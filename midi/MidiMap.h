@@ -49,6 +49,7 @@ namespace vorn
         static constexpr int kNrpnSlots = 128;
         static constexpr int kMaxNrpnNumber = 16383;
         static constexpr std::uint32_t kLearnedFlags = 0xFFF00000u; // range 0..1, absolute
+        static constexpr int kMaxMapNameLength = 256; // a controller map's name, as stored
 
         // One link as the map lists it.
         struct Link
@@ -190,6 +191,31 @@ namespace vorn
         bool loadDefault();
         juce::File defaultFile() const;
         static juce::File controllersFolder();
+
+        //==============================================================================
+        // Controller maps: "*.vornmap" JSON files under controllersFolder() that describe a
+        // hardware controller and what its controls drive in which products.
+        struct LoadResult
+        {
+            bool ok = false;     // at least one link was made
+            int linked = 0;      // links now in the controller-map layer
+            int skipped = 0;     // assignments of the applied templates that cannot be used
+            juce::String name;   // the map's name as loaded
+            juce::String message;
+            bool saved = false;  // "MIDI Map.xml" holds the loaded map
+        };
+
+        // 2 for this product, 1 for every product, 0 for another; an array scores its best.
+        int matchesProduct (const juce::var& product) const;
+        // Whether a parsed map file has a template for this product.
+        bool fitsProduct (const juce::var& json) const;
+        // The fitting map files, ordered naturally by name, ignoring case.
+        std::vector<juce::File> findControllerMaps() const;
+        // Reads a parsed map into the controller-map layer; name stands in for a missing or
+        // empty "name".
+        LoadResult loadControllerMap (const juce::var& json, const juce::String& name);
+        // A map file as JSON: void when it is missing, too large, too deeply nested or no JSON.
+        static juce::var readControllerMapFile (const juce::File& file);
 
         // The product description in Controllers/Products, written only when its text changed.
         juce::File productDescriptionFile() const;

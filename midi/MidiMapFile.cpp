@@ -30,7 +30,6 @@ namespace vorn
         constexpr int kTreeVersion = 2;
         constexpr juce::int64 kMaxFileBytes = 8 * 1024 * 1024;
         constexpr int kMaxXmlDepth = 16;
-        constexpr int kMaxNameLength = 256;
 
         // A property as a finite number; a missing, non-numeric or non-finite value gives the
         // fallback. Properties read from XML arrive as text, those of a tree built in memory as
@@ -269,7 +268,7 @@ namespace vorn
             }
             else if (child.hasType (kControllerMapType))
             {
-                controllerMapName = child[kName].toString().substring (0, kMaxNameLength);
+                controllerMapName = child[kName].toString().substring (0, kMaxMapNameLength);
                 for (const auto l : child)
                     readLink (l, mapLayer, controlChange);
             }

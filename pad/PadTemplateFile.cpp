@@ -15,27 +15,6 @@ namespace vorn::pad
         // parser descends recursively, so the depth is checked before parsing.
         constexpr int kMaxNesting = 16;
 
-        // True when no processing instruction ("<?...?>") follows the start of the root
-        // element. JUCE's parser loops for ever on one inside an element that is followed by
-        // text, and a template file has none past its XML declaration.
-        bool instructionsOnlyBeforeRoot (const juce::String& text)
-        {
-            auto p = text.getCharPointer();
-            for (;;)
-            {
-                p.incrementToEndOfWhitespace();
-                const bool instruction = p.compareUpTo (juce::CharPointer_ASCII ("<?"), 2) == 0;
-                const bool comment = p.compareUpTo (juce::CharPointer_ASCII ("<!--"), 4) == 0;
-                if (! instruction && ! comment)
-                    break;
-                const int end = p.indexOf (juce::CharPointer_ASCII (instruction ? "?>" : "-->"));
-                if (end < 0)
-                    return true; // unterminated: the parser finds no root and gives up
-                p += end + (instruction ? 2 : 3);
-            }
-            return p.indexOf (juce::CharPointer_ASCII ("<?")) < 0;
-        }
-
         // True when the element nesting of the text stays within maxDepth. Counts start tags
         // that are not closed in themselves, skipping comments, CDATA sections, declarations and
         // quoted attribute values; it over-counts rather than under-counts.
@@ -108,6 +87,23 @@ namespace vorn::pad
             return true;
         }
 
+        // True when a "<?" follows the start of the first element. JUCE's parser skips a
+        // processing instruction met between elements, finds text after it, steps back to before
+        // it and starts again, for ever; a template file has none past its XML declaration.
+        bool hasInstructionInside (const juce::String& text)
+        {
+            auto p = text.getCharPointer();
+            for (;;)
+            {
+                const int at = p.indexOf ((juce::juce_wchar) '<');
+                if (at < 0)
+                    return false;
+                p += at + 1;
+                if (*p != '?' && *p != '!')
+                    return p.indexOf (juce::CharPointer_ASCII ("<?")) >= 0;
+            }
+        }
+
         // True when the bytes hold nothing but blanks and line ends.
         bool isBlank (const juce::MemoryBlock& bytes)
         {
@@ -145,7 +141,7 @@ namespace vorn::pad
         out.clear();
         if (text.trim().isEmpty())
             return true;
-        if (text.containsIgnoreCase ("<!DOCTYPE") || ! instructionsOnlyBeforeRoot (text) || ! nestingWithin (text, kMaxNesting))
+        if (text.containsIgnoreCase ("<!DOCTYPE") || hasInstructionInside (text) || ! nestingWithin (text, kMaxNesting))
             return false;
 
         const auto root = juce::parseXML (text);
@@ -171,9 +167,12 @@ namespace vorn::pad
         if (file.isDirectory() || file.getSize() > kMaxTemplateFileBytes)
             return false;
 
-        juce::MemoryBlock bytes;
-        if (! file.loadFileAsData (bytes))
+        // At most one byte past the cap is read, whatever the path names (a device, a pipe).
+        juce::FileInputStream in (file);
+        if (! in.openedOk())
             return false;
+        juce::MemoryBlock bytes;
+        in.readIntoMemoryBlock (bytes, (::ssize_t) kMaxTemplateFileBytes + 1);
         if (bytes.getSize() > (size_t) kMaxTemplateFileBytes)
             return false;
         if (isBlank (bytes))

@@ -48,6 +48,7 @@ void VornTembraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         midiMap->midiStage (midi, midiScratch, channel.load(), programChange.load());
 
     const auto transport = readTransport();
+    ferry.crossBlock (controls, params, morphIn, morphOut, n, transport, getSampleRate(), engine.standalonePpq);
 
     const float* sideChainSamples = mixSideChain (buffer, n);
     const auto targets = lineTargets (buffer, n);

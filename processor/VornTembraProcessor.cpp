@@ -52,6 +52,7 @@ VornTembraProcessor::VornTembraProcessor()
 
 VornTembraProcessor::~VornTembraProcessor()
 {
+    alive->store (false);
     stopTimer();
     parameters.isDrivenElsewhere = nullptr;
 
@@ -116,18 +117,6 @@ juce::AudioProcessorEditor* VornTembraProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-// Host programs: one program until the factory list is offered to hosts.
-int VornTembraProcessor::getNumPrograms() { return 1; }
-int VornTembraProcessor::getCurrentProgram() { return 0; }
-void VornTembraProcessor::setCurrentProgram (int) {}
-const juce::String VornTembraProcessor::getProgramName (int) { return {}; }
-void VornTembraProcessor::changeProgramName (int, const juce::String&) {}
-
-// The host state is written and read by the state tree code; until then a state is empty and
-// reading one changes nothing.
-void VornTembraProcessor::getStateInformation (juce::MemoryBlock&) {}
-void VornTembraProcessor::setStateInformation (const void*, int) {}
-
 bool VornTembraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     if (! layouts.inputBuses.isEmpty())
@@ -155,6 +144,7 @@ void VornTembraProcessor::timerCallback()
     if (messages == nullptr || ! messages->isThisTheMessageThread())
         return;
 
+    runMidi();
     takeRecorded();
     catchUpWithEngine();
 }

@@ -5,6 +5,7 @@
 #include "model/ParamTable.h"
 #include "model/Pattern.h"
 #include "pad/PadEngine.h"
+#include "processor/Ferry.h"
 #include "processor/ParameterTree.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -181,6 +182,47 @@ public:
     // The 440 plain parameter values as the parameters hold them now.
     Controls currentValues() const;
 
+    // Presets, kits and sequences ------------------------------------------------------------
+    // Message thread. Each apply is one undo step, also when nothing changes; it keeps MIDI IN,
+    // TEMPO, the VAIVÉN controls and PATTERN CHANGE, and ends an adjustable RANDOM roll. The
+    // callers report what happened.
+
+    enum class FileKind : int { preset = 0, kit, sequence };
+
+    // Applies factory preset index as a preset; false, changing nothing, outside the list.
+    bool loadFactoryPreset (int index);
+    // Applies a user file of any kind as a preset named after the file; false, changing
+    // nothing, when the file cannot be read.
+    bool loadPresetFile (juce::File const& file);
+    // Every parameter but SEQUENCER, SWING and the kept ones, and the cords; the steps stay.
+    void applyKit (Controls const& values, vorn::tembra::Cords const& cords, juce::String const& name);
+    // SEQUENCER, SWING and the pattern; the sound and the cords stay.
+    void applySequence (Controls const& values, vorn::tembra::Pattern const& pattern, juce::String const& name);
+    // Reads a preset, kit or sequence file without changing the live state: the parameter
+    // defaults overwritten by the file's values, and the live Held with the file's pattern,
+    // cords, kit and sequence names. False, filling in nothing, for a file that is missing, too
+    // large, not in the plain XML form the instrument writes, or not a state of this instrument.
+    bool readPresetFile (juce::File const& file, Controls& values, Held& held);
+    // Writes the state as a file of the kind, its presetName the file's name; false when the
+    // folder cannot be made or the file not written.
+    bool writePresetFile (juce::File const& file, FileKind kind);
+    static juce::File getUserPresetFolder();
+    static juce::File getUserKitFolder();
+    static juce::File getUserSequenceFolder();
+    // ".tembra", ".tembrakit", ".tembraseq".
+    static juce::String fileExtension (FileKind kind);
+
+    // Drops the RANDOM roll memory: nothing to go back to, no live amount to drag.
+    void endRandomRoll();
+
+    // MIDI follow-up -------------------------------------------------------------------------
+    // The message thread's half of MIDI control, first in every timer tick: learned links and
+    // learn hints, program changes and the nine MIDI actions, told through onStatus.
+    void runMidi();
+    // The action name, "PAD X".."PAD W" or the parameter's upper-cased name; empty otherwise.
+    juce::String describeMidiTarget (int target) const;
+    static juce::String getMidiActionName (int action);
+
     // The menu group of a pad target position: "LINE n", "LARGA DISTANCIA", "OUTPUT" or "PLAY";
     // empty outside the list.
     std::function<juce::String (int)> targetGroupName;
@@ -199,6 +241,26 @@ public:
     std::optional<vorn::tembra::Pattern> patternClipboard;
     std::optional<Held> strokeSnapshot;
     std::array<std::optional<Shore>, 8> shores;
+
+    // VAIVÉN and the host state --------------------------------------------------------------
+    // The shores' hand-over to the audio thread and the crossing processBlock runs with it.
+    vorn::vaiven::Ferry ferry;
+    // Installs the eight shores (slot 0 stands for the knobs) and hands B..H to the ferry.
+    void putShores (std::array<std::optional<Shore>, 8> const& s);
+    // Replaces the shores as one undo step named after label; an empty label joins the open one.
+    void changeShores (std::array<std::optional<Shore>, 8> const& s, juce::String const& label);
+    // The parameter tree with the Held's names, selected line, pattern and cords: what the host
+    // state and the user's preset, kit and sequence files store.
+    juce::ValueTree makeStateTree();
+    // Reads the pattern, cords, kit and sequence names of such a tree into the live Held.
+    void readHeldTree (juce::ValueTree const& tree);
+    // The last state written or read, given to a host that asks off the message thread while
+    // the message thread cannot be reached.
+    juce::CriticalSection lastStateLock;
+    juce::MemoryBlock lastState;
+    // Cleared when the processor goes: a state read left for the message thread to run later
+    // looks at it first.
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
     std::vector<float> morphIn, morphOut;
     std::optional<std::array<float, numParams>> rollOriginalValues;
     std::optional<Held> rollOriginalHeld;

@@ -193,3 +193,20 @@ TEST (Echo, nothingRunsBeforePrepare)
     EXPECT_EQ (left, std::vector<float> (64, 0.5f));
     EXPECT_EQ (right, std::vector<float> (64, 0.5f));
 }
+
+TEST (Echo, aRateThatIsNotAPositiveNumberPreparesFortyEightKilohertzLines)
+{
+    struct Case { double rate; double expected; };
+    const Case cases[] = {
+        { 0.0, 48000.0 }, { -44100.0, 48000.0 }, { std::nan (""), 48000.0 },
+        { std::numeric_limits<double>::infinity(), 48000.0 }, { 96000.0, 96000.0 }, { 22050.0, 22050.0 },
+    };
+    for (const auto& c : cases)
+    {
+        Echo echo;
+        echo.prepare (c.rate);
+        EXPECT_EQ (echo.lineLength(), (int) (c.expected * 4.0) + 16) << c.rate;
+        // 1/4 at 120 BPM is half a second at the rate the lines were made for.
+        EXPECT_DOUBLE_EQ (echo.targetDelay (makeParams (Echo::typeTape, 1.0, 120.0, 0.5f)), 0.5 * c.expected) << c.rate;
+    }
+}

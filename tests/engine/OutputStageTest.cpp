@@ -54,6 +54,8 @@ TEST (OutputStage, aGainChangeSettlesWithinItsSmoothingTime)
     for (int i = 0; i < 14; ++i)
         output.process (block.data(), nullptr, 480, 6.0f, kRate);
     EXPECT_NEAR (output.outputGain, to, 1.0e-4f * to);
+    // Within 1e-5 of the target it snaps onto it, so the glide ends rather than creeping on.
+    EXPECT_EQ (output.outputGain, to);
 }
 
 TEST (OutputStage, aNegativeGainTakesTheNextTargetAtOnceAndBelowMinus100dBIsSilence)
@@ -76,4 +78,19 @@ TEST (OutputStage, aNonFiniteSampleLeavesAsSilence)
     EXPECT_EQ (left[0], 0.0f);
     EXPECT_EQ (left[1], 1.0f);
     EXPECT_FLOAT_EQ (left[2], std::tanh (0.3f));
+}
+
+TEST (OutputStage, everyGlideEndsExactlyOnItsTarget)
+{
+    struct Case { float fromDb, toDb; };
+    const Case cases[] = { { -24.0f, 6.0f }, { 6.0f, -24.0f }, { 0.0f, 6.0f }, { 0.0f, -3.0f }, { -6.0f, 0.0f }, { 5.5f, 6.0f } };
+    for (const auto& c : cases)
+    {
+        OutputStage output;
+        std::vector<float> block (480, 0.0f);
+        output.process (block.data(), nullptr, 480, c.fromDb, kRate);
+        for (int i = 0; i < 40; ++i)   // 400 ms, forty smoothing times
+            output.process (block.data(), nullptr, 480, c.toDb, kRate);
+        EXPECT_EQ (output.outputGain, std::pow (10.0f, c.toDb / 20.0f)) << c.fromDb << " to " << c.toDb;
+    }
 }

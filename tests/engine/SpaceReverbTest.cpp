@@ -246,3 +246,54 @@ TEST (SpaceReverb, prepareAtAnotherRateKeepsEveryTypeFiniteAtTheLargestSize)
             EXPECT_GT (e, 0.0) << rate << " " << type;
         }
 }
+
+TEST (SpaceReverb, aRateThatIsNotAPositiveNumberPreparesFortyEightKilohertz)
+{
+    struct Case { double rate; double expected; };
+    const Case cases[] = {
+        { 0.0, 48000.0 }, { -44100.0, 48000.0 }, { std::nan (""), 48000.0 },
+        { std::numeric_limits<double>::infinity(), 48000.0 }, { 96000.0, 96000.0 },
+    };
+    for (const auto& c : cases)
+    {
+        vorn::SpaceReverb reverb;
+        EXPECT_EQ (reverb.getSampleRate(), 48000.0);
+        reverb.prepare (c.rate);
+        EXPECT_TRUE (reverb.isPrepared()) << c.rate;
+        EXPECT_EQ (reverb.getSampleRate(), c.expected) << c.rate;
+    }
+}
+
+TEST (SpaceReverb, everyTypeGivesTheSameOutputHoweverTheBlocksAreCut)
+{
+    // One sample at a time, odd lengths and long blocks must all render the same samples: no
+    // state may be read out of turn, whatever is worked out several samples at once. SIZE stays
+    // at its starting 0.5: SPRING takes its loop gains from the size at each block start, so a
+    // gliding size would rightly differ between cuts.
+    struct Case { int type; double rate; };
+    const Case cases[] = {
+        { vorn::SpaceReverb::typeSpring, 48000.0 }, { vorn::SpaceReverb::typeSpring, 8000.0 },
+        { vorn::SpaceReverb::typeSpring, 96000.0 }, { vorn::SpaceReverb::typeSpring, 384000.0 },
+        { vorn::SpaceReverb::typeHall, 48000.0 }, { vorn::SpaceReverb::typeShimmer, 48000.0 },
+        { vorn::SpaceReverb::typeCloud, 44100.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "type " << c.type << " at " << c.rate);
+        const auto input = noiseBurst ((size_t) (c.rate * 0.15), (size_t) (c.rate * 0.02), 21);
+        const auto params = makeParams (c.type, 0.5f, 3.0f);
+        std::vector<vorn::tembra::test::Stereo> outs;
+        for (const int block : { 1, 7, 256, 1000 })
+        {
+            vorn::SpaceReverb reverb;
+            reverb.prepare (c.rate);
+            outs.push_back (vorn::tembra::test::renderEffect (reverb, input, params, block));
+        }
+        EXPECT_GT (energy (outs[0], 0, input.size()), 1.0e-3);
+        for (size_t i = 1; i < outs.size(); ++i)
+        {
+            EXPECT_EQ (outs[i].left, outs[0].left) << i;
+            EXPECT_EQ (outs[i].right, outs[0].right) << i;
+        }
+    }
+}

@@ -289,9 +289,13 @@ namespace vorn::test
         const juce::String tooDeep = juce::String::repeatedString ("<a>", 200000);
         const juce::String tooLarge = "<MIDI_MAP><LINK channel=\"1\" cc=\"1\" param=\"l1Level\"/>"
                                       + juce::String::repeatedString (" ", 9 * 1024 * 1024) + "</MIDI_MAP>";
+        // Nesting that a count of tags alone misses: "/>" inside values and text.
+        const juce::String hiddenDeep = juce::String::repeatedString ("<a x=\"/>\">/>", 200000);
         const juce::String cases[] = {
             "",
             "not xml at all",
+            hiddenDeep,
+            "<!DOCTYPE M [<!ENTITY a \"x&a;\">]><MIDI_MAP name=\"&a;\"/>",
             "<MIDI_MAP><LINK channel=\"1\" cc=\"1\" param=\"l1Level\"",
             "<OTHER><LINK channel=\"1\" cc=\"1\" param=\"l1Level\"/></OTHER>",
             "<!DOCTYPE x SYSTEM \"/etc/passwd\"><MIDI_MAP>&x;</MIDI_MAP>",
@@ -337,17 +341,20 @@ namespace vorn::test
         EXPECT_EQ (file.getLastModificationTime(), old);
     }
 
-    TEST (MidiMapFileReader, NestingDepthIsCountedFromTheTags)
+    TEST (MidiMapFileReader, NestingDepthIsCountedFromTheTagsOfThePlainFormOnly)
     {
         const std::pair<const char*, int> cases[] = {
-            { "", 0 },
+            { "", -1 },
             { "<a/>", 1 },
-            { "<?xml version=\"1.0\"?><!-- c --><a><b/><c><d></d></c></a>", 3 },
+            { "<?xml version=\"1.0\"?><a><b/><c><d></d></c></a>", 3 },
+            { "<?xml version=\"1.0\"?><!-- c --><a><b/><c><d></d></c></a>", -1 }, // no comments
             { "<a><b><c/></b><b/></a>", 3 },
-            { "<a><a><a><a>", 4 },
+            { "<a><a><a><a>", -1 },                                              // never closed
+            { "<a x=\"/>\"><a x=\"/>\"><a/></a></a>", 3 },                         // closers in quotes
+            { "<a>/><a>/><a/></a></a>", 3 },                                     // and in text
         };
         for (const auto& [text, depth] : cases)
-            EXPECT_EQ (xmlElementDepth (text), depth) << text;
+            EXPECT_EQ (plainXmlDepth (text), depth) << text;
     }
 
     //==============================================================================

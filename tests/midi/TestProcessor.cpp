@@ -1,33 +1,12 @@
 #include "TestProcessor.h"
 
-#include "model/ParamTable.h"
-
 namespace vorn::test
 {
     TestProcessor::TestProcessor()
+        : TableProcessor (tableLayout())
     {
-        for (int i = 0; i < tembra::kNumParams; ++i)
-        {
-            const auto& row = tembra::getParamSpec (i);
-            const juce::ParameterID id (row.id, 1);
-            std::unique_ptr<juce::RangedAudioParameter> p;
-            if (row.isSwitch())
-                p = std::make_unique<juce::AudioParameterBool> (id, row.name, row.defaultValue >= 0.5f);
-            else if (row.isChoice())
-                p = std::make_unique<juce::AudioParameterChoice> (id, row.name, row.choices, (int) row.defaultValue);
-            else
-                p = std::make_unique<juce::AudioParameterFloat> (id, row.name, juce::NormalisableRange<float> (row.min, row.max), row.defaultValue);
-            params.push_back (p.get());
-            addParameter (p.release());
-        }
-
-        for (const char* axis : { "X", "Y", "Z", "W" })
-        {
-            auto p = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID (juce::String ("pad") + axis, 1),
-                                                                  juce::String ("WXYZ ") + axis, 0.0f, 1.0f, 0.0f);
-            params.push_back (p.get());
-            addParameter (p.release());
-        }
+        for (auto* p : getParameters())
+            params.push_back (dynamic_cast<juce::RangedAudioParameter*> (p));
     }
 
     juce::File karvolabFolder()

@@ -7,57 +7,9 @@ namespace vorn::pad::test
     namespace
     {
         using vorn::tembra::ParamSpec;
-        constexpr int kReal = ParamSpec::kindReal, kInteger = ParamSpec::kindInteger, kSwitch = ParamSpec::kindSwitch;
+        constexpr int kReal = ParamSpec::kindReal, kInteger = ParamSpec::kindInteger;
         // TEMPO and the VAIVÉN controls are not played by the pad.
         constexpr int kFirstUnplayable = vorn::tembra::kTempo, kLastUnplayable = vorn::tembra::kVaivenPadY;
-
-        std::unique_ptr<juce::RangedAudioParameter> tableParameter (int index)
-        {
-            const auto& spec = vorn::tembra::getParamSpec (index);
-            const juce::ParameterID id { spec.id, 1 };
-            if (spec.kind == kReal)
-            {
-                juce::NormalisableRange<float> range (spec.min, spec.max);
-                if (spec.min < spec.centre && spec.centre < spec.max)
-                    range.setSkewForCentre (spec.centre);
-                return std::make_unique<juce::AudioParameterFloat> (
-                    id, spec.name, range, spec.defaultValue, juce::AudioParameterFloatAttributes().withLabel (spec.unit));
-            }
-            if (spec.kind == kInteger)
-                return std::make_unique<juce::AudioParameterInt> (id, spec.name, (int) spec.min, (int) spec.max,
-                                                                  (int) spec.defaultValue);
-            if (spec.kind == kSwitch)
-                return std::make_unique<juce::AudioParameterBool> (id, spec.name, spec.defaultValue >= 0.5f);
-            return std::make_unique<juce::AudioParameterChoice> (id, spec.name, spec.choices, (int) spec.defaultValue);
-        }
-    }
-
-    TestProcessor::TestProcessor (Layout layout)
-        : AudioProcessor (BusesProperties()),
-          parameters (*this, &undoManager, "VORN_TEMBRA", std::move (layout))
-    {
-    }
-
-    void addPadParameters (Layout& layout)
-    {
-        const float defaults[] { 0.5f, 0.5f, 0.0f, 0.0f };
-        for (int axis = 0; axis < Engine::kNumAxes; ++axis)
-        {
-            const auto letter = axisLetter (axis);
-            layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "pad" + letter, 1 },
-                                                                     "WXYZ " + letter,
-                                                                     juce::NormalisableRange<float> (0.0f, 1.0f),
-                                                                     defaults[axis]));
-        }
-    }
-
-    Layout tableLayout()
-    {
-        Layout layout;
-        for (int i = 0; i < vorn::tembra::kNumParams; ++i)
-            layout.add (tableParameter (i));
-        addPadParameters (layout);
-        return layout;
     }
 
     //==============================================================================================

@@ -2,6 +2,7 @@
 
 #include "pad/PadEngine.h"
 #include "pad/PadNames.h"
+#include "support/TableProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -13,39 +14,10 @@
 // A small processor holding a parameter tree, and a pad engine on it whose clock the test drives.
 namespace vorn::pad::test
 {
-    using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
-
-    class TestProcessor : public juce::AudioProcessor
-    {
-    public:
-        explicit TestProcessor (Layout layout);
-
-        const juce::String getName() const override { return "PAD TEST"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        double getTailLengthSeconds() const override { return 0.0; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-
-        juce::UndoManager undoManager { 60000, 50 };
-        juce::AudioProcessorValueTreeState parameters;
-    };
-
-    // The four pad parameters "padX", "padY", "padZ", "padW" (defaults 0.5, 0.5, 0, 0).
-    void addPadParameters (Layout& layout);
-
-    // The 440 rows of the real parameter table, then the four pad parameters.
-    Layout tableLayout();
+    using vorn::test::addPadParameters;
+    using vorn::test::Layout;
+    using vorn::test::tableLayout;
+    using TestProcessor = vorn::test::TableProcessor;
 
     // Counts the change gestures begun and ended on parameters.
     struct GestureCounter : juce::AudioProcessorParameter::Listener

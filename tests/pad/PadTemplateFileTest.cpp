@@ -103,7 +103,8 @@ namespace
 
     TEST_F (PadTemplateFile, anyRootAndChildTagIsReadAndMissingAttributesTakeDefaults)
     {
-        writeText (file, "<OTHER><THING name=\"  A  \" corners=\"yes\" t0=\"l1Level\" d2=\" true\"/>"
+        // Instructions before the root are skipped.
+        writeText (file, "<?xml version=\"1.0\"?><?editor kept?><OTHER><THING name=\"  A  \" corners=\"yes\" t0=\"l1Level\" d2=\" true\"/>"
                          "some text<X/><TEMPLATE name=\"B\" corners=\"0\" c3=\"echoLevel\" d3=\"Y\"/></OTHER>");
         const auto templates = rig.engine->userTemplates();
         ASSERT_EQ (templates.size(), 3u);
@@ -158,8 +159,9 @@ namespace
         const juce::String deep = juce::String::repeatedString ("<a>", 100000) + juce::String::repeatedString ("</a>", 100000);
         const juce::String entities = "<!DOCTYPE r [<!ENTITY a \"&a;&a;\">]><r><t name=\"&a;\"/></r>";
         const juce::String oversized = "<r>" + juce::String::repeatedString ("<t name=\"x\"/>", 90000) + "</r>";
-        // JUCE's parser loops for ever on a processing instruction followed by text inside an
-        // element: such a file must be refused before it is parsed.
+        const juce::String deepBehindValues = "<r>" + juce::String::repeatedString ("<t name=\"/>\">", 60000);
+        const juce::String instructionInside = "<PADTEMPLATES><TEMPLATE name=\"A\"/><?x?>text</PADTEMPLATES>";
+        // One right behind the declaration and the list's start, before any template.
         const juce::String instruction = "<?xml version=\"1.0\"?><PADTEMPLATES><?x?>text<TEMPLATE name=\"A\"/></PADTEMPLATES>";
 
         struct Case { const char* what; juce::MemoryBlock bytes; };
@@ -171,7 +173,9 @@ namespace
             { "nested too deep", juce::MemoryBlock (deep.toRawUTF8(), deep.getNumBytesAsUTF8()) },
             { "with entity declarations", juce::MemoryBlock (entities.toRawUTF8(), entities.getNumBytesAsUTF8()) },
             { "larger than the cap", juce::MemoryBlock (oversized.toRawUTF8(), oversized.getNumBytesAsUTF8()) },
-            { "a processing instruction inside the list", juce::MemoryBlock (instruction.toRawUTF8(), instruction.getNumBytesAsUTF8()) },
+            { "nested too deep behind quoted values", juce::MemoryBlock (deepBehindValues.toRawUTF8(), deepBehindValues.getNumBytesAsUTF8()) },
+            { "a processing instruction inside an element", juce::MemoryBlock (instructionInside.toRawUTF8(), instructionInside.getNumBytesAsUTF8()) },
+            { "a processing instruction before the first template", juce::MemoryBlock (instruction.toRawUTF8(), instruction.getNumBytesAsUTF8()) },
         };
 
         for (const auto& c : cases)
@@ -235,6 +239,19 @@ namespace
         EXPECT_TRUE (rig.engine->userTemplates().empty());
         EXPECT_FALSE (rig.engine->writeUserTemplates ({ make ("NEW", false, 0) }));
         EXPECT_TRUE (file.isDirectory());
+    }
+
+    TEST_F (PadTemplateFile, aFileThatNeverEndsIsReadOnlyUpToTheCap)
+    {
+        // A device that reports no size and never runs dry, standing where the file should be.
+        const juce::File endless ("/dev/zero");
+        ASSERT_TRUE (endless.exists());
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (endless.createSymbolicLink (file, false));
+
+        EXPECT_TRUE (rig.engine->userTemplates().empty());
+        EXPECT_FALSE (rig.engine->writeUserTemplates ({ make ("NEW", false, 0) }));
+        EXPECT_TRUE (file.isSymbolicLink());
     }
 
     TEST_F (PadTemplateFile, aFileWithAByteOrderMarkIsRead)

@@ -102,3 +102,72 @@ TEST_F (Allocation, theAudioCallbackAllocatesNothingWithMidiAutomationAndLineOut
     EXPECT_TRUE (processor->engine.playing.load());
     EXPECT_GT (vorn::test::peak (buffer, 2), 1.0e-4f);   // line 1 on its own bus
 }
+
+TEST_F (Allocation, theCrossingAllocatesNothingInAnyModeAlsoWhenNewShoresArrive)
+{
+    midi.ensureSize (4096);
+    using Shores = std::array<std::optional<VornTembraProcessor::Shore>, 8>;
+
+    // B..H stored, every carried value away from the knobs.
+    Shores shores;
+    for (int place = 1; place < vorn::vaiven::kPlaces; ++place)
+    {
+        VornTembraProcessor::Shore shore;
+        for (int j = 0; j < VornTembraProcessor::numParams; ++j)
+            shore.values[(size_t) j] = processor->params[(size_t) j]->convertFrom0to1 ((float) place / 8.0f);
+        shores[(size_t) place] = shore;
+    }
+    processor->putShores (shores);
+
+    const auto setNormalised = [this] (int index, float plain)
+    {
+        auto& parameter = *processor->params[(size_t) index];
+        vorn::test::automate (parameter, parameter.convertTo0to1 (plain));
+    };
+
+    struct Mode
+    {
+        const char* what;
+        float pad, tide, shape, crossing;
+    };
+    const Mode modes[] = {
+        { "hand glide", 0, 0, 0, 3 }, { "hand at once", 0, 0, 0, 0 },
+        { "tide swell", 0, 1, 0, 0 }, { "tide held stay", 0, 1, 3, 0 },
+        { "pad glide", 1, 0, 0, 2 },  { "pad on the tide", 1, 1, 2, 0 },
+    };
+
+    setNormalised (vorn::tembra::kVaivenOn, 1.0f);
+    setNormalised (vorn::tembra::kVaivenRoute, 6.0f);
+    for (int i = 0; i < 40; ++i)
+        block (i);
+
+    long allocations = 0;
+    int index = 40;
+    for (const auto& mode : modes)
+    {
+        SCOPED_TRACE (mode.what);
+        setNormalised (vorn::tembra::kVaivenPad, mode.pad);
+        setNormalised (vorn::tembra::kVaivenTide, mode.tide);
+        setNormalised (vorn::tembra::kVaivenTideShape, mode.shape);
+        setNormalised (vorn::tembra::kVaivenCrossing, mode.crossing);
+
+        // A new set of shores between two blocks: the next block takes it over.
+        shores[2].reset();
+        std::swap (shores[1], shores[7]);
+        processor->putShores (shores);
+
+        for (int i = 0; i < 30; ++i, ++index)
+        {
+            setNormalised (vorn::tembra::kVaivenPos, (float) (i % 10) / 9.0f);
+            setNormalised (vorn::tembra::kVaivenPadX, (float) (i % 7) / 6.0f);
+            const vorn::test::AllocationCounter counter;
+            block (index);
+            allocations += counter.count();
+        }
+
+        // The block crossed with the set just handed over.
+        EXPECT_EQ (processor->ferry.seenGeneration, processor->ferry.sentGeneration);
+        EXPECT_EQ (processor->ferry.audioPresent[2], false);
+    }
+    EXPECT_EQ (allocations, 0);
+}

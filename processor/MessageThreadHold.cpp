@@ -1,0 +1,67 @@
+#include "processor/MessageThreadHold.h"
+
+#include <juce_events/juce_events.h>
+
+namespace vorn::tembra
+{
+    namespace
+    {
+        // Gives up a wait for the message manager lock once the time has passed.
+        class LockWatchdog : public juce::Thread
+        {
+        public:
+            LockWatchdog (const juce::MessageManager::Lock& lockToAbort, int waitMs)
+                : juce::Thread ("VORN TEMBRA state wait"), lock (lockToAbort), timeoutMs (waitMs)
+            {
+            }
+
+            ~LockWatchdog() override { finish(); }
+
+            void run() override
+            {
+                if (! done.wait (timeoutMs))
+                    lock.abort();
+            }
+
+            // Ends the watch and waits for the thread, so it never touches the lock afterwards.
+            void finish()
+            {
+                done.signal();
+                stopThread (-1);
+            }
+
+        private:
+            const juce::MessageManager::Lock& lock;
+            const int timeoutMs;
+            juce::WaitableEvent done;
+        };
+    }
+
+    bool runWithMessageThreadHeld (const std::function<void()>& work, int timeoutMs)
+    {
+        auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+        if (messages == nullptr || messages->isThisTheMessageThread()
+            || messages->currentThreadHasLockedMessageManager())
+        {
+            work();
+            return true;
+        }
+
+        const juce::MessageManager::Lock lock;
+        bool gained = false;
+        {
+            LockWatchdog watchdog (lock, timeoutMs);
+            if (! watchdog.startThread())
+                return false;
+            gained = lock.tryEnter();
+            watchdog.finish();
+        }
+
+        if (! gained)
+            return false;
+
+        work();
+        lock.exit();
+        return true;
+    }
+}

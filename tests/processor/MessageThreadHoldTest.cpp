@@ -1,0 +1,166 @@
+#include "processor/MessageThreadHold.h"
+
+#include "StateRig.h"
+
+#include <atomic>
+
+// JUCE's own step of its Linux message loop; the build forbids the modal loops whose public
+// form would pump messages for a test.
+namespace juce
+{
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace vorn::test
+{
+    namespace
+    {
+        // A thread that runs one job once.
+        class Worker : public juce::Thread
+        {
+        public:
+            explicit Worker (std::function<void()> jobToRun) : juce::Thread ("test worker"), job (std::move (jobToRun)) {}
+            ~Worker() override { stopThread (-1); }
+
+            void run() override
+            {
+                job();
+                done.store (true);
+            }
+
+            std::function<void()> job;
+            std::atomic<bool> done { false };
+        };
+
+        // Delivers messages on this, the message thread, until flag is set or ten seconds passed.
+        void pumpUntil (const std::atomic<bool>& flag)
+        {
+            const auto end = juce::Time::getMillisecondCounter() + 10000;
+            while (! flag.load() && juce::Time::getMillisecondCounter() < end)
+                if (! juce::dispatchNextMessageOnSystemQueue (true))
+                    juce::Thread::sleep (1);
+        }
+
+        void pumpPending()
+        {
+            for (int i = 0; i < 100 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+            {
+            }
+        }
+
+        TEST (MessageThreadHold, OnTheMessageThreadTheWorkRunsAtOnce)
+        {
+            bool ran = false;
+            EXPECT_TRUE (tembra::runWithMessageThreadHeld ([&ran] { ran = true; }, 10));
+            EXPECT_TRUE (ran);
+        }
+
+        TEST (MessageThreadHold, AnotherThreadRunsItsWorkWhileTheMessageThreadWaits)
+        {
+            std::atomic<bool> messageRan { false }, seenDuringWork { true }, held { false };
+
+            Worker worker ([&]
+            {
+                held.store (tembra::runWithMessageThreadHeld ([&]
+                {
+                    // A message posted now is not delivered until the work is over.
+                    juce::MessageManager::callAsync ([&messageRan] { messageRan.store (true); });
+                    juce::Thread::sleep (50);
+                    seenDuringWork.store (messageRan.load());
+                }, 5000));
+            });
+            ASSERT_TRUE (worker.startThread());
+            pumpUntil (worker.done);
+            pumpUntil (messageRan);
+
+            EXPECT_TRUE (held.load());
+            EXPECT_FALSE (seenDuringWork.load());
+            EXPECT_TRUE (messageRan.load());
+        }
+
+        TEST (MessageThreadHold, AMessageThreadThatNeverComesRoundEndsTheWaitWithoutTheWork)
+        {
+            std::atomic<bool> ran { false }, held { true };
+            Worker worker ([&] { held.store (tembra::runWithMessageThreadHeld ([&ran] { ran.store (true); }, 50)); });
+            ASSERT_TRUE (worker.startThread());
+
+            // The message thread waits for the worker instead of dispatching.
+            EXPECT_TRUE (worker.waitForThreadToExit (10000));
+            EXPECT_FALSE (held.load());
+            EXPECT_FALSE (ran.load());
+
+            // The message that was posted for the lock is harmless afterwards.
+            pumpPending();
+        }
+
+        using HostStateThreads = StateTest;
+
+        TEST_F (HostStateThreads, AStateAskedOffTheMessageThreadIsTheSameAsOnIt)
+        {
+            auto p = newProcessor();
+            fillRichState (*p);
+            const auto onMessageThread = saveState (*p);
+
+            juce::MemoryBlock offThread;
+            Worker worker ([&] { p->getStateInformation (offThread); });
+            ASSERT_TRUE (worker.startThread());
+            pumpUntil (worker.done);
+
+            ASSERT_TRUE (worker.done.load());
+            EXPECT_TRUE (offThread == onMessageThread);
+
+            // A state read off the message thread takes effect too.
+            auto target = newProcessor();
+            Worker reader ([&] { target->setStateInformation (onMessageThread.getData(), (int) onMessageThread.getSize()); });
+            ASSERT_TRUE (reader.startThread());
+            pumpUntil (reader.done);
+            EXPECT_EQ (target->held.currentPattern, 9);
+        }
+
+        TEST_F (HostStateThreads, AStuckMessageThreadGivesTheHostTheLastStateWritten)
+        {
+            auto p = newProcessor();
+            const auto saved = saveState (*p);
+            p->held.presetName = "NOT YET SAVED";
+
+            juce::MemoryBlock offThread;
+            Worker worker ([&] { p->getStateInformation (offThread); });
+            ASSERT_TRUE (worker.startThread());
+            EXPECT_TRUE (worker.waitForThreadToExit (20000));
+            pumpPending();
+
+            EXPECT_TRUE (offThread == saved);
+        }
+
+        TEST_F (HostStateThreads, AStateGivenWhileTheMessageThreadIsStuckIsReadOnceItComesRound)
+        {
+            auto source = newProcessor();
+            fillRichState (*source);
+            const auto saved = saveState (*source);
+
+            for (const bool goneBefore : { false, true })
+            {
+                SCOPED_TRACE (goneBefore ? "processor gone before" : "processor still there");
+                auto p = newProcessor();
+                Worker worker ([&] { p->setStateInformation (saved.getData(), (int) saved.getSize()); });
+                ASSERT_TRUE (worker.startThread());
+
+                // The message thread waits for the host's thread instead of dispatching.
+                EXPECT_TRUE (worker.waitForThreadToExit (20000));
+                EXPECT_EQ (p->held.currentPattern, 0);
+
+                if (goneBefore)
+                {
+                    // The read left behind finds no processor and does nothing.
+                    p.reset();
+                    pumpPending();
+                    continue;
+                }
+
+                pumpPending();
+                EXPECT_EQ (p->held.currentPattern, 9);
+                EXPECT_TRUE (saveState (*p) == saved);
+            }
+        }
+    }
+}
