@@ -31,8 +31,7 @@ namespace
 
     constexpr const char* stateVersion = "0.6.9";
 
-    // How long a host thread that asks for the state waits for the message thread.
-    constexpr int offThreadWaitMs = 3000;
+    constexpr int offThreadWaitMs = VornTembraProcessor::offThreadWaitMs;
 
     constexpr int numParams = VornTembraProcessor::numParams;
     constexpr int numSlots = VornTembraProcessor::numSlots;

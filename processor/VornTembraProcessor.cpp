@@ -1,5 +1,7 @@
 #include "processor/VornTembraProcessor.h"
 
+#include "processor/MessageThreadHold.h"
+
 namespace
 {
     const juce::Identifier treeType { "VORN_TEMBRA" };
@@ -53,7 +55,11 @@ VornTembraProcessor::VornTembraProcessor()
 VornTembraProcessor::~VornTembraProcessor()
 {
     alive->store (false);
-    stopTimer();
+    // A wrapper may destroy the processor on another thread while the message thread runs its
+    // timers (JUCE's LV2 wrapper does): the timer is stopped while that thread is held still
+    // between two messages, so no callback is running then or starts afterwards.
+    if (! vorn::tembra::runWithMessageThreadHeld ([this] { stopTimer(); }, offThreadWaitMs))
+        stopTimer();
     parameters.isDrivenElsewhere = nullptr;
 
     // The audio thread only tries writerLock, so once the pointer is cleared under it the writer

@@ -41,6 +41,9 @@ public:
     static constexpr int numLines = vorn::tembra::kNumLines;
     static constexpr int maxRecordedPerTick = 32;
     static constexpr int timerMs = 50;
+    // How long a host thread that asks for the state, a program or the processor's end waits
+    // for the message thread.
+    static constexpr int offThreadWaitMs = 3000;
 
     using Controls = std::array<float, numParams>;
 
