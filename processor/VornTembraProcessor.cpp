@@ -1,7 +1,5 @@
 #include "processor/VornTembraProcessor.h"
 
-#include "processor/MessageThreadHold.h"
-
 namespace
 {
     const juce::Identifier treeType { "VORN_TEMBRA" };
@@ -55,11 +53,13 @@ VornTembraProcessor::VornTembraProcessor()
 VornTembraProcessor::~VornTembraProcessor()
 {
     alive->store (false);
-    // A wrapper may destroy the processor on another thread while the message thread runs its
-    // timers (JUCE's LV2 wrapper does): the timer is stopped while that thread is held still
-    // between two messages, so no callback is running then or starts afterwards.
-    if (! vorn::tembra::runWithMessageThreadHeld ([this] { stopTimer(); }, offThreadWaitMs))
-        stopTimer();
+    // A wrapper may destroy the processor on another thread while the message thread runs the
+    // timers of the processor and of its parameter tree (JUCE's LV2 wrapper does): that thread
+    // is held still between two messages from here until the whole processor is gone, so no
+    // callback is running then or starts on a half-destroyed processor. Should the message thread
+    // not come round in time, the end goes on as it would without the hold.
+    endHold.hold (offThreadWaitMs);
+    stopTimer();
     parameters.isDrivenElsewhere = nullptr;
 
     // The audio thread only tries writerLock, so once the pointer is cleared under it the writer
