@@ -26,7 +26,7 @@ for exe in "${fuzzers[@]}"; do
     work="$build_dir/fuzz-corpus/$name"
     crashes="$build_dir/fuzz-crashes/$name"
     mkdir -p "$work" "$crashes"
-    args=(-max_total_time="$seconds" -timeout=10 -max_len=8192 -print_final_stats=1
+    args=(-max_total_time="$seconds" -timeout=10 -max_len=65536 -print_final_stats=1
           -artifact_prefix="$crashes/")
     if [ -f "$fuzz_dir/dict/$name.dict" ]; then
         args+=(-dict="$fuzz_dir/dict/$name.dict")

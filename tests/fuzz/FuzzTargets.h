@@ -15,6 +15,9 @@ namespace vorn::fuzz
     int patternText (const std::uint8_t* data, std::size_t size);
     int midiMapFile (const std::uint8_t* data, std::size_t size);
     int padTemplateFile (const std::uint8_t* data, std::size_t size);
+    int stateBlob (const std::uint8_t* data, std::size_t size);
+    int presetFile (const std::uint8_t* data, std::size_t size);
+    int controllerMap (const std::uint8_t* data, std::size_t size);
 
     struct NamedTarget
     {
@@ -26,6 +29,9 @@ namespace vorn::fuzz
         NamedTarget { "pattern_text", &patternText },
         NamedTarget { "midi_map_file", &midiMapFile },
         NamedTarget { "pad_template_file", &padTemplateFile },
+        NamedTarget { "state_blob", &stateBlob },
+        NamedTarget { "preset_file", &presetFile },
+        NamedTarget { "controller_map", &controllerMap },
     };
 
     // Aborts with the message when the promise does not hold.

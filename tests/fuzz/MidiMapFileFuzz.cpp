@@ -1,11 +1,11 @@
 #include "FuzzTargets.h"
+#include "MapChecks.h"
 #include "XmlDepth.h"
 
 #include "midi/MidiMap.h"
 #include "midi/UserXml.h"
 #include "midi/TestProcessor.h"
 
-#include <cmath>
 #include <memory>
 
 namespace vorn::fuzz
@@ -24,21 +24,6 @@ namespace vorn::fuzz
         {
             expect (file.getParentDirectory().createDirectory().wasOk(), "the fuzz HOME takes the map's folder");
             expect (file.replaceWithData (data, size), "the fuzz HOME takes the map file");
-        }
-
-        bool within (float v, float lo, float hi) noexcept { return std::isfinite (v) && v >= lo && v <= hi; }
-
-        void expectLinksInRange (const MidiMap& map)
-        {
-            for (const auto& link : map.getLinks())
-            {
-                expect (link.channel >= 1 && link.channel <= 16, "a link's channel is 1..16");
-                const int top = link.source == MidiMap::nrpn ? MidiMap::kMaxNrpnNumber : 127;
-                expect (link.number >= 0 && link.number <= top, "a link's number is within its source's range");
-                expect (map.isTarget (link.target), "a link leads to a MIDI target");
-                expect (link.mode >= MidiMap::absolute && link.mode <= MidiMap::fourteenBit, "a link's mode is a mode");
-                expect (within (link.min, 0.0f, 1.0f) && within (link.max, 0.0f, 1.0f), "a link's range is within 0..1");
-            }
         }
     }
 
