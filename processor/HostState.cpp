@@ -31,8 +31,6 @@ namespace
 
     constexpr const char* stateVersion = "0.6.9";
 
-    constexpr int offThreadWaitMs = VornTembraProcessor::offThreadWaitMs;
-
     constexpr int numParams = VornTembraProcessor::numParams;
     constexpr int numSlots = VornTembraProcessor::numSlots;
     constexpr int numShorePlaces = vorn::vaiven::kPlaces;
