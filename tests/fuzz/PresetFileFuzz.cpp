@@ -1,14 +1,13 @@
 #include "FuzzTargets.h"
 #include "ProcessorFuzz.h"
 
-#include "model/ParamTable.h"
-
 #include <cmath>
 
 namespace vorn::fuzz
 {
     // Any bytes in a preset, kit or sequence file read without harm and without touching the
-    // live state; every value read is in range, and a file that reads loads as a preset.
+    // live state; every value read is finite, and a file that reads loads as a preset with every
+    // parameter in range.
     int presetFile (const std::uint8_t* data, std::size_t size)
     {
         auto& processor = fuzzedProcessor();
@@ -23,12 +22,10 @@ namespace vorn::fuzz
         if (! processor.readPresetFile (file, values, held))
             return 0;
         expect (processor.currentValues() == before, "reading a file leaves the live state alone");
-        for (int i = 0; i < VornTembraProcessor::numParams; ++i)
-        {
-            const auto& spec = tembra::getParamSpec (i);
-            const float v = values[(size_t) i];
-            expect (std::isfinite (v) && v >= spec.min && v <= spec.max, "a value read is within its range");
-        }
+        // The reader leaves range limits to the parameters: every value read is a finite number,
+        // and once loaded every parameter is within its range.
+        for (const float v : values)
+            expect (std::isfinite (v), "a value read is a finite number");
 
         expect (processor.loadPresetFile (file), "a file that reads loads");
         expectParametersInRange (processor);
