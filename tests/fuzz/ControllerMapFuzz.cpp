@@ -2,7 +2,6 @@
 #include "MapChecks.h"
 
 #include "midi/MidiMap.h"
-#include "midi/TestProcessor.h"
 
 #include <algorithm>
 #include <vector>
@@ -11,14 +10,6 @@ namespace vorn::fuzz
 {
     namespace
     {
-        // The map over the instrument's 444 targets, built once per process; it writes no files.
-        MidiMap& fuzzedControllerMap()
-        {
-            static const test::TestProcessor processor;
-            static const auto map = processor.openMap (false);
-            return *map;
-        }
-
         bool sameLinks (const std::vector<MidiMap::Link>& a, const std::vector<MidiMap::Link>& b)
         {
             return std::equal (a.begin(), a.end(), b.begin(), b.end(), [] (const auto& x, const auto& y)
@@ -35,7 +26,7 @@ namespace vorn::fuzz
     // map again gives the same links.
     int controllerMap (const std::uint8_t* data, std::size_t size)
     {
-        auto& map = fuzzedControllerMap();
+        auto& map = fuzzedMap (MapUser::controllerMap);
         const auto folder = MidiMap::controllersFolder();
         expect (folder.createDirectory().wasOk(), "the fuzz HOME takes the controllers folder");
         const auto file = folder.getChildFile ("Fuzzed.vornmap");

@@ -3,11 +3,26 @@
 #include "FuzzTargets.h"
 
 #include "midi/MidiMap.h"
+#include "midi/TestProcessor.h"
 
 #include <cmath>
+#include <memory>
 
 namespace vorn::fuzz
 {
+    // A map over the instrument's 444 targets, built once per process for each target that
+    // asks (so targets sharing a process never see each other's links); it writes no files.
+    enum class MapUser : int { midiMapFile = 0, controllerMap, count };
+    inline MidiMap& fuzzedMap (MapUser user)
+    {
+        static const test::TestProcessor processor;
+        static std::unique_ptr<MidiMap> maps[(int) MapUser::count];
+        auto& map = maps[(int) user];
+        if (map == nullptr)
+            map = processor.openMap (false);
+        return *map;
+    }
+
     // Every link of the map, in whichever layer getLinks shows, in range: channel, number for its
     // source, a MIDI target, a mode, a range within 0..1.
     inline void expectLinksInRange (const MidiMap& map)

@@ -4,7 +4,6 @@
 
 #include "midi/MidiMap.h"
 #include "midi/UserXml.h"
-#include "midi/TestProcessor.h"
 
 #include <memory>
 
@@ -12,14 +11,6 @@ namespace vorn::fuzz
 {
     namespace
     {
-        // The map over the instrument's 444 targets, built once per process; it writes no files.
-        MidiMap& fuzzedMap()
-        {
-            static const test::TestProcessor processor;
-            static const auto map = processor.openMap (false);
-            return *map;
-        }
-
         void writeFile (const juce::File& file, const void* data, std::size_t size)
         {
             expect (file.getParentDirectory().createDirectory().wasOk(), "the fuzz HOME takes the map's folder");
@@ -32,7 +23,7 @@ namespace vorn::fuzz
     // the same map, through the tree and through the file.
     int midiMapFile (const std::uint8_t* data, std::size_t size)
     {
-        auto& map = fuzzedMap();
+        auto& map = fuzzedMap (MapUser::midiMapFile);
         const auto file = map.defaultFile();
         writeFile (file, data, size);
 
