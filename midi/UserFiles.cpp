@@ -1,5 +1,7 @@
 #include "midi/UserFiles.h"
 
+#include "model/PatternText.h"
+
 #include <optional>
 #include <set>
 #include <utility>
@@ -42,7 +44,7 @@ namespace vorn
         if ((juce::int64) data.getSize() > maxBytes)
             return false;
 
-        text = juce::String::createStringFromData (data.getData(), (int) data.getSize());
+        text = tembra::text::fromBytes (data.getData(), data.getSize());
         return true;
     }
 

@@ -1,6 +1,7 @@
 #include "TestProcessor.h"
 
 #include "midi/UserJson.h"
+#include "midi/UserFiles.h"
 #include "model/ParamTable.h"
 
 #include <gtest/gtest.h>
@@ -572,6 +573,22 @@ namespace vorn::test
         const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vorn-user-json-numbers.json");
         ASSERT_TRUE (file.replaceWithText (R"({ "vornmap": 1, "controller": { "channel": 11111111111111111111 } })"));
         EXPECT_TRUE (parseUserJson (file, 1000, 8).isVoid());
+        file.deleteFile();
+    }
+
+    // A user file of a lone UTF-8 byte order mark is empty text (JUCE's own reader reads a byte
+    // past it); a mark before text is dropped.
+    TEST (UserFiles, ByteOrderMarksAreReadAsNoText)
+    {
+        const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vorn-user-text-bom.txt");
+        for (const auto& [bytes, text] : { std::pair<std::string, juce::String> { "\xef\xbb\xbf", "" },
+                                           std::pair<std::string, juce::String> { "\xef\xbb\xbf{}", "{}" } })
+        {
+            ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+            juce::String read = "unchanged";
+            ASSERT_TRUE (readUserText (file, 100, read));
+            EXPECT_EQ (read, text);
+        }
         file.deleteFile();
     }
 
