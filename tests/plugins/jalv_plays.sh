@@ -13,39 +13,25 @@ for tool in jackd jalv jack_wait jack_lsp jack_connect jack_midiseq jack_rec pyt
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 
-work="$(mktemp -d /tmp/vorn-jalv-XXXXXX)"
+source "$(dirname "$0")/dummy_jack.sh"
+make_work_folder vorn-jalv
 export HOME="$work/home"
 mkdir -p "$HOME"
-# A server name of this run's own, so parallel runs and a user's server are left alone.
-export JACK_DEFAULT_SERVER="vorn-jalv-$$"
-export JACK_NO_AUDIO_RESERVATION=1
 export LV2_PATH="$bundle_parent"
-pids=()
-cleanup() {
-    for ((i=${#pids[@]}-1; i>=0; i--)); do kill "${pids[$i]}" 2>/dev/null; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
-pids+=($!)
-if ! jack_wait -w -t 10 >/dev/null 2>&1; then
-    cat "$work/jackd.log"
-    skip "the JACK server with the dummy driver did not start"
-fi
+start_dummy_jack vorn-jalv
 
 # jalv reads commands from its standard input: a pipe kept open holds it running.
 mkfifo "$work/jalv.in"
 jalv -x -n vorn "$uri" <"$work/jalv.in" >"$work/jalv.log" 2>&1 &
-pids+=($!)
+jalv_pid=$!
+pids+=($jalv_pid)
 exec 3>"$work/jalv.in"
 
 ports=""
 for _ in $(seq 1 100); do
     ports="$(jack_lsp 2>/dev/null | grep '^vorn:' || true)"
     [ "$(echo "$ports" | grep -c '^vorn:audio_out')" -ge 2 ] && break
-    kill -0 "${pids[1]}" 2>/dev/null || break
+    kill -0 "$jalv_pid" 2>/dev/null || break
     sleep 0.1
 done
 if [ "$(echo "$ports" | grep -c '^vorn:audio_out')" -lt 2 ]; then
@@ -73,7 +59,7 @@ if [ $status -ne 0 ] || [ ! -s "$work/out.wav" ]; then
     echo "FAIL: recording the plug-in's output failed"
     exit 1
 fi
-kill -0 "${pids[1]}" 2>/dev/null || { cat "$work/jalv.log"; echo "FAIL: jalv ended while playing"; exit 1; }
+kill -0 "$jalv_pid" 2>/dev/null || { cat "$work/jalv.log"; echo "FAIL: jalv ended while playing"; exit 1; }
 
 python3 - "$work/out.wav" <<'PY'
 import math, struct, sys, wave

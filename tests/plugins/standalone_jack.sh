@@ -17,17 +17,9 @@ for tool in jackd jack_wait jack_lsp; do
 done
 [ -x "$app" ] || { echo "FAIL: no standalone application at $app"; exit 1; }
 
-work="$(mktemp -d /tmp/vorn-standalone-jack-XXXXXX)"
+source "$(dirname "$0")/dummy_jack.sh"
+make_work_folder vorn-standalone-jack
 export HOME="$work/home"
-export JACK_DEFAULT_SERVER="vorn-standalone-$$"
-export JACK_NO_AUDIO_RESERVATION=1
-pids=()
-cleanup() {
-    for ((i=${#pids[@]}-1; i>=0; i--)); do kill "${pids[$i]}" 2>/dev/null; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 # The audio settings the application keeps: JACK, on the server's system ports.
 mkdir -p "$HOME/.config"
@@ -40,12 +32,7 @@ cat >"$HOME/.config/VORN TEMBRA.settings" <<'XML'
 </PROPERTIES>
 XML
 
-jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
-pids+=($!)
-if ! jack_wait -w -t 10 >/dev/null 2>&1; then
-    cat "$work/jackd.log"
-    skip "the JACK server with the dummy driver did not start"
-fi
+start_dummy_jack vorn-standalone
 
 "$app" >"$work/app.log" 2>&1 &
 app_pid=$!
