@@ -8,11 +8,16 @@
 
 namespace vorn::fuzz
 {
+    // JUCE stays set up for the processor kept to the end; held where the leak check sees it.
+    juce::ScopedJuceInitialiser_GUI* keptJuceInitialiser = nullptr;
+
     VornTembraProcessor& fuzzedProcessor()
     {
-        static const auto* const juce = new juce::ScopedJuceInitialiser_GUI();
-        static auto* const processor = new VornTembraProcessor();
-        (void) juce;
+        static auto* const processor = []
+        {
+            keptJuceInitialiser = new juce::ScopedJuceInitialiser_GUI();
+            return new VornTembraProcessor();
+        }();
         return *processor;
     }
 
