@@ -1,5 +1,6 @@
 #include "midi/MidiMap.h"
 #include "midi/UserXml.h"
+#include "model/PatternText.h"
 
 #include <cmath>
 
@@ -42,7 +43,7 @@ namespace vorn
                 const auto first = text[0];
                 if (! (juce::CharacterFunctions::isDigit (first) || first == '-' || first == '+' || first == '.'))
                     return fallback;
-                d = text.getDoubleValue();
+                d = tembra::text::readNumber (text).value_or (fallback);
             }
             else if (v.isInt() || v.isInt64() || v.isDouble() || v.isBool())
             {

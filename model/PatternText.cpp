@@ -37,9 +37,70 @@ namespace vorn::tembra
             return (int) std::min (value, (std::int64_t) std::numeric_limits<int>::max ());
         }
 
+        namespace
+        {
+            // Whether a decimal number that is out of a double's range is too small (rather than
+            // too large): the place of its first significant digit plus its exponent is negative.
+            bool tooSmall (const char* p, const char* end) noexcept
+            {
+                long place = 0;
+                bool significant = false;
+                for (; p < end && *p >= '0' && *p <= '9'; ++p)
+                    if (significant || *p != '0')
+                    {
+                        significant = true;
+                        place = std::min (place + 1, 1000000L);
+                    }
+                if (p < end && *p == '.')
+                    for (++p; p < end && *p >= '0' && *p <= '9'; ++p)
+                    {
+                        if (significant)
+                            continue;
+                        if (*p != '0')
+                            significant = true;
+                        else
+                            place = std::max (place - 1, -1000000L);
+                    }
+                long exponent = 0;
+                if (p < end && (*p == 'e' || *p == 'E'))
+                {
+                    ++p;
+                    const bool negative = p < end && *p == '-';
+                    if (p < end && (*p == '-' || *p == '+'))
+                        ++p;
+                    for (; p < end && *p >= '0' && *p <= '9'; ++p)
+                        exponent = std::min (exponent * 10 + (*p - '0'), 100000000L);
+                    if (negative)
+                        exponent = -exponent;
+                }
+                return place + exponent < 0;
+            }
+        }
+
+        std::optional<double> readNumber (const juce::String& t) noexcept
+        {
+            const char* p = t.toRawUTF8 ();
+            while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r')
+                ++p;
+
+            bool negative = false;
+            if (*p == '-' || *p == '+')
+                negative = *p++ == '-';
+
+            // Digits, a point and digits, or the words for infinity and NaN (which JUCE reads too).
+            const char* end = p + std::strlen (p);
+            double value = 0.0;
+            const auto [last, error] = std::from_chars (p, end, value, std::chars_format::general);
+            if (error == std::errc::result_out_of_range)
+                value = tooSmall (p, last) ? 0.0 : std::numeric_limits<double>::infinity ();
+            else if (error != std::errc ())
+                return std::nullopt;
+            return negative ? -value : value;
+        }
+
         float readFloat (const juce::String& t, float fallback) noexcept
         {
-            const float v = t.getFloatValue ();
+            const float v = (float) readNumber (t).value_or (0.0);
             return std::isfinite (v) ? v : fallback;
         }
 

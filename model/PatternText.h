@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 namespace vorn::tembra
 {
     // The one-line text form of a pattern: eight "length x speed" tokens, "|", then one token per
@@ -21,7 +23,14 @@ namespace vorn::tembra
         // character; none gives 0), saturating into int32 instead of overflowing.
         int readInt (const juce::String& t) noexcept;
 
-        // JUCE's locale-independent float reader; a non-finite result gives fallback.
+        // The decimal number at the start of the text (after white space): optional sign,
+        // digits with an optional point, optional exponent, or "inf" / "nan"; trailing
+        // characters are ignored. Empty when the text does not start with one. Locale-independent
+        // like JUCE's reader, but without its integer overflow on long exponents: a number too
+        // large for a double reads as an infinity, one too small as zero.
+        std::optional<double> readNumber (const juce::String& t) noexcept;
+
+        // readNumber as a float: text without a number gives 0, a non-finite result fallback.
         float readFloat (const juce::String& t, float fallback) noexcept;
 
         // The text with every byte outside ASCII replaced by '?'. For texts whose grammar is

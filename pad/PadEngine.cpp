@@ -5,6 +5,8 @@
 #include "pad/PadNames.h"
 #include "pad/PadProperties.h"
 
+#include "model/PatternText.h"
+
 #include <cmath>
 #include <limits>
 
@@ -33,7 +35,7 @@ namespace vorn::pad
                 if (text.isEmpty() || ! (juce::CharacterFunctions::isDigit (text[0]) || text[0] == '-'
                                          || text[0] == '+' || text[0] == '.'))
                     return fallback;
-                const auto number = text.getDoubleValue();
+                const auto number = vorn::tembra::text::readNumber (text).value_or (fallback);
                 return std::isfinite (number) ? number : fallback;
             }
             return fallback;

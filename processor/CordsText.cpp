@@ -67,7 +67,7 @@ namespace vorn::tembra
             cord.toLine = right.line;
             cord.toDest = right.index;
             // Read as a double, so a number beyond a float's range still clamps to its end.
-            const double amount = piece.fromFirstOccurrenceOf ("=", false, false).getDoubleValue();
+            const double amount = vorn::tembra::text::readNumber (piece.fromFirstOccurrenceOf ("=", false, false)).value_or (0.0);
             cord.amount = std::isfinite (amount) ? (float) juce::jlimit (-1.0, 1.0, amount) : Cord().amount;
             cord.anchored = piece.getLastCharacter() == 'a';
 

@@ -30,9 +30,6 @@ namespace
 
     constexpr const char* stateVersion = "0.6.9";
 
-    // How long a host thread that asks for the state waits for the message thread.
-    constexpr int offThreadWaitMs = 3000;
-
     constexpr int numParams = VornTembraProcessor::numParams;
     constexpr int numSlots = VornTembraProcessor::numSlots;
     constexpr int numShorePlaces = vorn::vaiven::kPlaces;
@@ -136,7 +133,7 @@ namespace
                 continue;
 
             const auto& row = getParamSpec (j);
-            const double number = piece.fromFirstOccurrenceOf ("=", false, false).getDoubleValue();
+            const double number = vorn::tembra::text::readNumber (piece.fromFirstOccurrenceOf ("=", false, false)).value_or (0.0);
             result[(size_t) j] = std::isfinite (number) ? row.clamp ((float) number) : row.defaultValue;
         }
         return result;
@@ -249,7 +246,7 @@ namespace
 
             // Read as a double, so a number beyond a float's range still clamps to the range's end.
             const auto& range = parameter->getNormalisableRange();
-            const double number = readText (child, valueId).getDoubleValue();
+            const double number = vorn::tembra::text::readNumber (readText (child, valueId)).value_or (0.0);
             const auto value = (float) number;
             const float usable = std::isfinite (number) ? (float) juce::jlimit ((double) range.start, (double) range.end, number)
                                                         : parameter->convertFrom0to1 (parameter->getDefaultValue());

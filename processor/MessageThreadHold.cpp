@@ -37,31 +37,50 @@ namespace vorn::tembra
         };
     }
 
-    bool runWithMessageThreadHeld (const std::function<void()>& work, int timeoutMs)
+    struct MessageThreadHold::Held
     {
+        juce::MessageManager::Lock lock;
+    };
+
+    MessageThreadHold::MessageThreadHold() = default;
+
+    MessageThreadHold::~MessageThreadHold()
+    {
+        if (held != nullptr)
+            held->lock.exit();
+    }
+
+    bool MessageThreadHold::hold (int timeoutMs)
+    {
+        if (held != nullptr)
+            return true;
+
         auto* messages = juce::MessageManager::getInstanceWithoutCreating();
         if (messages == nullptr || messages->isThisTheMessageThread()
             || messages->currentThreadHasLockedMessageManager())
-        {
-            work();
             return true;
-        }
 
-        const juce::MessageManager::Lock lock;
+        auto attempt = std::make_unique<Held>();
         bool gained = false;
         {
-            LockWatchdog watchdog (lock, timeoutMs);
+            LockWatchdog watchdog (attempt->lock, timeoutMs);
             if (! watchdog.startThread())
                 return false;
-            gained = lock.tryEnter();
+            gained = attempt->lock.tryEnter();
             watchdog.finish();
         }
 
-        if (! gained)
-            return false;
+        if (gained)
+            held = std::move (attempt);
+        return gained;
+    }
 
+    bool runWithMessageThreadHeld (const std::function<void()>& work, int timeoutMs)
+    {
+        MessageThreadHold hold;
+        if (! hold.hold (timeoutMs))
+            return false;
         work();
-        lock.exit();
         return true;
     }
 }

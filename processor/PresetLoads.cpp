@@ -1,4 +1,5 @@
 #include "processor/VornTembraProcessor.h"
+#include "processor/MessageThreadHold.h"
 
 #include "docks/HistoryNames.h"
 #include "presets/FactoryPresets.h"
@@ -159,10 +160,23 @@ int VornTembraProcessor::getCurrentProgram()
     return held.program;
 }
 
+// A host may choose a program from another thread (JUCE's LV2 wrapper restores one on the
+// host's thread while its own message thread runs the timers): the load runs while the message
+// thread is held still, as a state load does, or there as soon as it comes round.
 void VornTembraProcessor::setCurrentProgram (int index)
 {
-    if (index != held.program)
-        loadFactoryPreset (index);
+    const auto choose = [this, index]
+    {
+        if (index != held.program)
+            loadFactoryPreset (index);
+    };
+    if (vorn::tembra::runWithMessageThreadHeld (choose, offThreadWaitMs))
+        return;
+    juce::MessageManager::callAsync ([choose, stillHere = alive]
+    {
+        if (stillHere->load())
+            choose();
+    });
 }
 
 const juce::String VornTembraProcessor::getProgramName (int index)

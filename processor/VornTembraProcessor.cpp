@@ -13,16 +13,21 @@ namespace
 
 // Main, the eight line outputs (off until a host or the user enables them), the side chain (off);
 // there is no main input.
-juce::AudioProcessor::BusesProperties VornTembraProcessor::busLayout()
+//
+// The LV2 wrapper enables every bus and declares the ports of a bus that is off by default as
+// optional, which lets a host leave them unconnected; it then reads the input ports without
+// looking, so an unconnected side chain crashed the plug-in. There the side chain is on by
+// default: its ports are declared as ones every host connects. Unconnected line outputs are safe.
+juce::AudioProcessor::BusesProperties VornTembraProcessor::busLayout (WrapperType wrapper)
 {
     auto properties = BusesProperties().withOutput ("Main", juce::AudioChannelSet::stereo(), true);
     for (const auto& name : lineNames())
         properties = properties.withOutput (name, juce::AudioChannelSet::stereo(), false);
-    return properties.withInput ("Side Chain", juce::AudioChannelSet::stereo(), false);
+    return properties.withInput ("Side Chain", juce::AudioChannelSet::stereo(), wrapper == wrapperType_LV2);
 }
 
 VornTembraProcessor::VornTembraProcessor()
-    : juce::AudioProcessor (busLayout()),
+    : juce::AudioProcessor (busLayout (juce::PluginHostType::getPluginLoadedAs())),
       parameters (*this, undoManager, treeType, createLayout()),
       patternBank ((size_t) numSlots),
       morphIn ((size_t) numParams, 0.0f),
@@ -48,6 +53,12 @@ VornTembraProcessor::VornTembraProcessor()
 VornTembraProcessor::~VornTembraProcessor()
 {
     alive->store (false);
+    // A wrapper may destroy the processor on another thread while the message thread runs the
+    // timers of the processor and of its parameter tree (JUCE's LV2 wrapper does): that thread
+    // is held still between two messages from here until the whole processor is gone, so no
+    // callback is running then or starts on a half-destroyed processor. Should the message thread
+    // not come round in time, the end goes on as it would without the hold.
+    endHold.hold (offThreadWaitMs);
     stopTimer();
     parameters.isDrivenElsewhere = nullptr;
 

@@ -6,6 +6,7 @@
 #include "model/Pattern.h"
 #include "pad/PadEngine.h"
 #include "processor/Ferry.h"
+#include "processor/MessageThreadHold.h"
 #include "processor/ParameterTree.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -22,6 +23,14 @@
 namespace vorn::tembra
 {
     struct CordFlip;
+
+    // The first base of the processor, so the last part of it to go: a hold on the message
+    // thread taken when the processor's end begins lasts until every member and the
+    // AudioProcessor itself are gone.
+    struct EndHold
+    {
+        MessageThreadHold endHold;
+    };
 }
 
 // The plug-in object: buses, the 444 parameters, the one undo history, the engine, the live
@@ -30,7 +39,8 @@ namespace vorn::tembra
 //
 // It also answers VST3's question for a main input itself (JUCE 7 finds the extensions by
 // casting the processor): the instrument has only the side-chain input.
-class VornTembraProcessor : public juce::AudioProcessor,
+class VornTembraProcessor : private vorn::tembra::EndHold,
+                            public juce::AudioProcessor,
                             public juce::VST3ClientExtensions,
                             private juce::Timer
 {
@@ -41,6 +51,9 @@ public:
     static constexpr int numLines = vorn::tembra::kNumLines;
     static constexpr int maxRecordedPerTick = 32;
     static constexpr int timerMs = 50;
+    // How long a host thread that asks for the state, a program or the processor's end waits
+    // for the message thread.
+    static constexpr int offThreadWaitMs = 3000;
 
     using Controls = std::array<float, numParams>;
 
@@ -291,8 +304,10 @@ public:
     std::vector<juce::RangedAudioParameter*> padTargets;
     std::vector<int> padTargetIndices;
 
+    // The buses a processor made for this wrapper declares.
+    static BusesProperties busLayout (WrapperType wrapper);
+
 private:
-    static BusesProperties busLayout();
     void timerCallback() override;
 
     // Construction: params, rawValues and controls from the tree, the pad target list and

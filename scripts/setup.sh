@@ -5,7 +5,9 @@ set -euo pipefail
 packages=(
     juce-modules-source cmake make g++ pkg-config ccache
     libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool imagemagick
+    xvfb xauth xdotool imagemagick python3
+    clang-14 libclang-rt-14-dev
+    libjack-jackd2-dev jackd2 jalv lv2-dev lilv-utils sordi
 )
 
 missing=()

@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <limits>
+#include <optional>
 #include <string>
 
 using namespace vorn::tembra;
@@ -106,6 +111,54 @@ TEST (PatternText, numberForms)
     q.lines[3].steps[9].velocity = 0.2f;
     q.lines[3].steps[9].retrigCount = 4;
     EXPECT_EQ (patternToText (q), kDefaultText);
+}
+
+// The stored-number reader: JUCE's forms, and long exponents that made JUCE's own reader
+// overflow an int (undefined behaviour) read as an infinity or zero.
+TEST (PatternText, storedNumbersReadWithoutOverflow)
+{
+    const double inf = std::numeric_limits<double>::infinity ();
+    struct Case { const char* text; std::optional<double> number; };
+    const Case cases[] {
+        { "2.5", 2.5 }, { "  -7", -7.0 }, { "+.5", 0.5 }, { "5.", 5.0 }, { "3e2x", 300.0 },
+        { "1e", 1.0 }, { "12,5", 12.0 }, { "-0", -0.0 },
+        { "1e394444444444444444", inf }, { "-4e99999999999", -inf }, { "1e-394444444444444", 0.0 },
+        { "0.000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+          "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+          "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+          "00000000000000000000000000000000000000000000000000000000000000000001", 0.0 },
+        { "12345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"
+          "12345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"
+          "12345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"
+          "12345678901234567890123456789012345678901234567890123456789012345678901234567890123456789", inf },
+        { "-inf", -inf }, { "Infinity", inf },
+        { "", std::nullopt }, { "abc", std::nullopt }, { ".", std::nullopt }, { "-", std::nullopt },
+        { "e5", std::nullopt },
+    };
+    for (const auto& c : cases)
+    {
+        const auto got = text::readNumber (c.text);
+        ASSERT_EQ (got.has_value (), c.number.has_value ()) << c.text;
+        if (c.number)
+        {
+            EXPECT_EQ (*got, *c.number) << c.text;
+            EXPECT_EQ (std::signbit (*got), std::signbit (*c.number)) << c.text;
+        }
+    }
+
+    ASSERT_TRUE (text::readNumber ("nan").has_value ());
+    EXPECT_TRUE (std::isnan (*text::readNumber ("nan")));
+
+    EXPECT_EQ (text::readFloat ("abc", 9.0f), 0.0f);
+    EXPECT_EQ (text::readFloat ("nan", 9.0f), 9.0f);
+    EXPECT_EQ (text::readFloat ("1e39", 9.0f), 9.0f) << "beyond a float";
+    EXPECT_EQ (text::readFloat ("1e999999999999", 9.0f), 9.0f);
+    EXPECT_EQ (text::readFloat ("-0.25", 9.0f), -0.25f);
+
+    // A step whose velocity carries such an exponent keeps the field's default.
+    const auto p = patternFromText (juce::String (kDefaultText) + "0.0:T,48,1e394444444444444444,1.000,0.000,0,1,0.00,0,1.000,0");
+    EXPECT_TRUE (p.lines[0].steps[0].trig);
+    EXPECT_EQ (p.lines[0].steps[0].velocity, Step ().velocity);
 }
 
 TEST (PatternText, fixedPointDigitsAreTheCLibrarysWhateverTheLocale)

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -141,5 +144,29 @@ namespace
         const juce::MemoryBlock block ("\xc3\x89", 2);
         EXPECT_EQ (fromBytes (block), juce::String::charToString (0xc9));
         EXPECT_EQ (fromBytes (nullptr, 10), juce::String());
+    }
+
+    // The bytes sit at the very end of their own allocation, so a read past them (JUCE's own
+    // reader reads one byte past a lone UTF-8 byte order mark) is caught by the address
+    // sanitizer build.
+    TEST (TextBytes, ByteOrderMarksAreHonouredWithoutReadingPastTheBytes)
+    {
+        struct Case { const char* what; std::string bytes; juce::String text; };
+        const Case cases[] {
+            { "plain", "16x4", "16x4" },
+            { "lone UTF-8 mark", "\xef\xbb\xbf", "" },
+            { "UTF-8 mark and text", "\xef\xbb\xbf" "ab", "ab" },
+            { "UTF-8 text", "\xc3\xa9", juce::String::fromUTF8 ("\xc3\xa9") },
+            { "a byte that is no UTF-8", "\xe9", juce::String::charToString ((juce::juce_wchar) 0xfffd) },
+            { "lone UTF-16 mark", "\xff\xfe", "" },
+            { "UTF-16 little-endian", std::string ("\xff\xfe" "a\0b\0", 6), "ab" },
+            { "empty", "", "" },
+        };
+        for (const auto& c : cases)
+        {
+            const std::unique_ptr<char[]> exact (new char[std::max<size_t> (1, c.bytes.size())]);
+            std::memcpy (exact.get(), c.bytes.data(), c.bytes.size());
+            EXPECT_EQ (fromBytes (exact.get(), c.bytes.size()), c.text) << c.what;
+        }
     }
 }

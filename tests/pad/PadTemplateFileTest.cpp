@@ -171,6 +171,8 @@ namespace
         const juce::String deepBehindValues = "<r>" + juce::String::repeatedString ("<t name=\"/>\">", 60000);
         const juce::String instructionInside = "<PADTEMPLATES><TEMPLATE name=\"A\"/><?x?>text</PADTEMPLATES>";
         const juce::String deepInNamelessValue = "<r><a \"" + juce::String::repeatedString ("<b>", 200000) + "\"/></r>";
+        // One right behind the declaration and the list's start, before any template.
+        const juce::String instruction = "<?xml version=\"1.0\"?><PADTEMPLATES><?x?>text<TEMPLATE name=\"A\"/></PADTEMPLATES>";
 
         struct Case { const char* what; juce::MemoryBlock bytes; };
         const Case cases[] {
@@ -184,6 +186,7 @@ namespace
             { "nested too deep behind quoted values", juce::MemoryBlock (deepBehindValues.toRawUTF8(), deepBehindValues.getNumBytesAsUTF8()) },
             { "a processing instruction inside an element", juce::MemoryBlock (instructionInside.toRawUTF8(), instructionInside.getNumBytesAsUTF8()) },
             { "deep markup in a value without a name", juce::MemoryBlock (deepInNamelessValue.toRawUTF8(), deepInNamelessValue.getNumBytesAsUTF8()) },
+            { "a processing instruction before the first template", juce::MemoryBlock (instruction.toRawUTF8(), instruction.getNumBytesAsUTF8()) },
         };
 
         for (const auto& c : cases)

@@ -162,5 +162,53 @@ namespace vorn::test
                 EXPECT_TRUE (saveState (*p) == saved);
             }
         }
+
+        // JUCE's LV2 wrapper chooses programs on the host's thread while its own message thread
+        // runs the timers: the load runs while the message thread is held, like a state read, and
+        // one chosen while that thread is stuck is loaded once it comes round.
+        TEST_F (HostStateThreads, AProgramChosenOffTheMessageThreadLoadsWhileTheMessageThreadIsHeld)
+        {
+            auto p = newProcessor();
+            Worker chooser ([&] { p->setCurrentProgram (5); });
+            ASSERT_TRUE (chooser.startThread());
+            pumpUntil (chooser.done);
+            ASSERT_TRUE (chooser.done.load());
+            EXPECT_EQ (p->held.program, 5);
+            EXPECT_EQ (p->getCurrentProgram(), 5);
+
+            Worker stuck ([&] { p->setCurrentProgram (7); });
+            ASSERT_TRUE (stuck.startThread());
+            EXPECT_TRUE (stuck.waitForThreadToExit (20000));
+            EXPECT_EQ (p->held.program, 5) << "not loaded while the message thread is away";
+            pumpPending();
+            EXPECT_EQ (p->held.program, 7);
+        }
+
+        // JUCE's LV2 wrapper also makes and destroys the processor on the host's thread while its
+        // message thread runs the timers: the destruction holds that thread still while the timer
+        // stops, and a destruction while it is stuck still ends.
+        TEST_F (HostStateThreads, AProcessorDestroyedOffTheMessageThreadStopsItsTimerFirst)
+        {
+            for (int round = 0; round < 3; ++round)
+            {
+                std::unique_ptr<VornTembraProcessor> p;
+                Worker owner ([&]
+                {
+                    p = newProcessor();
+                    juce::Thread::sleep (3 * VornTembraProcessor::timerMs);
+                    p.reset();
+                });
+                ASSERT_TRUE (owner.startThread());
+                pumpUntil (owner.done);
+                EXPECT_TRUE (owner.done.load()) << round;
+            }
+
+            auto p = newProcessor();
+            Worker stuck ([&] { p.reset(); });
+            ASSERT_TRUE (stuck.startThread());
+            EXPECT_TRUE (stuck.waitForThreadToExit (20000));
+            EXPECT_EQ (p, nullptr);
+            pumpPending();
+        }
     }
 }

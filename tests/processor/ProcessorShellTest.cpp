@@ -71,6 +71,32 @@ TEST (ProcessorShell, declaresMainEightLineOutputsAndTheSideChain)
     EXPECT_NE (dynamic_cast<juce::VST3ClientExtensions*> (static_cast<juce::AudioProcessor*> (processor.get())), nullptr);
 }
 
+// The LV2 wrapper lets a host leave the ports of a bus that is off by default unconnected, then
+// reads the side chain's without looking: there the side chain is on by default, so every host
+// connects it. The other wrappers keep it off; every line output is off everywhere.
+TEST (ProcessorShell, theSideChainIsOnByDefaultOnlyWhereTheWrapperReadsItsPortsUnchecked)
+{
+    using W = juce::AudioProcessor;
+    const std::pair<W::WrapperType, bool> cases[] {
+        { W::wrapperType_Undefined, false },
+        { W::wrapperType_VST3, false },
+        { W::wrapperType_Standalone, false },
+        { W::wrapperType_LV2, true },
+    };
+    for (const auto& [wrapper, sideChainOn] : cases)
+    {
+        const auto properties = VornTembraProcessor::busLayout (wrapper);
+        const auto name = W::getWrapperTypeDescription (wrapper);
+        ASSERT_EQ (properties.inputLayouts.size(), 1) << name;
+        EXPECT_EQ (properties.inputLayouts[0].busName, "Side Chain") << name;
+        EXPECT_EQ (properties.inputLayouts[0].isActivatedByDefault, sideChainOn) << name;
+        ASSERT_EQ (properties.outputLayouts.size(), 9) << name;
+        EXPECT_TRUE (properties.outputLayouts[0].isActivatedByDefault) << name;
+        for (int bus = 1; bus < 9; ++bus)
+            EXPECT_FALSE (properties.outputLayouts[bus].isActivatedByDefault) << name << " line " << bus;
+    }
+}
+
 TEST (ProcessorShell, answersTheHostAboutItself)
 {
     auto processor = vorn::test::makeProcessor();

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Starts the standalone application against a JACK server of its own with the dummy driver, with
+# JACK chosen in its audio settings as a user would, and waits for its JACK ports to appear; the
+# application must still be running once they have. Runs under a virtual X server when there is no
+# display. Exits 77 (skipped) when the JACK server cannot start here.
+# Usage: standalone_jack.sh <standalone application>
+set -uo pipefail
+app="$1"
+
+skip() { echo "SKIPPED: $*"; exit 77; }
+if [ -z "${DISPLAY:-}" ]; then
+    command -v xvfb-run >/dev/null || skip "no display and no xvfb-run"
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+for tool in jackd jack_wait jack_lsp; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+[ -x "$app" ] || { echo "FAIL: no standalone application at $app"; exit 1; }
+
+source "$(dirname "$0")/dummy_jack.sh"
+make_work_folder vorn-standalone-jack
+export HOME="$work/home"
+
+# The audio settings the application keeps: JACK, on the server's system ports.
+mkdir -p "$HOME/.config"
+cat >"$HOME/.config/VORN TEMBRA.settings" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="audioSetup">
+    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"/>
+  </VALUE>
+</PROPERTIES>
+XML
+
+start_dummy_jack vorn-standalone
+
+"$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+pids+=($app_pid)
+
+ports=""
+for _ in $(seq 1 80); do
+    ports="$(jack_lsp 2>/dev/null | grep '^VORN TEMBRA:' || true)"
+    if echo "$ports" | grep -q ':out_1$' && echo "$ports" | grep -q ':out_2$'; then
+        break
+    fi
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.25
+done
+if ! { echo "$ports" | grep -q ':out_1$' && echo "$ports" | grep -q ':out_2$'; }; then
+    cat "$work/app.log"
+    echo "FAIL: the application's JACK outputs did not appear; its ports: ${ports:-none}"
+    exit 1
+fi
+sleep 1
+kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log"; echo "FAIL: the application ended after opening JACK"; exit 1; }
+echo "JACK ports of the application:" $ports
