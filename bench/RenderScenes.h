@@ -64,7 +64,7 @@ namespace vorn::tembra::bench
         auto& c = scene.controls;
         c[kEchoOn] = 1.0f;
         c[kSpaceOn] = 1.0f;
-        c[kSpaceType] = 0.0f;   // HALL
+        c[kSpaceType] = 0.0f; // HALL
         c[kSpaceDecay] = 4.0f;
 
         for (int line = 0; line < kNumLines; ++line)
@@ -105,9 +105,9 @@ namespace vorn::tembra::bench
         Scene scene = fullScene();
         scene.name = "heavy";
         auto& c = scene.controls;
-        c[kSpaceType] = 3.0f;   // SPRING
+        c[kSpaceType] = 3.0f; // SPRING
         c[kCruOn] = 1.0f;
-        c[kCruEvery] = 0.0f;    // every step
+        c[kCruEvery] = 0.0f; // every step
         c[kCruHop] = 0.5f;
         c[kCruPull] = 0.3f;
         for (int i = 0; i < kMaxCords; ++i)

@@ -41,7 +41,7 @@ namespace
 
         juce::AudioBuffer<float> buffer (2, block);
         const juce::MidiBuffer midi;
-        const Transport transport;   // the engine's own clock
+        const Transport transport; // the engine's own clock
         std::vector<float> sideChain ((size_t) block, 0.0f);
 
         auto render = [&] (double seconds)
@@ -86,7 +86,12 @@ int main (int argc, char** argv)
         return false;
     };
 
-    struct Result { const char* name; int block; double xrt; };
+    struct Result
+    {
+        const char* name;
+        int block;
+        double xrt;
+    };
     std::vector<Result> results;
     for (const auto& scene : scenes)
         for (const int block : blocks)

@@ -27,12 +27,12 @@ namespace vorn::tembra
         const auto out = first.step (x, g, k);
         switch (filterType)
         {
-            case FilterType::lp12:     return out.low;
+            case FilterType::lp12: return out.low;
             case FilterType::bandPass: return k * out.band;
             case FilterType::highPass: return x - k * out.band - out.low;
-            case FilterType::notch:    return x - k * out.band;
+            case FilterType::notch: return x - k * out.band;
             case FilterType::lp24:
-            case FilterType::vowel:    break;
+            case FilterType::vowel: break;
         }
         return 0.0f;
     }

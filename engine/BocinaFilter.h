@@ -23,7 +23,7 @@ namespace vorn::tembra
         StateVariableFilter first;
         StateVariableFilter second;
         FormantBank vowelBank;
-        LastResult<2> gain;   // the frequency warp of the last cutoff and rate
+        LastResult<2> gain; // the frequency warp of the last cutoff and rate
 
         // One sample of type `type` (held inside 0..5) at cutoff cutoffHz, resonance 0..1 and
         // vowel position 0..1 (used by VOWEL only).

@@ -24,26 +24,26 @@ namespace vorn::tembra
         };
 
         constexpr std::array<HopSet, kNumDests> hopSets { {
-            { 1, { 0 } },               // 0 PITCH
-            { 3, { 1, 2, 3 } },         // 1 COLOR
-            { 3, { 1, 2, 3 } },         // 2 SHAPE
-            { 3, { 1, 2, 3 } },         // 3 MORPH
-            { 1, { 4 } },               // 4 AUDIO IN
-            { 4, { 5, 6, 7, 8 } },      // 5 CUTOFF
-            { 4, { 5, 6, 7, 8 } },      // 6 RESONANCE
-            { 4, { 5, 6, 7, 8 } },      // 7 VOWEL
-            { 4, { 5, 6, 7, 8 } },      // 8 DRIVE
-            { 3, { 9, 11, 13 } },       // 9 STRIKE
-            { 2, { 10, 17 } },          // 10 LEVEL
-            { 3, { 9, 11, 13 } },       // 11 GATE
-            { 1, { 12 } },              // 12 RATE
-            { 3, { 9, 11, 13 } },       // 13 RESET
-            { 4, { 14, 15, 18, 19 } },  // 14 LINE LEVEL
-            { 4, { 14, 15, 18, 19 } },  // 15 LINE PAN
-            { 1, { 16 } },              // 16 DECAY (LLAMADA)
-            { 2, { 10, 17 } },          // 17 DECAY (COLGAR)
-            { 4, { 14, 15, 18, 19 } },  // 18 ECHO SEND
-            { 4, { 14, 15, 18, 19 } },  // 19 SPACE SEND
+            { 1, { 0 } },              // 0 PITCH
+            { 3, { 1, 2, 3 } },        // 1 COLOR
+            { 3, { 1, 2, 3 } },        // 2 SHAPE
+            { 3, { 1, 2, 3 } },        // 3 MORPH
+            { 1, { 4 } },              // 4 AUDIO IN
+            { 4, { 5, 6, 7, 8 } },     // 5 CUTOFF
+            { 4, { 5, 6, 7, 8 } },     // 6 RESONANCE
+            { 4, { 5, 6, 7, 8 } },     // 7 VOWEL
+            { 4, { 5, 6, 7, 8 } },     // 8 DRIVE
+            { 3, { 9, 11, 13 } },      // 9 STRIKE
+            { 2, { 10, 17 } },         // 10 LEVEL
+            { 3, { 9, 11, 13 } },      // 11 GATE
+            { 1, { 12 } },             // 12 RATE
+            { 3, { 9, 11, 13 } },      // 13 RESET
+            { 4, { 14, 15, 18, 19 } }, // 14 LINE LEVEL
+            { 4, { 14, 15, 18, 19 } }, // 15 LINE PAN
+            { 1, { 16 } },             // 16 DECAY (LLAMADA)
+            { 2, { 10, 17 } },         // 17 DECAY (COLGAR)
+            { 4, { 14, 15, 18, 19 } }, // 18 ECHO SEND
+            { 4, { 14, 15, 18, 19 } }, // 19 SPACE SEND
         } };
 
         bool isTriggerDest (int d) noexcept { return d == 9 || d == 11 || d == 13; }

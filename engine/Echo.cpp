@@ -30,14 +30,14 @@ namespace vorn::tembra
         };
 
         constexpr std::array<Character, Echo::typeCount> characters { {
-            { 0.120, 4800.0, false, 90.0, 1.1f, 0.15, 0.55 },     // TAPE
-            { 0.010, 4800.0, false, 30.0, 0.0f, 0.0, 0.55 },      // DIGITAL
-            { 0.120, 3000.0, true, 140.0, 1.8f, 0.0525, 0.9 },    // BUCKET
-            { 0.120, 4800.0, false, 90.0, 1.1f, 0.0, 0.0 },       // REVERSE
+            { 0.120, 4800.0, false, 90.0, 1.1f, 0.15, 0.55 },  // TAPE
+            { 0.010, 4800.0, false, 30.0, 0.0f, 0.0, 0.55 },   // DIGITAL
+            { 0.120, 3000.0, true, 140.0, 1.8f, 0.0525, 0.9 }, // BUCKET
+            { 0.120, 4800.0, false, 90.0, 1.1f, 0.0, 0.0 },    // REVERSE
         } };
 
         constexpr float hardClipLimit = 2.0f;
-        constexpr float overdriveDrive = 1.1f;   // DIGITAL's soft drive once the loop gain exceeds 1
+        constexpr float overdriveDrive = 1.1f; // DIGITAL's soft drive once the loop gain exceeds 1
 
         // 4-point Catmull-Rom read of a ring at a fractional position (0 <= position < length).
         inline float readCubic (const std::vector<float>& ring, double position) noexcept

@@ -12,15 +12,22 @@ namespace vorn::tembra
     class Echo
     {
     public:
-        enum Type : int { typeTape = 0, typeDigital, typeBucket, typeReverse, typeCount };
+        enum Type : int
+        {
+            typeTape = 0,
+            typeDigital,
+            typeBucket,
+            typeReverse,
+            typeCount
+        };
 
         struct Params
         {
-            int type = typeTape;          // ECHO TYPE
-            double beats = 0.75;      // the ECHO TIME entry in beats
-            double bpm = 120.0;       // the last positive tempo
-            float feedback = 0.4f;    // ECHO FEEDBACK 0..1
-            float level = 0.6f;       // ECHO LEVEL 0..1
+            int type = typeTape;   // ECHO TYPE
+            double beats = 0.75;   // the ECHO TIME entry in beats
+            double bpm = 120.0;    // the last positive tempo
+            float feedback = 0.4f; // ECHO FEEDBACK 0..1
+            float level = 0.6f;    // ECHO LEVEL 0..1
         };
 
         // Re-makes both lines zeroed for the rate (48000 when not a positive number) and clears every state.

@@ -20,9 +20,9 @@ namespace vorn::tembra
         bool cordIsUsable (const Cord& cord) noexcept
         {
             return cord.fromLine >= 0 && cord.fromLine < Engine::numLines
-                && cord.fromSource >= 0 && cord.fromSource < Engine::numSources
-                && cord.toLine >= 0 && cord.toLine < Engine::numLines
-                && cord.toDest >= 0 && cord.toDest < kNumDests;
+                   && cord.fromSource >= 0 && cord.fromSource < Engine::numSources
+                   && cord.toLine >= 0 && cord.toLine < Engine::numLines
+                   && cord.toDest >= 0 && cord.toDest < kNumDests;
         }
 
         double finiteOr (double value, double fallback) noexcept

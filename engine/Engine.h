@@ -46,18 +46,18 @@ namespace vorn::tembra
         {
             LineState();
 
-            float current[numLineControls] {};       // smoothed control values
-            float slideStep[numLineControls] {};     // per-sub-block increment of a running slide
-            std::int32_t slideBlocks = 0;            // sub-blocks left of the slide
-            bool locked[numLineControls] {};         // control k is held by a parameter lock
+            float current[numLineControls] {};   // smoothed control values
+            float slideStep[numLineControls] {}; // per-sub-block increment of a running slide
+            std::int32_t slideBlocks = 0;        // sub-blocks left of the slide
+            bool locked[numLineControls] {};     // control k is held by a parameter lock
             float lockValue[numLineControls] {};
-            float pitch = 48.0f;                     // semitones on the MIDI note scale
+            float pitch = 48.0f; // semitones on the MIDI note scale
             float pitchTarget = 48.0f;
             float pitchStep = 0.0f;
             std::int32_t pitchSamples = 0;
-            std::int32_t heldNote = -1;              // note holding the gate, -1 none
+            std::int32_t heldNote = -1; // note holding the gate, -1 none
             bool gate = false;
-            std::int32_t gateSamples = -1;           // samples until a step's gate closes, -1 held
+            std::int32_t gateSamples = -1; // samples until a step's gate closes, -1 held
             float velocity = 0.8f;
             float envScale = 1.0f;
             std::int32_t retrigLeft = 0;
@@ -65,34 +65,34 @@ namespace vorn::tembra
             std::int32_t retrigInterval = 0;
             float retrigVelocity = 0.8f;
             float retrigVelocityStep = 0.0f;
-            juce::Random random { 1 };               // the line's own generator, reseeded randomly
+            juce::Random random { 1 }; // the line's own generator, reseeded randomly
             float strikeRandom = 0.0f;
-            float sources[numSources] {};            // current value of each cord source
-            float sourcePeak[numSources] {};         // peaks since the last View publication
+            float sources[numSources] {};    // current value of each cord source
+            float sourcePeak[numSources] {}; // peaks since the last View publication
             float levelPeak = 0.0f;
             float strikeFlash = 0.0f;
-            bool preResult = false;                  // the line's last PRE result
-            std::int64_t firstIteration = -1;        // loop pass that first reached a step, -1 none
+            bool preResult = false;           // the line's last PRE result
+            std::int64_t firstIteration = -1; // loop pass that first reached a step, -1 none
             std::int32_t currentStep = -1;
 
             // Voice state of the line (LineVoice.cpp): controls, pitch modulation, COLGAR, LLAMADA,
             // ESPERA, DERIVA, trigger latches, BOCINA and TIMBRE.
-            float controlTarget[numLineControls] {}; // this sub-block's unsmoothed values
-            bool snap = true;                        // the next update takes the targets at once
-            float rampFrom[4] {};                    // LEVEL, PAN, GATE LEVEL, OPEN at the sub-block start
-            float pitchModA = 0.0f, pitchModB = 0.0f, pitchMod = 0.0f;   // PITCH modulation, semitones
-            float gateEnv = 0.0f, gatePeak = 0.0f;   // COLGAR low-pass-gate envelope and its peak
-            std::int32_t responseLeft = 0;           // samples left of the COLGAR rise
-            float gateLowA = 0.0f, gateLowB = 0.0f;  // COLGAR's two one-pole low-pass states
-            float colgarMix = -1.0f;                 // COLGAR on/off crossfade; negative: take the switch
-            float gateFollow = 0.0f;                 // smoothed note gate
-            std::int32_t envStage = 0;               // LLAMADA: 0 idle, 1 attack, 2 decay, 3 sustain, 4 release
+            float controlTarget[numLineControls] {};                   // this sub-block's unsmoothed values
+            bool snap = true;                                          // the next update takes the targets at once
+            float rampFrom[4] {};                                      // LEVEL, PAN, GATE LEVEL, OPEN at the sub-block start
+            float pitchModA = 0.0f, pitchModB = 0.0f, pitchMod = 0.0f; // PITCH modulation, semitones
+            float gateEnv = 0.0f, gatePeak = 0.0f;                     // COLGAR low-pass-gate envelope and its peak
+            std::int32_t responseLeft = 0;                             // samples left of the COLGAR rise
+            float gateLowA = 0.0f, gateLowB = 0.0f;                    // COLGAR's two one-pole low-pass states
+            float colgarMix = -1.0f;                                   // COLGAR on/off crossfade; negative: take the switch
+            float gateFollow = 0.0f;                                   // smoothed note gate
+            std::int32_t envStage = 0;                                 // LLAMADA: 0 idle, 1 attack, 2 decay, 3 sustain, 4 release
             float envValue = 0.0f;
-            double lfoPhase = 0.0;                   // ESPERA
+            double lfoPhase = 0.0; // ESPERA
             bool lfoRunning = true;
             float lfoFrom = 0.0f, lfoTo = 0.0f, lfoHold = 0.0f;
             float lfoFade = 1.0f;
-            double derivaPhase = 0.0;                // DERIVA
+            double derivaPhase = 0.0; // DERIVA
             float derivaFrom = 0.0f, derivaTo = 0.0f;
             bool strikeLatch = false, gateLatch = false, resetLatch = false;
             BocinaFilter bocina;
@@ -103,7 +103,7 @@ namespace vorn::tembra
             struct Remembered
             {
                 LastResult<1> pitchSmoothing, envFall, envDecayOctaves, envCurve, rateOctaves, frequency,
-                              cutoffOctaves, gateFall, gateDecayOctaves, gatePower;
+                    cutoffOctaves, gateFall, gateDecayOctaves, gatePower;
                 LastResult<3> toneLow;
                 LastResult<1, PanGains> pan;
             } remembered;
@@ -122,11 +122,11 @@ namespace vorn::tembra
         struct Event
         {
             std::int32_t sampleOffset = 0;
-            std::int32_t line = 0;                   // -1 for a pattern switch or a CRUCE hop
+            std::int32_t line = 0; // -1 for a pattern switch or a CRUCE hop
             std::int32_t step = 0;
             std::int32_t note = 60;
             float velocity = 0.0f;
-            std::int64_t iteration = 0;              // completed loops of the line (step events)
+            std::int64_t iteration = 0; // completed loops of the line (step events)
             std::int32_t kind = 0;
         };
 
@@ -159,13 +159,13 @@ namespace vorn::tembra
         struct BlockTime
         {
             int numSamples = 0;
-            bool playFlag = false;                   // host play state or standalonePlay
-            bool running = false;                    // playFlag and a positive tempo
-            double tempo = 0.0;                      // BPM, the host's or TEMPO
-            double start = 0.0;                      // song position at the block start, beats
-            double end = 0.0;                        // song position at the block end, beats
+            bool playFlag = false; // host play state or standalonePlay
+            bool running = false;  // playFlag and a positive tempo
+            double tempo = 0.0;    // BPM, the host's or TEMPO
+            double start = 0.0;    // song position at the block start, beats
+            double end = 0.0;      // song position at the block end, beats
             double beatsPerSample = 0.0;
-            bool record = false;                     // recordOn and playFlag, read once per block
+            bool record = false; // recordOn and playFlag, read once per block
         };
 
         Engine();
@@ -216,13 +216,13 @@ namespace vorn::tembra
         std::int32_t blockSize = 512;
 
         // Side-chain follower and key state (ESCUCHA, DIRECTORIO).
-        float globalSources[4] {};                   // sources 6..9: ESCUCHA ENVELOPE, HIT, PITCH, AUDIO IN
-        bool dirOn = false;                          // DIRECTORIO settings of the current block
+        float globalSources[4] {}; // sources 6..9: ESCUCHA ENVELOPE, HIT, PITCH, AUDIO IN
+        bool dirOn = false;        // DIRECTORIO settings of the current block
         std::int32_t dirScale = 0;
         std::int32_t dirRoot = 0;
 
         std::array<LineState, numLines> lineStates {};
-        bool lineControlDiscrete[numLineControls] {};   // switches and choices, looked up at prepare
+        bool lineControlDiscrete[numLineControls] {}; // switches and choices, looked up at prepare
 
         juce::SpinLock handOffLock;
         Pattern pendingPattern;
@@ -234,13 +234,13 @@ namespace vorn::tembra
         bool queuedPending = false;
         std::atomic<bool> switchArmed { false };
         std::int32_t pendingPatternSlot = -1;
-        std::int32_t pendingForcedSlot = -1;         // slot of a forced pending pattern, -1 none
+        std::int32_t pendingForcedSlot = -1; // slot of a forced pending pattern, -1 none
         Pattern queuedPattern;
         Pattern nextPattern;
         std::int32_t patternChangeMode = 0;
         std::int32_t queuedSlot = -1;
-        std::int32_t nextSlot = -1;                  // audio side: the slot nextPattern belongs to
-        std::int32_t nextChangeMode = 0;             // audio side: the PATTERN CHANGE mode of nextPattern
+        std::int32_t nextSlot = -1;      // audio side: the slot nextPattern belongs to
+        std::int32_t nextChangeMode = 0; // audio side: the PATTERN CHANGE mode of nextPattern
         std::atomic<std::int32_t> currentSlot { 0 };
         std::atomic<std::int32_t> requestedSlot { -1 };
         std::atomic<bool> playing { false };
@@ -268,28 +268,28 @@ namespace vorn::tembra
 
         Event events[maxEvents] {};
         std::int32_t eventCount = 0;
-        Event eventScratch[maxEvents] {};           // work space of the event sort
+        Event eventScratch[maxEvents] {}; // work space of the event sort
 
         RecordedHits recordedHits;
 
         // ESCUCHA's detector with its readings for the editor, the SPACE reverb and ECHO.
-        std::atomic<float> heardFrequency { 0.0f };  // Hz, the last frequency ESCUCHA detected
-        std::atomic<std::int32_t> heardRoot { -1 };  // the key root followed, -1 none
+        std::atomic<float> heardFrequency { 0.0f }; // Hz, the last frequency ESCUCHA detected
+        std::atomic<std::int32_t> heardRoot { -1 }; // the key root followed, -1 none
         Escucha escucha { heardFrequency, heardRoot };
         vorn::SpaceReverb space;
-        std::int32_t spaceType = 0;                  // SPACE TYPE of the previous block
+        std::int32_t spaceType = 0; // SPACE TYPE of the previous block
         Echo echo;
 
         // Effects: SPACE reverb and ECHO lines, the send buses and the output gain.
         juce::AudioBuffer<float> sendEcho;
         juce::AudioBuffer<float> sendSpace;
-        float outputGain = -1.0f;                    // negative: take the target gain at once
+        float outputGain = -1.0f; // negative: take the target gain at once
         float rampFraction = 1.0f;
 
         juce::SpinLock viewLock;
         View view {};
 
-        juce::Random chance { 0x54454D42 };          // "TEMB", the CHANCE generator, never reseeded
+        juce::Random chance { 0x54454D42 }; // "TEMB", the CHANCE generator, never reseeded
 
     private:
         // Hand-off and transport (Engine.cpp).

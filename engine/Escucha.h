@@ -14,16 +14,23 @@ namespace vorn::tembra
     {
     public:
         // The global cord sources 6..9 in order.
-        enum Source : int { envelopeSource = 0, hitSource, pitchSource, audioInSource, sourceCount };
+        enum Source : int
+        {
+            envelopeSource = 0,
+            hitSource,
+            pitchSource,
+            audioInSource,
+            sourceCount
+        };
 
         // What one block takes from the controls.
         struct BlockSettings
         {
-            bool on = true;             // ESCUCHA
-            float gainDb = 0.0f;        // ESCUCHA GAIN
-            float sense = 0.5f;         // ESCUCHA SENSE 0..1
-            float through = 0.0f;       // THROUGH 0..1
-            std::array<std::int32_t, 12> degrees {};   // the SCALE's semitones, ascending
+            bool on = true;                          // ESCUCHA
+            float gainDb = 0.0f;                     // ESCUCHA GAIN
+            float sense = 0.5f;                      // ESCUCHA SENSE 0..1
+            float through = 0.0f;                    // THROUGH 0..1
+            std::array<std::int32_t, 12> degrees {}; // the SCALE's semitones, ascending
             int degreeCount = 0;
         };
 
@@ -77,7 +84,7 @@ namespace vorn::tembra
         int scaleSize = 0;
 
         float escEnv = 0.0f, escFast = 0.0f, escSlow = 0.0f;
-        std::array<float, 6> escCoef {};   // attack and release of escEnv, escFast, escSlow
+        std::array<float, 6> escCoef {}; // attack and release of escEnv, escFast, escSlow
         float hitValue = 0.0f;
         std::int32_t hitHold = 0, hitRest = 0;
         float escPitch = 60.0f;
@@ -92,7 +99,7 @@ namespace vorn::tembra
         bool pitched = false;
         std::array<float, 12> chroma {};
         std::int32_t followedRoot = -1;
-        std::int32_t holdSamples = 720, restSamples = 2880;   // onset pulse and pause, in samples
+        std::int32_t holdSamples = 720, restSamples = 2880; // onset pulse and pause, in samples
 
         std::array<float, sourceCount> sources {};
     };

@@ -17,7 +17,7 @@ namespace vorn::tembra
     struct FormantBank
     {
         std::array<StateVariableFilter, 3> filters;
-        std::array<LastResult<2>, 3> gains;   // each filter's frequency warp, made again only on a change
+        std::array<LastResult<2>, 3> gains; // each filter's frequency warp, made again only on a change
 
         float process (float x, const std::array<float, 3>& formantsHz, float k, float sampleRate) noexcept;
         void reset() noexcept;

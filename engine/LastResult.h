@@ -16,7 +16,7 @@ namespace vorn::tembra
         template <typename Function, typename... Inputs>
         Result operator() (Function&& function, Inputs... inputs) noexcept
         {
-            static_assert (sizeof... (Inputs) == N);
+            static_assert (sizeof...(Inputs) == N);
             const std::array<std::uint32_t, N> key { std::bit_cast<std::uint32_t> (static_cast<float> (inputs))... };
             if (! known || key != lastKey)
             {

@@ -133,7 +133,7 @@ namespace vorn::tembra
         const bool cruceOn = isOn (controls[kCruOn]);
         const float lockedStep = std::exp (-16.0f / (0.003f * rate));
         const double crucePeriod = getCruceEveryBeats (std::clamp (choiceOf (controls[kCruEvery]), 0, 6)) * 60.0
-                                 / std::max (lastBpm, 20.0);
+                                   / std::max (lastBpm, 20.0);
         for (int j = 0; j < cordsToCount[line]; ++j)
         {
             const int i = cordsTo[line][j];
@@ -159,7 +159,7 @@ namespace vorn::tembra
         // 7. GOLPE's resonators follow the pitch, COLOR and SHAPE, when GOLPE is heard.
         const int model = choiceOf (current[kTimModel]);
         const bool golpeHeard = model == static_cast<int> (TimbreModel::golpe)
-                             || (model == static_cast<int> (TimbreModel::cuerda) && current[kTimMorph] > 0.001f);
+                                || (model == static_cast<int> (TimbreModel::cuerda) && current[kTimMorph] > 0.001f);
         if (golpeHeard)
         {
             const float f0 = pitchToHz (state.pitch + current[kTimTune] + 0.5f * current[kTimFine] + state.pitchMod);
@@ -274,7 +274,9 @@ namespace vorn::tembra
         auto& remembered = state.remembered;
         const auto fallIn = [&remembered] (float samples)
         {
-            return remembered.envFall ([] (float n) { return n <= 1.0f ? std::exp (-6.9f) : std::exp (-6.9f / n); }, samples);
+            return remembered.envFall ([] (float n)
+                                       { return n <= 1.0f ? std::exp (-6.9f) : std::exp (-6.9f / n); },
+                                       samples);
         };
         switch (state.envStage)
         {
@@ -293,7 +295,7 @@ namespace vorn::tembra
             {
                 const float goal = envMode == kEnvAdsr ? current[kLlaSustain] : 0.0f;
                 const float decay = current[kLlaDecay] * samplesPerMs * remembered.envDecayOctaves (octavesOfThree, 3.0f * sum[kDstEnvDecay])
-                                  * (envMode == kEnvAd ? state.envScale : 1.0f);
+                                    * (envMode == kEnvAd ? state.envScale : 1.0f);
                 state.envValue = goal + (state.envValue - goal) * fallIn (decay);
                 if (envMode == kEnvAdsr)
                 {
@@ -323,14 +325,15 @@ namespace vorn::tembra
         }
         // A closed gate releases ADSR from attack, decay or sustain; a sustain reached in ADSR
         // also releases after a switch to AD or LOOP, so it can never hang.
-        if (! envGate && ((envMode == kEnvAdsr && state.envStage >= kEnvAttack && state.envStage <= kEnvSustain)
-                          || state.envStage == kEnvSustain))
+        if (! envGate && ((envMode == kEnvAdsr && state.envStage >= kEnvAttack && state.envStage <= kEnvSustain) || state.envStage == kEnvSustain))
             state.envStage = kEnvRelease;
 
         const float envVelocity = current[kLlaVelocity];
         const auto curved = [&remembered, &current] (float value)
         {
-            const float power = remembered.envCurve ([] (float curve) { return std::exp2 (3.0f * (0.5f - curve)); }, current[kLlaCurve]);
+            const float power = remembered.envCurve ([] (float curve)
+                                                     { return std::exp2 (3.0f * (0.5f - curve)); },
+                                                     current[kLlaCurve]);
             // A closed envelope stays at 0 for every curve (the power is always positive), and
             // the middle curve (power 1) is the envelope itself.
             if (power == 1.0f)
@@ -338,11 +341,13 @@ namespace vorn::tembra
             return value == 0.0f && power > 0.0f ? 0.0f : std::pow (value, power);
         };
         const float env = isOn (current[kLlaOn])
-            ? (envVelocity * state.velocity + 1.0f - envVelocity) * curved (std::max (state.envValue, 0.0f))
-            : 0.0f;
+                              ? (envVelocity * state.velocity + 1.0f - envVelocity) * curved (std::max (state.envValue, 0.0f))
+                              : 0.0f;
 
         // 8. ESPERA.
-        const float rateFactor = remembered.rateOctaves ([] (float s) { return std::exp2 (4.0f * std::clamp (s, -2.0f, 2.0f)); }, sum[kDstRate]);
+        const float rateFactor = remembered.rateOctaves ([] (float s)
+                                                         { return std::exp2 (4.0f * std::clamp (s, -2.0f, 2.0f)); },
+                                                         sum[kDstRate]);
         const int sync = std::min (choiceOf (current[kEspSync]), kMaxLfoSync);
         const double lfoRate = (sync > 0 ? std::max (bpm, 0.0) / 60.0 / getLfoSyncBeats (sync) : current[kEspRate]) * rateFactor;
         if (resetEdge)
@@ -385,7 +390,9 @@ namespace vorn::tembra
             const auto& degrees = getScale (dirScale);
             pitchMod = quantiseToScale (state.pitch + pitchMod, degrees, dirRoot) - state.pitch;
         }
-        const float pitchSmoothing = remembered.pitchSmoothing ([] (float r) { return 1.0f - std::exp (-kTwoPi * 200.0f / r); }, rate);
+        const float pitchSmoothing = remembered.pitchSmoothing ([] (float r)
+                                                                { return 1.0f - std::exp (-kTwoPi * 200.0f / r); },
+                                                                rate);
         state.pitchModA += (pitchMod - state.pitchModA) * pitchSmoothing;
         state.pitchModB += (state.pitchModA - state.pitchModB) * pitchSmoothing;
         state.pitchMod += (state.pitchModB - state.pitchMod) * pitchSmoothing;
@@ -406,8 +413,8 @@ namespace vorn::tembra
         const float z = state.timbre.blockDc (y, rate);
         const float sub = current[kTimSub];
         const float timbreOut = isOn (current[kTimOn])
-            ? (sub == 0.0f ? z : z + std::sin (kTwoPi * static_cast<float> (state.timbre.subPhase)) * sub * 0.8f) * current[kTimLevel]
-            : 0.0f;
+                                    ? (sub == 0.0f ? z : z + std::sin (kTwoPi * static_cast<float> (state.timbre.subPhase)) * sub * 0.8f) * current[kTimLevel]
+                                    : 0.0f;
         float x = timbreOut + sum[kDstAudioIn];
 
         // 12. BOCINA.
@@ -419,7 +426,9 @@ namespace vorn::tembra
             const float exponent = std::clamp (5.0f * sum[kDstCutoff] + 6.0f * current[kBocEnv] * env
                                                    + (state.pitch - 60.0f) * current[kBocKeytrack] / 12.0f,
                                                -10.0f, 10.0f);
-            const float cutoff = current[kBocCutoff] * remembered.cutoffOctaves ([] (float e) { return std::exp2 (e); }, exponent);
+            const float cutoff = current[kBocCutoff] * remembered.cutoffOctaves ([] (float e)
+                                                                                 { return std::exp2 (e); },
+                                                                                 exponent);
             const float resonance = clampUnit (current[kBocRes] + sum[kDstResonance]);
             const float vowel = clampUnit (current[kBocVowel] + sum[kDstVowel]);
             x = state.bocina.process (choiceOf (current[kBocType]), x, cutoff, resonance, vowel, rate) * current[kBocLevel];
@@ -452,8 +461,10 @@ namespace vorn::tembra
             {
                 const float response = current[kColResponse];
                 const float fall = current[kColDecay] * samplesPerMs * 0.145f * (1.0f + 3.0f * response * (1.0f - state.gateEnv))
-                                 * remembered.gateDecayOctaves (octavesOfThree, 3.0f * sum[kDstGateDecay]) * state.envScale;
-                state.gateEnv *= remembered.gateFall ([] (float n) { return n <= 1.0f ? std::exp (-1.0f) : std::exp (-1.0f / n); }, fall);
+                                   * remembered.gateDecayOctaves (octavesOfThree, 3.0f * sum[kDstGateDecay]) * state.envScale;
+                state.gateEnv *= remembered.gateFall ([] (float n)
+                                                      { return n <= 1.0f ? std::exp (-1.0f) : std::exp (-1.0f / n); },
+                                                      fall);
             }
         }
 
@@ -487,13 +498,15 @@ namespace vorn::tembra
             else
             {
                 const float b = remembered.toneLow ([] (float l, float tone, float r)
-                {
+                                                    {
                     const float toneHz = std::min (40.0f * std::exp2 (l * (tone * 6.5f + 4.0f)), 0.45f * r);
-                    return 1.0f - std::exp (-kTwoPi * toneHz / r);
-                }, level, current[kColTone], rate);
+                    return 1.0f - std::exp (-kTwoPi * toneHz / r); },
+                                                    level, current[kColTone], rate);
                 state.gateLowA += (driven - state.gateLowA) * b;
                 state.gateLowB += (state.gateLowA - state.gateLowB) * b;
-                colgarOut = gateMode == kGateLpg ? state.gateLowB * remembered.gatePower ([] (float l) { return std::pow (l, 1.4f); }, level)
+                colgarOut = gateMode == kGateLpg ? state.gateLowB * remembered.gatePower ([] (float l)
+                                                                                          { return std::pow (l, 1.4f); },
+                                                                                          level)
                                                  : state.gateLowB;
             }
             colgarOut *= interpolate (state.rampFrom[kRampGateLevel], current[kColLevel], rampFraction);
@@ -549,8 +562,8 @@ namespace vorn::tembra
         // 17-18. Line gain and equal-power pan.
         const float levelNow = interpolate (state.rampFrom[kRampLevel], current[kLineLevel], rampFraction);
         const float gain = isOn (current[kLineOn])
-            ? levelNow * levelNow * 1.4f * std::max (0.0f, 1.0f + sum[kDstLineLevel]) * output
-            : 0.0f;
+                               ? levelNow * levelNow * 1.4f * std::max (0.0f, 1.0f + sum[kDstLineLevel]) * output
+                               : 0.0f;
         const auto pan = remembered.pan (equalPowerPan, interpolate (state.rampFrom[kRampPan], current[kLinePan], rampFraction) + sum[kDstLinePan]);
         const float left = gain * pan.left;
         const float right = gain * pan.right;

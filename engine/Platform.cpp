@@ -4,15 +4,15 @@
 
 namespace vorn::platform
 {
-    std::int64_t monotonicTicks () noexcept
+    std::int64_t monotonicTicks() noexcept
     {
-        return juce::Time::getHighResolutionTicks ();
+        return juce::Time::getHighResolutionTicks();
     }
 
-    double secondsPerTick () noexcept
+    double secondsPerTick() noexcept
     {
         static const double perTick =
-            1.0 / static_cast<double> (juce::Time::getHighResolutionTicksPerSecond ());
+            1.0 / static_cast<double> (juce::Time::getHighResolutionTicksPerSecond());
         return perTick;
     }
 

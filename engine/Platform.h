@@ -7,15 +7,15 @@
 namespace vorn::platform
 {
     // Monotonic clock in ticks; never goes backwards, unaffected by wall-clock changes.
-    std::int64_t monotonicTicks () noexcept;
+    std::int64_t monotonicTicks() noexcept;
 
     // Seconds per tick of monotonicTicks().
-    double secondsPerTick () noexcept;
+    double secondsPerTick() noexcept;
 
     // Seconds between two readings of monotonicTicks().
     inline double secondsBetween (std::int64_t startTicks, std::int64_t endTicks) noexcept
     {
-        return static_cast<double> (endTicks - startTicks) * secondsPerTick ();
+        return static_cast<double> (endTicks - startTicks) * secondsPerTick();
     }
 
     // Sets numSamples floats to 0; safe on the audio thread. numSamples <= 0 does nothing.

@@ -249,11 +249,11 @@ namespace vorn::tembra
     {
         switch (event.kind)
         {
-            case stepEvent:    dispatchStep (event, controls, time); break;
-            case noteOnEvent:  noteOn (event.line, event.note, event.velocity, time, sampleIndex); break;
+            case stepEvent: dispatchStep (event, controls, time); break;
+            case noteOnEvent: noteOn (event.line, event.note, event.velocity, time, sampleIndex); break;
             case noteOffEvent: noteOff (event.line, event.note); break;
-            case switchEvent:  switchPattern(); break;
-            case hopEvent:     hop (controls); break;
+            case switchEvent: switchPattern(); break;
+            case hopEvent: hop (controls); break;
             default: break;
         }
     }
@@ -278,15 +278,15 @@ namespace vorn::tembra
         bool pass = true;
         switch (condition.kind)
         {
-            case 1:  pass = (iteration % std::max (condition.b, 1)) == condition.a - 1; break;
-            case 2:  pass = fillOn.load(); break;
-            case 3:  pass = ! fillOn.load(); break;
-            case 4:  pass = state.preResult; break;
-            case 5:  pass = ! state.preResult; break;
-            case 6:  pass = line > 0 && lineStates[(size_t) line - 1].preResult; break;
-            case 7:  pass = line == 0 || ! lineStates[(size_t) line - 1].preResult; break;
-            case 8:  pass = iteration == state.firstIteration; break;
-            case 9:  pass = iteration != state.firstIteration; break;
+            case 1: pass = (iteration % std::max (condition.b, 1)) == condition.a - 1; break;
+            case 2: pass = fillOn.load(); break;
+            case 3: pass = ! fillOn.load(); break;
+            case 4: pass = state.preResult; break;
+            case 5: pass = ! state.preResult; break;
+            case 6: pass = line > 0 && lineStates[(size_t) line - 1].preResult; break;
+            case 7: pass = line == 0 || ! lineStates[(size_t) line - 1].preResult; break;
+            case 8: pass = iteration == state.firstIteration; break;
+            case 9: pass = iteration != state.firstIteration; break;
             default: pass = true; break;
         }
 
@@ -374,8 +374,8 @@ namespace vorn::tembra
             state.gate = true;
             state.gateSamples = gateLength;
             state.envScale = (step.length == 1.0f || ! std::isfinite (step.length))
-                               ? 1.0f
-                               : std::clamp (std::sqrt (std::max (step.length, 0.0f)), 0.25f, 4.0f);
+                                 ? 1.0f
+                                 : std::clamp (std::sqrt (std::max (step.length, 0.0f)), 0.25f, 4.0f);
 
             if (! (step.slide && wasOpen))
                 strike (line, step.velocity);

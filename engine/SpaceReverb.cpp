@@ -19,12 +19,12 @@ namespace vorn
         };
 
         constexpr std::array<Shape, SpaceReverb::typeCount> shapes { {
-            { 0.4, 1.8, 0.65f, 6.0f, 1.0f, 30.0f },     // HALL
-            { 0.22, 0.55, 0.6f, 2.0f, 1.15f, 2.5f },    // ROOM
-            { 0.35, 0.75, 0.78f, 3.0f, 0.35f, 30.0f },  // PLATE
-            { 0.18, 0.3, 0.55f, 1.0f, 0.6f, 6.0f },     // SPRING (its own structure reads none of it)
-            { 0.6, 1.55, 0.7f, 8.0f, 0.7f, 30.0f },     // SHIMMER
-            { 0.8, 1.4, 0.8f, 28.0f, 0.9f, 30.0f },     // CLOUD
+            { 0.4, 1.8, 0.65f, 6.0f, 1.0f, 30.0f },    // HALL
+            { 0.22, 0.55, 0.6f, 2.0f, 1.15f, 2.5f },   // ROOM
+            { 0.35, 0.75, 0.78f, 3.0f, 0.35f, 30.0f }, // PLATE
+            { 0.18, 0.3, 0.55f, 1.0f, 0.6f, 6.0f },    // SPRING (its own structure reads none of it)
+            { 0.6, 1.55, 0.7f, 8.0f, 0.7f, 30.0f },    // SHIMMER
+            { 0.8, 1.4, 0.8f, 28.0f, 0.9f, 30.0f },    // CLOUD
         } };
 
         constexpr std::array<double, 8> lineMs { 29.7, 37.1, 41.1, 43.7, 53.3, 59.1, 67.9, 73.1 };
@@ -32,7 +32,7 @@ namespace vorn
         constexpr double maxLineScale = 2.2;
         constexpr double preDelaySeconds = 0.018;
         constexpr double preDelayBufferSeconds = 0.26;
-        constexpr float hadamardNorm = 0.35355338f;   // 1 / sqrt(8)
+        constexpr float hadamardNorm = 0.35355338f; // 1 / sqrt(8)
         constexpr float injectGain = 0.35f;
         constexpr float outputGain = 0.3f;
         constexpr double shimmerWindowSeconds = 0.045;
@@ -71,7 +71,6 @@ namespace vorn
                 n <<= 1;
             return n;
         }
-
 
         // The four spring lines as one vector of the compiler's vector extension.
         using SpringLanes = float __attribute__ ((vector_size (16)));
@@ -460,7 +459,8 @@ namespace vorn
             std::memcpy (out + now, &y, sizeof (y));
             return y;
         };
-        const auto historyAt = [] (int position, int behind) { return ((position - behind) & (kStageHistory - 1)) * kSprings; };
+        const auto historyAt = [] (int position, int behind)
+        { return ((position - behind) & (kStageHistory - 1)) * kSprings; };
 
         // The back of one sample: feedback into the spring lines, the chirp line, the mix and
         // the output filters.

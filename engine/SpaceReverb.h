@@ -19,15 +19,24 @@ namespace vorn
     class SpaceReverb
     {
     public:
-        enum Type : int { typeHall = 0, typeRoom, typePlate, typeSpring, typeShimmer, typeCloud, typeCount };
+        enum Type : int
+        {
+            typeHall = 0,
+            typeRoom,
+            typePlate,
+            typeSpring,
+            typeShimmer,
+            typeCloud,
+            typeCount
+        };
 
         // The settings one process() call uses.
         struct Params
         {
             int type = typePlate;
-            float size = 0.55f;   // SPACE SIZE 0..1
-            float decay = 2.4f;   // SPACE DECAY, seconds
-            float level = 0.7f;   // SPACE LEVEL 0..1
+            float size = 0.55f; // SPACE SIZE 0..1
+            float decay = 2.4f; // SPACE DECAY, seconds
+            float level = 0.7f; // SPACE LEVEL 0..1
         };
 
         SpaceReverb();
@@ -97,9 +106,9 @@ namespace vorn
         std::array<std::vector<float>, kLines> fdnLines;
         std::array<int, kLines> lineWrite {};
         std::array<float, kLines> lineDamp {};
-        std::array<float, kLines> lineGainDelay {};   // the delay each cached gain was made for
+        std::array<float, kLines> lineGainDelay {}; // the delay each cached gain was made for
         std::array<float, kLines> lineGain {};
-        float lineGainDecay = -1.0f;                   // decay time the cached gains were made for
+        float lineGainDecay = -1.0f; // decay time the cached gains were made for
 
         double modPhase = 0.0;
         float smoothSize = 0.5f;
@@ -120,7 +129,7 @@ namespace vorn
         std::vector<float> chirpLine;
         int chirpWrite = 0;
         int chirpMask = 0;
-        std::array<std::array<float, kChirpStages>, 2> chirpAllpass {};   // [0] inputs, [1] outputs
+        std::array<std::array<float, kChirpStages>, 2> chirpAllpass {}; // [0] inputs, [1] outputs
 
         SpringFilters springFilters;
         juce::Random springRandom { 11 };

@@ -53,7 +53,7 @@ namespace vorn::tembra
         double phaseB = 0.0;
         double subPhase = 0.0;
 
-        std::vector<float> string;   // the CUERDA delay line, sized by prepare
+        std::vector<float> string; // the CUERDA delay line, sized by prepare
         int stringWrite = 0;
         float stringLoop = 0.0f;
 
@@ -63,10 +63,10 @@ namespace vorn::tembra
         std::array<float, kResonatorCount> modeSin {};
         std::array<float, kResonatorCount> modeGain {};
 
-        FormantBank vowelFormants;   // the VOCAL model's three filters
+        FormantBank vowelFormants; // the VOCAL model's three filters
         float noiseLow = 0.0f;
         StateVariableFilter bandState;
-        LastResult<2> bandGain;            // BANDA's frequency warp, made again only on a change
+        LastResult<2> bandGain; // BANDA's frequency warp, made again only on a change
 
         float dcIn = 0.0f;
         float dcOut = 0.0f;

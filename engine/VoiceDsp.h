@@ -133,12 +133,12 @@ namespace vorn::tembra
         const float w = bendPhase (phase, skew);
         switch (static_cast<LfoWave> (wave))
         {
-            case LfoWave::sine:     return std::sin (kTwoPi * w);
+            case LfoWave::sine: return std::sin (kTwoPi * w);
             case LfoWave::triangle: return w < 0.5f ? 4.0f * w - 1.0f : 3.0f - 4.0f * w;
-            case LfoWave::saw:      return 2.0f * w - 1.0f;
-            case LfoWave::square:   return phase < lfoSkewPoint (skew) ? 1.0f : -1.0f;
-            case LfoWave::random:   return hold;
-            case LfoWave::drift:    return driftFrom + (driftTo - driftFrom) * (0.5f - 0.5f * std::cos (kPi * phase));
+            case LfoWave::saw: return 2.0f * w - 1.0f;
+            case LfoWave::square: return phase < lfoSkewPoint (skew) ? 1.0f : -1.0f;
+            case LfoWave::random: return hold;
+            case LfoWave::drift: return driftFrom + (driftTo - driftFrom) * (0.5f - 0.5f * std::cos (kPi * phase));
         }
         return 0.0f;
     }

@@ -280,7 +280,8 @@ namespace vorn
                     else if (has (a, "job") || has (a, "action"))
                     {
                         const auto job = textOf (a[has (a, "job") ? "job" : "action"]).trim().toUpperCase();
-                        const auto it = std::find_if (jobs.begin(), jobs.end(), [&] (const Job& j) { return j.name == job; });
+                        const auto it = std::find_if (jobs.begin(), jobs.end(), [&] (const Job& j)
+                                                      { return j.name == job; });
                         if (it != jobs.end())
                             target = it->target;
                     }
@@ -305,8 +306,8 @@ namespace vorn
                     switch (c.source)
                     {
                         case controlChange: mapLayer.storeCc (cell, t1, flags); break;
-                        case note:          mapLayer.noteTarget[(size_t) cell].exchange (t1); break;
-                        default:            mapLayer.storeNrpn (c.channel, c.number, t1, flags); break; // dropped when full
+                        case note: mapLayer.noteTarget[(size_t) cell].exchange (t1); break;
+                        default: mapLayer.storeNrpn (c.channel, c.number, t1, flags); break; // dropped when full
                     }
                 }
             }

@@ -168,8 +168,8 @@ namespace vorn
     {
         const auto m = (std::uint32_t) juce::jlimit (0, 4, mode);
         return m | (invert ? 8u : 0u) | (pickup ? 16u : 0u)
-             | packRangeEnd (min, 0.0f) << 8
-             | packRangeEnd (max, 1.0f) << 20;
+               | packRangeEnd (min, 0.0f) << 8
+               | packRangeEnd (max, 1.0f) << 20;
     }
 
     void MidiMap::unpackFlags (std::uint32_t word, Link& link) noexcept

@@ -45,18 +45,18 @@ namespace vorn
         static constexpr int kActionBase = 100000;
         static constexpr int kNumActions = 9;
 
-        static constexpr int kCells = 2048;     // 16 channels x 128 numbers
+        static constexpr int kCells = 2048; // 16 channels x 128 numbers
         static constexpr int kNrpnSlots = 128;
         static constexpr int kMaxNrpnNumber = 16383;
         static constexpr std::uint32_t kLearnedFlags = 0xFFF00000u; // range 0..1, absolute
-        static constexpr int kMaxMapNameLength = 256; // a controller map's name, as stored
+        static constexpr int kMaxMapNameLength = 256;               // a controller map's name, as stored
 
         // One link as the map lists it.
         struct Link
         {
-            int channel = 1;  // 1..16
-            int number = 0;   // CC 0..127, note 0..127 or NRPN 0..16383
-            int target = -1;  // MIDI target; -1 when unset
+            int channel = 1; // 1..16
+            int number = 0;  // CC 0..127, note 0..127 or NRPN 0..16383
+            int target = -1; // MIDI target; -1 when unset
             int source = controlChange;
             int mode = absolute;
             float min = 0.0f; // normalised range the control sweeps; min may exceed max
@@ -197,12 +197,12 @@ namespace vorn
         // hardware controller and what its controls drive in which products.
         struct LoadResult
         {
-            bool ok = false;     // at least one link was made
-            int linked = 0;      // links now in the controller-map layer
-            int skipped = 0;     // assignments of the applied templates that cannot be used
-            juce::String name;   // the map's name as loaded
+            bool ok = false;   // at least one link was made
+            int linked = 0;    // links now in the controller-map layer
+            int skipped = 0;   // assignments of the applied templates that cannot be used
+            juce::String name; // the map's name as loaded
             juce::String message;
-            bool saved = false;  // "MIDI Map.xml" holds the loaded map
+            bool saved = false; // "MIDI Map.xml" holds the loaded map
         };
 
         // 2 for this product, 1 for every product, 0 for another; an array scores its best.
@@ -240,20 +240,20 @@ namespace vorn
         const bool writesFiles;
 
         // Audio thread's state: written only by the stage.
-        std::array<std::uint8_t, kCells> lastCc {};   // last raw value of every (channel, CC)
-        std::array<std::uint8_t, kCells> caught {};   // pickup has taken over
-        std::array<float, kCells> lastOut {};         // last value a pickup link computed; -1 none
+        std::array<std::uint8_t, kCells> lastCc {};             // last raw value of every (channel, CC)
+        std::array<std::uint8_t, kCells> caught {};             // pickup has taken over
+        std::array<float, kCells> lastOut {};                   // last value a pickup link computed; -1 none
         std::array<std::uint8_t, 2 * kNrpnSlots> nrpnCaught {}; // slot, + 128 for the map layer
         std::array<float, 2 * kNrpnSlots> nrpnLast {};
-        std::array<std::int32_t, 16> nrpnNumber {};   // per channel, from CC 99 and CC 98
-        std::array<std::uint8_t, 16> dataMsb {};      // per channel, the last CC 6
-        std::array<std::uint8_t, 16> rpnSelected {};  // per channel: CC 101/100 came after CC 99/98
+        std::array<std::int32_t, 16> nrpnNumber {};  // per channel, from CC 99 and CC 98
+        std::array<std::uint8_t, 16> dataMsb {};     // per channel, the last CC 6
+        std::array<std::uint8_t, 16> rpnSelected {}; // per channel: CC 101/100 came after CC 99/98
         std::int32_t seenGeneration = -1;
 
         // Hand-over between the audio thread and the message thread.
-        std::atomic<std::int32_t> midiBlocks { 0 };     // blocks that carried MIDI
-        std::atomic<std::int32_t> learnKeys { 0 };      // note-ons while learning a target that takes no note
-        std::uint32_t learnStartMs = 0;                 // millisecond counter at arming
+        std::atomic<std::int32_t> midiBlocks { 0 }; // blocks that carried MIDI
+        std::atomic<std::int32_t> learnKeys { 0 };  // note-ons while learning a target that takes no note
+        std::uint32_t learnStartMs = 0;             // millisecond counter at arming
         std::int32_t midiBlocksAtArm = 0;
         std::int32_t learnKeysAtArm = 0;
         std::uint32_t learnTimeoutMs = 4000;
@@ -263,7 +263,7 @@ namespace vorn
         std::atomic<std::int32_t> learnResult { 0 };    // (cell + 1) | source << 16; 0 none
         std::atomic<std::int32_t> pendingAction { -1 }; // action 0..8 posted by the audio thread
         std::atomic<std::int32_t> pendingProgram { -1 };
-        std::atomic<std::int32_t> nrpnLinkCount { 0 };  // NRPN slots in use in both layers
+        std::atomic<std::int32_t> nrpnLinkCount { 0 }; // NRPN slots in use in both layers
         std::atomic<std::int32_t> generation { 0 };
 
     private:

@@ -121,11 +121,11 @@ namespace vorn
     {
         switch (mode)
         {
-            case relativeTwos:    return "relative-twos";
-            case relativeOffset:  return "relative-offset";
+            case relativeTwos: return "relative-twos";
+            case relativeOffset: return "relative-offset";
             case relativeSignBit: return "relative-signbit";
-            case fourteenBit:     return "14bit";
-            default:              return "absolute";
+            case fourteenBit: return "14bit";
+            default: return "absolute";
         }
     }
 
@@ -236,8 +236,8 @@ namespace vorn
         switch (source)
         {
             case controlChange: layer.storeCc (i, t, flags); break;
-            case note:          layer.noteTarget[(size_t) i].exchange (t); break;
-            case nrpn:          layer.storeNrpn (channel, number, t, flags); break;
+            case note: layer.noteTarget[(size_t) i].exchange (t); break;
+            case nrpn: layer.storeNrpn (channel, number, t, flags); break;
         }
     }
 

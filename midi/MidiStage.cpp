@@ -28,10 +28,10 @@ namespace vorn
         {
             switch (mode)
             {
-                case MidiMap::relativeTwos:    return v < 64 ? v : v - 128;
-                case MidiMap::relativeOffset:  return v - 64;
+                case MidiMap::relativeTwos: return v < 64 ? v : v - 128;
+                case MidiMap::relativeOffset: return v - 64;
                 case MidiMap::relativeSignBit: return (v & 64) != 0 ? -(v & 63) : (v & 63);
-                default:                       return 0;
+                default: return 0;
             }
         }
 

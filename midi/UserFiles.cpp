@@ -20,7 +20,9 @@ namespace vorn
 
         std::optional<FolderIdentity> folderIdentity (const juce::File& folder)
         {
-            struct stat info {};
+            struct stat info
+            {
+            };
             if (::stat (folder.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode))
                 return std::nullopt;
             return FolderIdentity { (unsigned long long) info.st_dev, (unsigned long long) info.st_ino };
@@ -46,7 +48,9 @@ namespace vorn
                     continue;
 
                 const auto file = folder.getChildFile (tembra::text::fromBytes (name, length));
-                struct stat info {};
+                struct stat info
+                {
+                };
                 const bool isFolder = ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode);
                 entries.emplace_back (file, isFolder);
             }

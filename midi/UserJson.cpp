@@ -52,7 +52,8 @@ namespace vorn
         juce::juce_wchar quote = 0;
         juce::juce_wchar previous = 0;
         auto p = text.getCharPointer();
-        const auto isDigit = [] (juce::juce_wchar c) { return c >= '0' && c <= '9'; };
+        const auto isDigit = [] (juce::juce_wchar c)
+        { return c >= '0' && c <= '9'; };
 
         for (auto c = *p; c != 0; c = *p)
         {

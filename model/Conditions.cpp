@@ -4,7 +4,7 @@ namespace vorn::tembra
 {
     namespace
     {
-        std::vector<Condition> buildConditions ()
+        std::vector<Condition> buildConditions()
         {
             std::vector<Condition> list;
             list.push_back ({ Condition::always, 1, 1 });
@@ -13,16 +13,16 @@ namespace vorn::tembra
                     list.push_back ({ Condition::ratio, a, b });
             for (int kind = Condition::fill; kind <= Condition::notFirst; ++kind)
                 list.push_back ({ kind, 1, 1 });
-            jassert ((int) list.size () == kNumConditions);
+            jassert ((int) list.size() == kNumConditions);
             return list;
         }
     }
 
     namespace detail
     {
-        const std::vector<Condition>& conditions ()
+        const std::vector<Condition>& conditions()
         {
-            static const std::vector<Condition> list = buildConditions ();
+            static const std::vector<Condition> list = buildConditions();
             return list;
         }
     }
@@ -30,7 +30,7 @@ namespace vorn::tembra
     juce::String conditionName (int i)
     {
         static const char* const names[] = { "FILL", "NOT FILL", "PRE", "NOT PRE",
-                                             "NEI",  "NOT NEI",  "1ST", "NOT 1ST" };
+                                             "NEI", "NOT NEI", "1ST", "NOT 1ST" };
         const auto c = getCondition (i);
         if (c.kind == Condition::ratio)
             return juce::String (c.a) + ":" + juce::String (c.b);

@@ -35,13 +35,13 @@ namespace vorn::tembra
 
     namespace detail
     {
-        const std::vector<Condition>& conditions ();
+        const std::vector<Condition>& conditions();
     }
 
     // Condition i of the fixed list; i clamped into 0..25.
     inline Condition getCondition (int i)
     {
-        return detail::conditions ()[(size_t) juce::jlimit (0, kNumConditions - 1, i)];
+        return detail::conditions()[(size_t) juce::jlimit (0, kNumConditions - 1, i)];
     }
 
     // "-", "1:2" .. "8:8", "FILL", "NOT FILL", "PRE", "NOT PRE", "NEI", "NOT NEI", "1ST", "NOT 1ST".

@@ -24,21 +24,48 @@ namespace vorn::tembra
     juce::String sourceName (int i)
     {
         static const char* const names[kNumSources] = {
-            "TIMBRE OUT",    "BOCINA OUT", "COLGAR OUT",       "LLAMADA ENV",
-            "ESPERA LFO",    "GATE",       "ESCUCHA ENVELOPE", "ESCUCHA HIT",
-            "ESCUCHA PITCH", "AUDIO IN",   "VELOCITY",         "NOTE",
-            "AZAR",          "DERIVA",
+            "TIMBRE OUT",
+            "BOCINA OUT",
+            "COLGAR OUT",
+            "LLAMADA ENV",
+            "ESPERA LFO",
+            "GATE",
+            "ESCUCHA ENVELOPE",
+            "ESCUCHA HIT",
+            "ESCUCHA PITCH",
+            "AUDIO IN",
+            "VELOCITY",
+            "NOTE",
+            "AZAR",
+            "DERIVA",
         };
-        return i >= 0 && i < kNumSources ? juce::String (names[i]) : juce::String ();
+        return i >= 0 && i < kNumSources ? juce::String (names[i]) : juce::String();
     }
 
     juce::String destName (int i)
     {
         static const char* const names[kNumDests] = {
-            "PITCH",      "COLOR",    "SHAPE",  "MORPH", "AUDIO IN",  "CUTOFF",     "RESONANCE",
-            "VOWEL",      "DRIVE",    "STRIKE", "LEVEL", "GATE",      "RATE",       "RESET",
-            "LINE LEVEL", "LINE PAN", "DECAY",  "DECAY", "ECHO SEND", "SPACE SEND",
+            "PITCH",
+            "COLOR",
+            "SHAPE",
+            "MORPH",
+            "AUDIO IN",
+            "CUTOFF",
+            "RESONANCE",
+            "VOWEL",
+            "DRIVE",
+            "STRIKE",
+            "LEVEL",
+            "GATE",
+            "RATE",
+            "RESET",
+            "LINE LEVEL",
+            "LINE PAN",
+            "DECAY",
+            "DECAY",
+            "ECHO SEND",
+            "SPACE SEND",
         };
-        return i >= 0 && i < kNumDests ? juce::String (names[i]) : juce::String ();
+        return i >= 0 && i < kNumDests ? juce::String (names[i]) : juce::String();
     }
 }

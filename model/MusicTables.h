@@ -32,9 +32,9 @@ namespace vorn::tembra
         0.5, 0.25, 1.0 / 6.0, 0.125, 1.0 / 12.0, 0.0625
     };
     inline constexpr std::array<double, 9> kEchoTimeBeats { 0.25, 1.0 / 3.0, 0.375, 0.5, 2.0 / 3.0,
-                                                            0.75, 1.0,       1.5,   2.0 };
-    inline constexpr std::array<double, 10> kLfoSyncBeats { 0.0, 16.0, 8.0,  4.0,       2.0,
-                                                            1.0, 0.5,  0.25, 2.0 / 3.0, 1.0 / 3.0 };
+                                                            0.75, 1.0, 1.5, 2.0 };
+    inline constexpr std::array<double, 10> kLfoSyncBeats { 0.0, 16.0, 8.0, 4.0, 2.0,
+                                                            1.0, 0.5, 0.25, 2.0 / 3.0, 1.0 / 3.0 };
     inline constexpr std::array<double, 7> kCruceEveryBeats { 0.25, 0.5, 1.0, 4.0, 8.0, 16.0, 32.0 };
 
     inline constexpr const char* kSpeedNames[7] = { "1/8x", "1/4x", "1/2x", "3/4x", "1x", "3/2x", "2x" };
@@ -42,7 +42,8 @@ namespace vorn::tembra
 
     namespace detail
     {
-        template <size_t N> constexpr double clampedEntry (const std::array<double, N>& table, int i) noexcept
+        template <size_t N>
+        constexpr double clampedEntry (const std::array<double, N>& table, int i) noexcept
         {
             return table[(size_t) (i < 0 ? 0 : (i >= (int) N ? (int) N - 1 : i))];
         }

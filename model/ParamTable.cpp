@@ -50,7 +50,7 @@ namespace vorn::tembra
             for (auto* t : texts)
                 p.choices.add (utf8 (t));
             p.min = 0.0f;
-            p.max = (float) (p.choices.size () - 1);
+            p.max = (float) (p.choices.size() - 1);
             p.defaultValue = (float) defaultIndex;
             return p;
         }
@@ -63,7 +63,7 @@ namespace vorn::tembra
             const char* caption;
         };
 
-        const std::vector<LineRow>& lineRows ()
+        const std::vector<LineRow>& lineRows()
         {
             static const std::vector<LineRow> rows {
                 { onOff ("On", "LINE", 1), "" },
@@ -129,14 +129,14 @@ namespace vorn::tembra
                 { real ("EspSkew", "LFO SKEW", 0, 1, 0.5f), "SKEW" },
                 { real ("EspDepth", "LFO DEPTH", 0, 1, 1), "DEPTH" },
             };
-            jassert ((int) rows.size () == kParamsPerLine);
+            jassert ((int) rows.size() == kParamsPerLine);
             return rows;
         }
 
         // Rows line * 50 + k for k 0..49: id = idPrefix + suffix, name = namePrefix + NAME.
         void fillLine (Table& table, int line, const juce::String& idPrefix, const juce::String& namePrefix)
         {
-            const auto& rows = lineRows ();
+            const auto& rows = lineRows();
             for (int k = 0; k < kParamsPerLine; ++k)
             {
                 auto row = rows[(size_t) k].spec;
@@ -207,7 +207,7 @@ namespace vorn::tembra
                 t[(size_t) kFirstGlobal + i] = rows[i];
         }
 
-        Table buildTable ()
+        Table buildTable()
         {
             Table table ((size_t) kNumParams);
             for (int line = 0; line < kNumLines; ++line)
@@ -219,25 +219,25 @@ namespace vorn::tembra
             return table;
         }
 
-        Table buildLineTable ()
+        Table buildLineTable()
         {
             Table scratch ((size_t) kNumParams);
             fillLine (scratch, 0, "l", {});
-            return Table (scratch.begin (), scratch.begin () + kParamsPerLine);
+            return Table (scratch.begin(), scratch.begin() + kParamsPerLine);
         }
     }
 
     namespace detail
     {
-        const std::vector<ParamSpec>& paramTable ()
+        const std::vector<ParamSpec>& paramTable()
         {
-            static const Table table = buildTable ();
+            static const Table table = buildTable();
             return table;
         }
 
-        const std::vector<ParamSpec>& lineTable ()
+        const std::vector<ParamSpec>& lineTable()
         {
-            static const Table table = buildLineTable ();
+            static const Table table = buildLineTable();
             return table;
         }
     }
@@ -259,7 +259,7 @@ namespace vorn::tembra
     juce::String moduleName (int m)
     {
         static const char* const names[] = { "TIMBRE", "BOCINA", "COLGAR", "LLAMADA", "ESPERA", "CENTRAL" };
-        return m >= 0 && m < (int) std::size (names) ? juce::String (names[m]) : juce::String ();
+        return m >= 0 && m < (int) std::size (names) ? juce::String (names[m]) : juce::String();
     }
 
     int modulePower (int m) noexcept
@@ -272,7 +272,7 @@ namespace vorn::tembra
     {
         if (k < 1 || k >= kParamsPerLine)
             return {};
-        return lineRows ()[(size_t) k].caption;
+        return lineRows()[(size_t) k].caption;
     }
 
     juce::String partOf (int index)

@@ -61,12 +61,12 @@ namespace vorn::tembra
         float centre = 0.0f; // plain value at mid-travel; bends the control only strictly inside min..max
         juce::StringArray choices;
 
-        bool isSwitch () const noexcept { return kind == kindSwitch; }
-        bool isChoice () const noexcept { return kind == kindChoice; }
-        bool isDiscrete () const noexcept { return kind != kindReal; }
+        bool isSwitch() const noexcept { return kind == kindSwitch; }
+        bool isChoice() const noexcept { return kind == kindChoice; }
+        bool isDiscrete() const noexcept { return kind != kindReal; }
         // True when the control is bent: its mid-travel value lies inside the range but is not
         // the middle of it.
-        bool isSkewed () const noexcept
+        bool isSkewed() const noexcept
         {
             return centre > min && centre < max && centre != 0.5f * (min + max);
         }
@@ -75,20 +75,20 @@ namespace vorn::tembra
 
     namespace detail
     {
-        const std::vector<ParamSpec>& paramTable ();
-        const std::vector<ParamSpec>& lineTable ();
+        const std::vector<ParamSpec>& paramTable();
+        const std::vector<ParamSpec>& lineTable();
     }
 
     // Row of the 440-row table; the index is clamped into 0..439.
     inline const ParamSpec& getParamSpec (int index)
     {
-        return detail::paramTable ()[(size_t) juce::jlimit (0, kNumParams - 1, index)];
+        return detail::paramTable()[(size_t) juce::jlimit (0, kNumParams - 1, index)];
     }
 
     // Row of the line-neutral 50-row table (ids "l" + suffix, bare names); k clamped into 0..49.
     inline const ParamSpec& getLineSpec (int k)
     {
-        return detail::lineTable ()[(size_t) juce::jlimit (0, kParamsPerLine - 1, k)];
+        return detail::lineTable()[(size_t) juce::jlimit (0, kParamsPerLine - 1, k)];
     }
 
     // Index of the 440-row table's row with this id; -1 when no row has it.

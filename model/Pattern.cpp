@@ -15,12 +15,10 @@ namespace vorn::tembra
         if (lockCount != o.lockCount || cableLockCount != o.cableLockCount)
             return false;
         for (int i = 0; i < lockCount && i < kMaxLocks; ++i)
-            if (locks[(std::size_t) i].param != o.locks[(std::size_t) i].param ||
-                locks[(std::size_t) i].value != o.locks[(std::size_t) i].value)
+            if (locks[(std::size_t) i].param != o.locks[(std::size_t) i].param || locks[(std::size_t) i].value != o.locks[(std::size_t) i].value)
                 return false;
         for (int j = 0; j < cableLockCount && j < kMaxCableLocks; ++j)
-            if (cableLocks[(std::size_t) j].cord != o.cableLocks[(std::size_t) j].cord ||
-                cableLocks[(std::size_t) j].amount != o.cableLocks[(std::size_t) j].amount)
+            if (cableLocks[(std::size_t) j].cord != o.cableLocks[(std::size_t) j].cord || cableLocks[(std::size_t) j].amount != o.cableLocks[(std::size_t) j].amount)
                 return false;
         return true;
     }

@@ -32,7 +32,7 @@ namespace vorn::tembra
         // The big records have user-provided default constructors: GCC 12 at -O1 and above can
         // leave parts of an aggregate of this size uninitialised when it is built and returned
         // from a lambda.
-        Step () noexcept {}
+        Step() noexcept {}
 
         bool trig = false;
         bool lockTrig = false;
@@ -58,7 +58,7 @@ namespace vorn::tembra
     // One line of a pattern: 64 steps, the number it plays before looping, and its speed index.
     struct LineSeq
     {
-        LineSeq () noexcept {}
+        LineSeq() noexcept {}
 
         std::array<Step, kStepsPerLine> steps;
         int length = 16; // 1..64
@@ -72,7 +72,7 @@ namespace vorn::tembra
 
     struct Pattern
     {
-        Pattern () noexcept {}
+        Pattern() noexcept {}
 
         std::array<LineSeq, kNumPatternLines> lines;
 
@@ -95,7 +95,7 @@ namespace vorn::tembra
     // Up to 32 cords; slots past count hold the default cord.
     struct Cords
     {
-        Cords () noexcept {}
+        Cords() noexcept {}
 
         std::array<Cord, kMaxCords> cords;
         int count = 0;

@@ -16,7 +16,7 @@ namespace vorn::tembra
     {
         int readInt (const juce::String& t) noexcept
         {
-            auto p = t.getCharPointer ();
+            auto p = t.getCharPointer();
             while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r')
                 ++p;
 
@@ -27,14 +27,14 @@ namespace vorn::tembra
                 ++p;
             }
 
-            constexpr std::int64_t limit = (std::int64_t) std::numeric_limits<int>::max () + 1;
+            constexpr std::int64_t limit = (std::int64_t) std::numeric_limits<int>::max() + 1;
             std::int64_t value = 0;
             for (; *p >= '0' && *p <= '9'; ++p)
                 value = std::min (limit, value * 10 + (std::int64_t) (*p - '0'));
 
             if (negative)
                 return (int) -value;
-            return (int) std::min (value, (std::int64_t) std::numeric_limits<int>::max ());
+            return (int) std::min (value, (std::int64_t) std::numeric_limits<int>::max());
         }
 
         namespace
@@ -79,7 +79,7 @@ namespace vorn::tembra
 
         std::optional<double> readNumber (const juce::String& t) noexcept
         {
-            const char* p = t.toRawUTF8 ();
+            const char* p = t.toRawUTF8();
             while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r')
                 ++p;
 
@@ -92,8 +92,8 @@ namespace vorn::tembra
             double value = 0.0;
             const auto [last, error] = std::from_chars (p, end, value, std::chars_format::general);
             if (error == std::errc::result_out_of_range)
-                value = tooSmall (p, last) ? 0.0 : std::numeric_limits<double>::infinity ();
-            else if (error != std::errc ())
+                value = tooSmall (p, last) ? 0.0 : std::numeric_limits<double>::infinity();
+            else if (error != std::errc())
                 return std::nullopt;
             return negative ? -value : value;
         }
@@ -106,15 +106,16 @@ namespace vorn::tembra
 
         juce::String asciiOnly (const juce::String& t)
         {
-            const char* raw = t.toRawUTF8 ();
+            const char* raw = t.toRawUTF8();
             const size_t size = std::strlen (raw);
-            if (std::all_of (raw, raw + size, [] (char c) { return (unsigned char) c < 0x80; }))
+            if (std::all_of (raw, raw + size, [] (char c)
+                             { return (unsigned char) c < 0x80; }))
                 return t;
             std::string bytes (raw, size);
             for (auto& c : bytes)
                 if ((unsigned char) c >= 0x80)
                     c = '?';
-            return juce::String (bytes.data (), bytes.size ());
+            return juce::String (bytes.data(), bytes.size());
         }
     }
 
@@ -128,7 +129,7 @@ namespace vorn::tembra
             char buffer[64];
             const auto [end, error] = std::to_chars (buffer, buffer + sizeof (buffer), (double) value,
                                                      std::chars_format::fixed, decimals);
-            if (error != std::errc ())
+            if (error != std::errc())
                 return "0";
             return juce::String (buffer, (size_t) (end - buffer));
         }
@@ -221,7 +222,7 @@ namespace vorn::tembra
                 return;
 
             const auto fields = split (after (piece, ":"), ",");
-            if (fields.size () < 11)
+            if (fields.size() < 11)
                 return;
 
             const Step defaults;
@@ -239,7 +240,7 @@ namespace vorn::tembra
             s.probability = clampedNumber (fields[9], 0.0f, 1.0f, defaults.probability);
             s.slide = text::readInt (fields[10]) != 0;
 
-            for (int i = 11; i < fields.size (); ++i)
+            for (int i = 11; i < fields.size(); ++i)
                 readLockItem (s, fields[i]);
         }
     }
@@ -265,7 +266,7 @@ namespace vorn::tembra
         const auto t = text::asciiOnly (stored);
 
         const auto head = split (before (t, "|"), " ");
-        for (int i = 0; i < head.size () && i < kNumPatternLines; ++i)
+        for (int i = 0; i < head.size() && i < kNumPatternLines; ++i)
         {
             auto& line = p.lines[(size_t) i];
             line.length = clampedInt (before (head[i], "x"), 1, kStepsPerLine);

@@ -6,7 +6,9 @@ namespace vorn
 {
     bool isPlainFile (const juce::File& file)
     {
-        struct stat info {};
+        struct stat info
+        {
+        };
         return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
     }
 }

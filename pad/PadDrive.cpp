@@ -42,10 +42,10 @@ namespace vorn::pad
             switch (shape)
             {
                 case figureEight: return { std::sin (a), 0.5 * std::sin (2.0 * a) };
-                case sweep:       return { std::sin (a), 0.0 };
-                case bounce:      return { tri (phase), tri (1.5 * phase + 0.25) };
-                case square:      return squareOffset (phase);
-                default:          return { std::cos (a), std::sin (a) };
+                case sweep: return { std::sin (a), 0.0 };
+                case bounce: return { tri (phase), tri (1.5 * phase + 0.25) };
+                case square: return squareOffset (phase);
+                default: return { std::cos (a), std::sin (a) };
             }
         }
 

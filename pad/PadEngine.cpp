@@ -32,8 +32,7 @@ namespace vorn::pad
             if (value.isString())
             {
                 const auto text = value.toString().trim();
-                if (text.isEmpty() || ! (juce::CharacterFunctions::isDigit (text[0]) || text[0] == '-'
-                                         || text[0] == '+' || text[0] == '.'))
+                if (text.isEmpty() || ! (juce::CharacterFunctions::isDigit (text[0]) || text[0] == '-' || text[0] == '+' || text[0] == '.'))
                     return fallback;
                 const auto number = vorn::tembra::text::readNumber (text).value_or (fallback);
                 return std::isfinite (number) ? number : fallback;
@@ -98,10 +97,10 @@ namespace vorn::pad
         return parameters.state.getOrCreateChildWithName (props::pad(), nullptr);
     }
 
-    bool Engine::isOn() const       { return flagOr (padState().getProperty (props::on()), true); }
-    bool Engine::isDriveOn() const  { return flagOr (padState().getProperty (props::drive()), false); }
-    bool Engine::isHold() const     { return flagOr (padState().getProperty (props::hold()), false); }
-    bool Engine::isCorners() const  { return flagOr (padState().getProperty (props::corners()), false); }
+    bool Engine::isOn() const { return flagOr (padState().getProperty (props::on()), true); }
+    bool Engine::isDriveOn() const { return flagOr (padState().getProperty (props::drive()), false); }
+    bool Engine::isHold() const { return flagOr (padState().getProperty (props::hold()), false); }
+    bool Engine::isCorners() const { return flagOr (padState().getProperty (props::corners()), false); }
 
     int Engine::driveRate() const
     {
@@ -357,7 +356,7 @@ namespace vorn::pad
         if (lastTickMs > 0.0)
         {
             dt = (now - lastTickMs) / 1000.0;
-            dt = dt > 0.0 ? juce::jmin (dt, kMaxTickSeconds) : 0.0;   // also 0 for a NaN step
+            dt = dt > 0.0 ? juce::jmin (dt, kMaxTickSeconds) : 0.0; // also 0 for a NaN step
         }
         lastTickMs = std::isfinite (now) ? now : 0.0;
 

@@ -31,25 +31,27 @@ namespace vorn::pad
     public:
         struct Setup
         {
-            std::vector<juce::RangedAudioParameter*> targets;   // what the pad may play; a position indexes it
-            std::function<juce::String (int)> groupName;        // menu group of a target position
+            std::vector<juce::RangedAudioParameter*> targets; // what the pad may play; a position indexes it
+            std::function<juce::String (int)> groupName;      // menu group of a target position
             std::vector<Template> factoryTemplates;
-            juce::File userFile;                                 // the user's template file
+            juce::File userFile; // the user's template file
             bool allowRandom = true;
-            juce::String idPrefix { "pad" };                     // pad parameter ids: prefix + axis letter
+            juce::String idPrefix { "pad" }; // pad parameter ids: prefix + axis letter
         };
 
         // The tick's two time readings: the 32-bit millisecond counter (touch idle end) and the
         // high-resolution millisecond time (drive time step). Tests replace them.
         struct Clock
         {
-            std::function<juce::uint32()> milliseconds = [] { return juce::Time::getMillisecondCounter(); };
-            std::function<double()> hiResMilliseconds = [] { return juce::Time::getMillisecondCounterHiRes(); };
+            std::function<juce::uint32()> milliseconds = []
+            { return juce::Time::getMillisecondCounter(); };
+            std::function<double()> hiResMilliseconds = []
+            { return juce::Time::getMillisecondCounterHiRes(); };
         };
 
         static constexpr int kNumAxes = 4;
         static constexpr int kTickMs = 16;
-        static constexpr juce::uint32 kTouchIdleMs = 400;   // a touch ends once more than this passed
+        static constexpr juce::uint32 kTouchIdleMs = 400; // a touch ends once more than this passed
         static constexpr float kMoveThreshold = 0.000001f;
         static constexpr double kMaxTickSeconds = 0.25;
         static constexpr double kDefaultTempo = 120.0;
@@ -65,9 +67,9 @@ namespace vorn::pad
         bool isDriveOn() const;
         bool isHold() const;
         bool isCorners() const;
-        int driveRate() const;      // clamped into 0..5
-        int driveShape() const;     // as stored; drivePoint draws a CIRCLE outside 1..4
-        float driveSize() const;    // clamped into 0..1
+        int driveRate() const;   // clamped into 0..5
+        int driveShape() const;  // as stored; drivePoint draws a CIRCLE outside 1..4
+        float driveSize() const; // clamped into 0..1
         int axisTarget (int i) const;
         int cornerTarget (int i) const;
         bool cornerDown (int i) const;
@@ -112,7 +114,7 @@ namespace vorn::pad
         std::atomic<bool> ignoreMoves { false };
         std::atomic<bool> resetPending { false };
         juce::Point<float> touchDot { 0.5f, 0.5f };
-        std::vector<std::pair<int, float>> touched;        // (target position, start value), slot order
+        std::vector<std::pair<int, float>> touched; // (target position, start value), slot order
         juce::uint32 touchTime = 0;
         std::atomic<std::int32_t> revision { 0 };
         std::atomic<double> hostTempo { kDefaultTempo };
@@ -121,7 +123,7 @@ namespace vorn::pad
         juce::Point<float> driveCentre { 0.5f, 0.5f };
         double drivePhase = 0.0;
         double lastTickMs = 0.0;
-        std::int32_t driftQuarter = kNoDriftQuarter;       // quarter turn of the current DRIFT leg; none yet
+        std::int32_t driftQuarter = kNoDriftQuarter; // quarter turn of the current DRIFT leg; none yet
         juce::Point<float> driftFrom, driftTo;
         juce::Random driftRandom;
 
@@ -138,7 +140,7 @@ namespace vorn::pad
 
         // The pad parameter ids, built once so the listener compares without allocating.
         std::array<juce::String, kNumAxes> padIds;
-        std::unordered_map<juce::String, int> positionOfId;   // first position of each target id
+        std::unordered_map<juce::String, int> positionOfId; // first position of each target id
 
         JUCE_DECLARE_NON_COPYABLE (Engine)
     };

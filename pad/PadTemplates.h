@@ -17,10 +17,10 @@ namespace vorn::pad
     struct Template
     {
         juce::String name;
-        bool corners = false;                      // CORNERS mode, else AXES mode
-        std::array<juce::String, kNumSlots> t;     // axis targets of X, Y, Z, W; empty = none
-        std::array<juce::String, kNumSlots> c;     // corner targets of W, X, Y, Z; empty = none
-        std::array<bool, kNumSlots> d {};          // the corner pulls its target down
+        bool corners = false;                  // CORNERS mode, else AXES mode
+        std::array<juce::String, kNumSlots> t; // axis targets of X, Y, Z, W; empty = none
+        std::array<juce::String, kNumSlots> c; // corner targets of W, X, Y, Z; empty = none
+        std::array<bool, kNumSlots> d {};      // the corner pulls its target down
 
         bool operator== (const Template& other) const
         {

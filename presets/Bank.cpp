@@ -11,8 +11,8 @@ namespace vorn::tembra::factory
                               const Recipe& recipe)
     {
         std::vector<Preset> members;
-        members.reserve (names.size ());
-        for (size_t i = 0; i < names.size (); ++i)
+        members.reserve (names.size());
+        for (size_t i = 0; i < names.size(); ++i)
         {
             Build b (names[i], bankName);
             juce::Random r ((juce::int64) memberSeed (bankIndex, (int) i));

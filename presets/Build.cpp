@@ -29,12 +29,12 @@ namespace vorn::tembra::factory
 
     Build::Build (const char* presetName, const char* bankName)
     {
-        name = presetName != nullptr ? juce::String::fromUTF8 (presetName) : juce::String ();
-        bank = bankName != nullptr ? juce::String::fromUTF8 (bankName) : juce::String ();
+        name = presetName != nullptr ? juce::String::fromUTF8 (presetName) : juce::String();
+        bank = bankName != nullptr ? juce::String::fromUTF8 (bankName) : juce::String();
         for (int i = 0; i < kNumParams; ++i)
             values[(size_t) i] = getParamSpec (i).defaultValue;
-        pattern = Pattern ();
-        cords = Cords ();
+        pattern = Pattern();
+        cords = Cords();
     }
 
     void Build::set (int lineIndex, int k, float value)
@@ -64,7 +64,7 @@ namespace vorn::tembra::factory
 
     void Build::steps (int lineIndex, std::string_view text, int note)
     {
-        const int used = juce::jmin ((int) text.size (), kStepsPerLine);
+        const int used = juce::jmin ((int) text.size(), kStepsPerLine);
         for (int i = 0; i < used; ++i)
         {
             const char c = text[(size_t) i];
@@ -82,8 +82,8 @@ namespace vorn::tembra::factory
 
     void Build::notes (int lineIndex, std::initializer_list<int> list)
     {
-        auto next = list.begin ();
-        for (int i = 0; i < kStepsPerLine && next != list.end (); ++i)
+        auto next = list.begin();
+        for (int i = 0; i < kStepsPerLine && next != list.end(); ++i)
         {
             Step& s = step (lineIndex, i);
             if (s.trig)
@@ -112,8 +112,7 @@ namespace vorn::tembra::factory
         for (int i = 0; i < cords.count; ++i)
         {
             const Cord& c = cords.cords[(size_t) i];
-            if (c.fromLine == fromLine && c.fromSource == fromSource && c.toLine == toLine &&
-                c.toDest == toDest)
+            if (c.fromLine == fromLine && c.fromSource == fromSource && c.toLine == toLine && c.toDest == toDest)
                 return i;
         }
         if (cords.count >= kMaxCords)

@@ -11,11 +11,11 @@ namespace vorn::tembra
 
     // The 123 factory presets in host program order. Built on the first call (thread-safe), then
     // read-only for the life of the process.
-    const std::vector<Preset>& getFactoryPresets ();
+    const std::vector<Preset>& getFactoryPresets();
 
     namespace factory
     {
         // Builds a fresh copy of the whole list; getFactoryPresets() keeps the one the process uses.
-        std::vector<Preset> buildFactoryList ();
+        std::vector<Preset> buildFactoryList();
     }
 }

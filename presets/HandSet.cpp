@@ -23,12 +23,12 @@ namespace vorn::tembra::factory
         constexpr const char* kLessons = "LECCIONES";
     }
 
-    Preset initPreset ()
+    Preset initPreset()
     {
         return Build ("INIT", "INIT");
     }
 
-    Preset madrugadaHead ()
+    Preset madrugadaHead()
     {
         Build b ("MADRUGADA", "MADRUGADA");
         kickVoice (b, 0);
@@ -62,7 +62,7 @@ namespace vorn::tembra::factory
         return b;
     }
 
-    Preset ocupadaHead ()
+    Preset ocupadaHead()
     {
         Build b ("LÍNEA OCUPADA", "LÍNEA OCUPADA");
         kickVoice (b, 0);
@@ -96,7 +96,7 @@ namespace vorn::tembra::factory
         return b;
     }
 
-    Preset tonoDeMarcarHead ()
+    Preset tonoDeMarcarHead()
     {
         Build b ("TONO DE MARCAR", "LÍNEA OCUPADA");
         kickVoice (b, 0);
@@ -119,7 +119,7 @@ namespace vorn::tembra::factory
         return b;
     }
 
-    Preset equivocadoHead ()
+    Preset equivocadoHead()
     {
         Build b ("NÚMERO EQUIVOCADO", "NÚMERO EQUIVOCADO");
         kickVoice (b, 0);
@@ -149,7 +149,7 @@ namespace vorn::tembra::factory
         return b;
     }
 
-    Preset sinTonoHead ()
+    Preset sinTonoHead()
     {
         Build b ("SIN TONO", "SIN TONO");
         bassVoice (b, 0);
@@ -169,7 +169,7 @@ namespace vorn::tembra::factory
         return b;
     }
 
-    Preset cuevaHead ()
+    Preset cuevaHead()
     {
         Build b ("CUEVA", "SIN TONO");
         bassVoice (b, 0);
@@ -194,7 +194,7 @@ namespace vorn::tembra::factory
         return b;
     }
 
-    Preset distanciaHead ()
+    Preset distanciaHead()
     {
         Build b ("LARGA DISTANCIA", "LARGA DISTANCIA");
         bellVoice (b, 0);
@@ -220,7 +220,7 @@ namespace vorn::tembra::factory
         return b;
     }
 
-    Preset cableSubmarinoHead ()
+    Preset cableSubmarinoHead()
     {
         Build b ("CABLE SUBMARINO", "LARGA DISTANCIA");
         vocalPad (b, 0);
@@ -244,7 +244,7 @@ namespace vorn::tembra::factory
         return b;
     }
 
-    Preset estaticaHead ()
+    Preset estaticaHead()
     {
         Build b ("ESTÁTICA", "ESTÁTICA");
         noiseVoice (b, 0);
@@ -263,7 +263,7 @@ namespace vorn::tembra::factory
         return b;
     }
 
-    Preset mananaHead ()
+    Preset mananaHead()
     {
         Build b ("TRES DE LA MAÑANA", "TRES DE LA MAÑANA");
         bellVoice (b, 0);
@@ -296,7 +296,7 @@ namespace vorn::tembra::factory
         return b;
     }
 
-    Preset cruceHead ()
+    Preset cruceHead()
     {
         Build b ("CRUCE DE LÍNEAS", "CRUCE DE LÍNEAS");
         toneVoice (b, 0, 0.3f);
@@ -322,7 +322,7 @@ namespace vorn::tembra::factory
         return b;
     }
 
-    Preset operadorHead ()
+    Preset operadorHead()
     {
         Build b ("EL OPERADOR", "EL OPERADOR");
         juce::Random r (5150);
@@ -335,7 +335,7 @@ namespace vorn::tembra::factory
         return b;
     }
 
-    Preset lessonLocks ()
+    Preset lessonLocks()
     {
         Build b ("LECCIÓN 1  LOCKS", kLessons);
         pluckVoice (b, 0);
@@ -347,7 +347,7 @@ namespace vorn::tembra::factory
         return b;
     }
 
-    Preset lessonCableLock ()
+    Preset lessonCableLock()
     {
         Build b ("LECCIÓN 2  CABLE LOCK", kLessons);
         pluckVoice (b, 0);
@@ -361,7 +361,7 @@ namespace vorn::tembra::factory
         return b;
     }
 
-    Preset lessonConditions ()
+    Preset lessonConditions()
     {
         Build b ("LECCIÓN 3  CONDITIONS", kLessons);
         toneVoice (b, 0, 0.5f);
@@ -374,7 +374,7 @@ namespace vorn::tembra::factory
         return b;
     }
 
-    Preset lessonRetrig ()
+    Preset lessonRetrig()
     {
         Build b ("LECCIÓN 4  RETRIG", kLessons);
         toneVoice (b, 0, 0.7f);
@@ -386,7 +386,7 @@ namespace vorn::tembra::factory
         return b;
     }
 
-    Preset lessonCords ()
+    Preset lessonCords()
     {
         Build b ("LECCIÓN 5  CORDS", kLessons);
         pluckVoice (b, 0);
@@ -400,7 +400,7 @@ namespace vorn::tembra::factory
         return b;
     }
 
-    Preset lessonSlide ()
+    Preset lessonSlide()
     {
         Build b ("LECCIÓN 6  SLIDE", kLessons);
         bassVoice (b, 0);

@@ -34,10 +34,10 @@ namespace vorn::tembra::factory
     {
         for (int s = 0; s < kStepsPerLine; ++s)
         {
-            if (!b.step (line, s).trig)
+            if (! b.step (line, s).trig)
                 continue;
-            if (r.nextFloat () < chance)
-                b.lock (line, s, kBocCutoff, scaledPower (a, p, r.nextFloat ()));
+            if (r.nextFloat() < chance)
+                b.lock (line, s, kBocCutoff, scaledPower (a, p, r.nextFloat()));
         }
     }
 

@@ -31,7 +31,8 @@ namespace vorn::tembra::factory
 
     // Calls fn(step) for every step of the line from first to last (inclusive) whose trig is set,
     // in step order.
-    template <typename Fn> void forEachTrig (Build& b, int line, int first, int last, Fn&& fn)
+    template <typename Fn>
+    void forEachTrig (Build& b, int line, int first, int last, Fn&& fn)
     {
         for (int i = first; i <= last; ++i)
         {
@@ -42,7 +43,8 @@ namespace vorn::tembra::factory
     }
 
     // The same over the whole line, steps 0..63.
-    template <typename Fn> void forEachTrig (Build& b, int line, Fn&& fn)
+    template <typename Fn>
+    void forEachTrig (Build& b, int line, Fn&& fn)
     {
         forEachTrig (b, line, 0, kStepsPerLine - 1, fn);
     }

@@ -6,7 +6,7 @@
 // The far banks: LARGA DISTANCIA, ESTÁTICA, TRES DE LA MAÑANA and DISCADO.
 namespace vorn::tembra::factory
 {
-    std::vector<Preset> distanciaBank ()
+    std::vector<Preset> distanciaBank()
     {
         return bank ("LARGA DISTANCIA",
                      { "ULTRAMAR", "ECO DE SATÉLITE", "LLAMADA AL NORTE", "FIORDO", "ESTACIÓN REPETIDORA",
@@ -25,8 +25,8 @@ namespace vorn::tembra::factory
                                  bellVoice (b, line);
                              else
                                  stringVoice (b, line);
-                             b.set (line, kTimShape, r.nextFloat ());
-                             b.set (line, kTimColor, 0.5f + 0.4f * r.nextFloat ());
+                             b.set (line, kTimShape, r.nextFloat());
+                             b.set (line, kTimColor, 0.5f + 0.4f * r.nextFloat());
                              b.set (line, kLinePan, (float) line / 3.0f * 1.2f + -0.6f);
                              const int length = lengths[r.nextInt (8)];
                              const int hits = 1 + r.nextInt (3);
@@ -35,13 +35,14 @@ namespace vorn::tembra::factory
                              const int mode = r.nextInt (3);
                              const int base = line == 3 ? root + 36 : root + 48;
                              forEachTrig (b, line,
-                                          [&] (Step& s) { s.note = base + degree (mode, r.nextInt (9)); });
+                                          [&] (Step& s)
+                                          { s.note = base + degree (mode, r.nextInt (9)); });
                          }
                          b.line (3).speed = speed::half;
                          for (int line = 4; line < kNumLines; ++line)
                              b.off (line);
 
-                         if (r.nextBool ())
+                         if (r.nextBool())
                          {
                              vocalPad (b, 4);
                              b.set (4, kLineOn, 1.0f);
@@ -49,14 +50,14 @@ namespace vorn::tembra::factory
                          }
 
                          b.set (kEchoTime, (float) (5 + r.nextInt (4)));
-                         b.set (kEchoFeedback, 0.45f + 0.25f * r.nextFloat ());
+                         b.set (kEchoFeedback, 0.45f + 0.25f * r.nextFloat());
                          b.set (kSpaceType, (float) (4 * r.nextInt (2)));
-                         b.set (kSpaceDecay, 5.0f + 5.0f * r.nextFloat ());
+                         b.set (kSpaceDecay, 5.0f + 5.0f * r.nextFloat());
                          b.set (kSpaceSize, 0.8f);
                      });
     }
 
-    std::vector<Preset> estaticaBank ()
+    std::vector<Preset> estaticaBank()
     {
         return bank ("ESTÁTICA",
                      { "INTERFERENCIA", "LLUVIA EN LA LÍNEA", "NIEVE EN LA PANTALLA", "CHISPA",
@@ -65,15 +66,16 @@ namespace vorn::tembra::factory
                      [] (Build& b, juce::Random& r, int i)
                      {
                          noiseVoice (b, 0);
-                         b.set (0, kTimColor, 0.3f + 0.6f * r.nextFloat ());
-                         b.set (0, kBocCutoff, 400.0f + 2000.0f * r.nextFloat ());
+                         b.set (0, kTimColor, 0.3f + 0.6f * r.nextFloat());
+                         b.set (0, kBocCutoff, 400.0f + 2000.0f * r.nextFloat());
                          const int hits = 6 + r.nextInt (6);
                          b.steps (0, euclid (hits, 16, 0), 60);
-                         forEachTrig (b, 0, [&] (Step& s) { s.probability = 0.4f + 0.6f * r.nextFloat (); });
+                         forEachTrig (b, 0, [&] (Step& s)
+                                      { s.probability = 0.4f + 0.6f * r.nextFloat(); });
 
                          noiseVoice (b, 1);
                          b.set (1, kLinePan, 0.4f);
-                         b.set (1, kTimShape, r.nextFloat ());
+                         b.set (1, kTimShape, r.nextFloat());
                          b.set (1, kEspSync, (float) (6 + r.nextInt (2)));
                          const int rotation = r.nextInt (12);
                          b.steps (1, euclid (5, 12, rotation), 72);
@@ -88,13 +90,13 @@ namespace vorn::tembra::factory
                              b.off (2);
                          }
 
-                         toneVoice (b, 3, r.nextFloat ());
+                         toneVoice (b, 3, r.nextFloat());
                          const int toneRotation = r.nextInt (16);
                          b.steps (3, euclid (3, 16, toneRotation), 66);
                          forEachTrig (b, 3, 0, 15,
                                       [&] (Step& s)
                                       {
-                                          if (r.nextBool ())
+                                          if (r.nextBool())
                                               s.condition = condition::pre;
                                       });
 
@@ -103,7 +105,7 @@ namespace vorn::tembra::factory
                      });
     }
 
-    std::vector<Preset> mananaBank ()
+    std::vector<Preset> mananaBank()
     {
         return bank (
             "TRES DE LA MAÑANA",
@@ -115,26 +117,28 @@ namespace vorn::tembra::factory
                 const int root = r.nextInt (8);
 
                 bellVoice (b, 0);
-                b.set (0, kTimShape, 0.8f + 0.2f * r.nextFloat ());
+                b.set (0, kTimShape, 0.8f + 0.2f * r.nextFloat());
                 const int bellHits = 3 + r.nextInt (3);
                 const int bellRotation = r.nextInt (24);
                 b.steps (0, euclid (bellHits, 24, bellRotation), root + 52);
                 const int bellMode = r.nextInt (3);
-                forEachTrig (b, 0, [&] (Step& s) { s.note = root + 52 + degree (bellMode, r.nextInt (10)); });
+                forEachTrig (b, 0, [&] (Step& s)
+                             { s.note = root + 52 + degree (bellMode, r.nextInt (10)); });
                 forEachTrig (b, 0,
                              [&] (Step& s)
                              {
-                                 if (r.nextFloat () < 0.35f)
+                                 if (r.nextFloat() < 0.35f)
                                      s.condition = 1 + r.nextInt (5);
                              });
 
                 stringVoice (b, 1);
-                b.set (1, kTimColor, 0.55f + 0.3f * r.nextFloat ());
+                b.set (1, kTimColor, 0.55f + 0.3f * r.nextFloat());
                 const int stringRotation = r.nextInt (16);
                 b.steps (1, euclid (2, 16, stringRotation), root + 40);
                 const int stringMode = r.nextInt (3);
                 forEachTrig (b, 1,
-                             [&] (Step& s) { s.note = root + 40 + degree (stringMode, r.nextInt (7)); });
+                             [&] (Step& s)
+                             { s.note = root + 40 + degree (stringMode, r.nextInt (7)); });
                 b.line (1).speed = speed::half;
 
                 bellVoice (b, 2);
@@ -144,7 +148,8 @@ namespace vorn::tembra::factory
                 const int highRotation = r.nextInt (19);
                 b.steps (2, euclid (2, 19, highRotation), root + 64);
                 const int highMode = r.nextInt (3);
-                forEachTrig (b, 2, [&] (Step& s) { s.note = root + 64 + degree (highMode, r.nextInt (7)); });
+                forEachTrig (b, 2, [&] (Step& s)
+                             { s.note = root + 64 + degree (highMode, r.nextInt (7)); });
 
                 vocalPad (b, 3);
                 b.set (3, kLineLevel, 0.4f);
@@ -153,7 +158,7 @@ namespace vorn::tembra::factory
                 for (int line = 4; line < kNumLines; ++line)
                     b.off (line);
 
-                b.set (kSpaceDecay, 6.0f + 4.0f * r.nextFloat ());
+                b.set (kSpaceDecay, 6.0f + 4.0f * r.nextFloat());
                 b.set (kSpaceType, spaceType::hall);
                 b.set (kSpaceSize, 0.85f);
                 b.set (kEchoTime, echoTime::dottedQuarter);
@@ -161,7 +166,7 @@ namespace vorn::tembra::factory
             });
     }
 
-    std::vector<Preset> discadoBank ()
+    std::vector<Preset> discadoBank()
     {
         return bank ("DISCADO",
                      { "DISCADO", "RUEDA DE NÚMEROS", "SIETE PULSOS", "DIAL GIRATORIO", "CERO OPERADORA",
@@ -178,17 +183,17 @@ namespace vorn::tembra::factory
                          // length, pattern, cutoff locks and occasional retrigs.
                          for (int line = 1; line <= 3; ++line)
                          {
-                             b.set (line, kTimModel, r.nextBool () ? timbre::golpe : timbre::banda);
-                             b.set (line, kTimShape, r.nextFloat ());
-                             b.set (line, kTimColor, 0.1f + 0.4f * r.nextFloat ());
+                             b.set (line, kTimModel, r.nextBool() ? timbre::golpe : timbre::banda);
+                             b.set (line, kTimShape, r.nextFloat());
+                             b.set (line, kTimColor, 0.1f + 0.4f * r.nextFloat());
                              b.set (line, kBocType, filter::bp);
-                             b.set (line, kBocCutoff, 900.0f + 2500.0f * r.nextFloat ());
-                             b.set (line, kBocRes, 0.55f + 0.3f * r.nextFloat ());
-                             b.set (line, kBocEnv, 0.4f + 0.4f * r.nextFloat ());
-                             b.set (line, kLlaDecay, 40.0f + 80.0f * r.nextFloat ());
-                             b.set (line, kColDecay, 60.0f + 120.0f * r.nextFloat ());
-                             b.set (line, kLineSendA, 0.25f * r.nextFloat ());
-                             b.set (line, kLinePan, (r.nextFloat () - 0.5f) * 0.8f);
+                             b.set (line, kBocCutoff, 900.0f + 2500.0f * r.nextFloat());
+                             b.set (line, kBocRes, 0.55f + 0.3f * r.nextFloat());
+                             b.set (line, kBocEnv, 0.4f + 0.4f * r.nextFloat());
+                             b.set (line, kLlaDecay, 40.0f + 80.0f * r.nextFloat());
+                             b.set (line, kColDecay, 60.0f + 120.0f * r.nextFloat());
+                             b.set (line, kLineSendA, 0.25f * r.nextFloat());
+                             b.set (line, kLinePan, (r.nextFloat() - 0.5f) * 0.8f);
                              b.set (line, kColTone, 0.8f);
                              b.set (line, kLineSendB, 0.1f);
                              b.set (line, kLineLevel, 0.72f);
@@ -203,11 +208,11 @@ namespace vorn::tembra::factory
                              forEachTrig (b, line,
                                           [&] (Step& s)
                                           {
-                                              if (r.nextFloat () >= 0.3f)
+                                              if (r.nextFloat() >= 0.3f)
                                                   return;
                                               s.retrigCount = 2 + r.nextInt (6);
                                               s.retrigRate = 2 + r.nextInt (3);
-                                              const float f = r.nextFloat ();
+                                              const float f = r.nextFloat();
                                               s.retrigSlope = f + f - 1.0f;
                                           });
                          }

@@ -7,15 +7,16 @@
 // The switchboard banks: EL OPERADOR, PLIEGUES, EN ESPERA and CRUCE DE LÍNEAS.
 namespace vorn::tembra::factory
 {
-    std::vector<Preset> operadorBank ()
+    std::vector<Preset> operadorBank()
     {
         return bank ("EL OPERADOR",
                      { "TURNO DE NOCHE", "CLAVIJAS", "LÍNEA CRUZADA", "TABLERO", "CRUCE DE CABLES",
                        "CONEXIÓN PERDIDA", "LA OPERADORA", "DESVÍO", "TRASNOCHE" },
-                     14, [] (Build& b, juce::Random& r, int i) { operador (b, r, i + 1); });
+                     14, [] (Build& b, juce::Random& r, int i)
+                     { operador (b, r, i + 1); });
     }
 
-    std::vector<Preset> plieguesBank ()
+    std::vector<Preset> plieguesBank()
     {
         return bank (
             "PLIEGUES",
@@ -31,7 +32,7 @@ namespace vorn::tembra::factory
                 b.set (kDirRoot, (float) r.nextInt (12));
                 b.set (kDirFollow, i % 3 == 0 ? 1.0f : 0.0f);
                 b.set (kEscOn, 1.0f);
-                b.set (kEscSense, 0.5f + 0.3f * r.nextFloat ());
+                b.set (kEscSense, 0.5f + 0.3f * r.nextFloat());
                 const int root = r.nextInt (8);
 
                 foldVoice (b, 0, r);
@@ -39,17 +40,19 @@ namespace vorn::tembra::factory
                 const int rotation = r.nextInt (16);
                 b.steps (0, euclid (hits, 16, rotation), root + 48);
                 const int mode = r.nextInt (3);
-                forEachTrig (b, 0, [&] (Step& s) { s.note = root + 48 + degree (mode, r.nextInt (7)); });
+                forEachTrig (b, 0, [&] (Step& s)
+                             { s.note = root + 48 + degree (mode, r.nextInt (7)); });
 
                 foldVoice (b, 1, r);
                 b.set (1, kTimTune, -12.0f);
-                b.set (1, kBocCutoff, 300.0f + 300.0f * r.nextFloat ());
+                b.set (1, kBocCutoff, 300.0f + 300.0f * r.nextFloat());
                 const int lowRotation = r.nextInt (4);
                 b.steps (1, euclid (3, 16, lowRotation), root + 36);
                 const int lowMode = r.nextInt (3);
-                forEachTrig (b, 1, [&] (Step& s) { s.note = root + 36 + degree (lowMode, r.nextInt (5)); });
+                forEachTrig (b, 1, [&] (Step& s)
+                             { s.note = root + 36 + degree (lowMode, r.nextInt (5)); });
 
-                toneVoice (b, 2, r.nextFloat ());
+                toneVoice (b, 2, r.nextFloat());
                 const int toneRotation = r.nextInt (16);
                 b.steps (2, euclid (2, 16, toneRotation), root + 60);
 
@@ -60,9 +63,9 @@ namespace vorn::tembra::factory
 
                 for (int s = 0; s < kStepsPerLine; ++s)
                 {
-                    if (!b.step (0, s).trig)
+                    if (! b.step (0, s).trig)
                         continue;
-                    if (r.nextFloat () < 0.6f)
+                    if (r.nextFloat() < 0.6f)
                         b.lock (0, s, kTimColor, (float) (1 + r.nextInt (10)) / 12.0f);
                 }
 
@@ -83,7 +86,7 @@ namespace vorn::tembra::factory
             });
     }
 
-    std::vector<Preset> esperaBank ()
+    std::vector<Preset> esperaBank()
     {
         return bank ("EN ESPERA",
                      { "MÚSICA DE ESPERA", "NO CUELGUE", "CORO LEJANO", "NIEBLA", "VAHO", "MAREA LENTA",
@@ -106,13 +109,13 @@ namespace vorn::tembra::factory
                          // below or a semitone above.
                          for (int line = 0; line < count; ++line)
                          {
-                             if (b.line (line).length != 64 || !r.nextBool ())
+                             if (b.line (line).length != 64 || ! r.nextBool())
                                  continue;
                              Step& first = b.step (line, 0);
                              Step& second = b.step (line, 32);
                              first.length = 32.0f;
                              second.trig = true;
-                             second.note = r.nextBool () ? first.note - 2 : first.note + 1;
+                             second.note = r.nextBool() ? first.note - 2 : first.note + 1;
                              second.length = 32.0f;
                          }
 
@@ -120,12 +123,12 @@ namespace vorn::tembra::factory
                              b.off (line);
 
                          b.set (kSpaceType, (float) (4 + r.nextInt (2)));
-                         b.set (kSpaceDecay, 8.0f + 3.0f * r.nextFloat ());
+                         b.set (kSpaceDecay, 8.0f + 3.0f * r.nextFloat());
                          b.set (kSpaceSize, 0.9f);
                      });
     }
 
-    std::vector<Preset> cruceBank ()
+    std::vector<Preset> cruceBank()
     {
         return bank ("CRUCE DE LÍNEAS",
                      { "LÍNEA COMPARTIDA", "CONFERENCIA", "TRES EN LÍNEA", "UNO LLAMA A OTRO", "CADENA",
@@ -138,7 +141,7 @@ namespace vorn::tembra::factory
                          kickVoice (b, 0);
                          b.steps (0, "x...x...x...x...", 30 + n);
 
-                         toneVoice (b, 1, r.nextFloat ());
+                         toneVoice (b, 1, r.nextFloat());
                          const int toneRotation = r.nextInt (16);
                          b.steps (1, euclid (3, 16, toneRotation), 64);
                          b.cord (0, kSrcGate, 1, kDstStrike, 0.8f);
@@ -148,11 +151,12 @@ namespace vorn::tembra::factory
                          b.steps (2, euclid (5, 16, pluckRotation), 54 + n);
                          const int mode = r.nextInt (3);
                          forEachTrig (b, 2,
-                                      [&] (Step& s) { s.note = 54 + n + degree (mode, r.nextInt (5)); });
+                                      [&] (Step& s)
+                                      { s.note = 54 + n + degree (mode, r.nextInt (5)); });
 
                          pad (b, 3, r);
                          holdNote (b, 3, 42 + n, 64);
-                         const float amount = 0.3f + 0.3f * r.nextFloat ();
+                         const float amount = 0.3f + 0.3f * r.nextFloat();
                          b.cord (3, kSrcEsperaLfo, 2, kDstCutoff, amount);
 
                          bassVoice (b, 4);

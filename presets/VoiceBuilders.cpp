@@ -12,7 +12,7 @@ namespace vorn::tembra::factory
         kickVoice (b, 0);
         b.steps (0, position % 3 == 2 ? "x.....x...x....." : "x...x...x...x...", 29 + n);
 
-        toneVoice (b, 1, r.nextFloat ());
+        toneVoice (b, 1, r.nextFloat());
         const int toneHits = 3 + r.nextInt (3);
         const int toneRotation = r.nextInt (16);
         b.steps (1, euclid (toneHits, 16, toneRotation), 62);
@@ -23,8 +23,10 @@ namespace vorn::tembra::factory
         const int pluckRotation = r.nextInt (16);
         b.steps (2, euclid (5, 16, pluckRotation), 53 + n);
         const int mode = r.nextInt (3);
-        forEachTrig (b, 2, [&] (Step& s) { s.note = 53 + n + degree (mode, r.nextInt (5)); });
-        forEachTrig (b, 2, [&] (Step& s) { s.velocity = 0.35f + 0.65f * r.nextFloat (); });
+        forEachTrig (b, 2, [&] (Step& s)
+                     { s.note = 53 + n + degree (mode, r.nextInt (5)); });
+        forEachTrig (b, 2, [&] (Step& s)
+                     { s.velocity = 0.35f + 0.65f * r.nextFloat(); });
         b.cord (2, kSrcVelocity, 2, kDstCutoff, 0.55f);
 
         vocalPad (b, 3);
@@ -51,10 +53,10 @@ namespace vorn::tembra::factory
 
         b.set (kCruOn, 1.0f);
         b.set (kCruEvery, (float) (2 + r.nextInt (3)));
-        b.set (kCruAmount, 0.3f + 0.4f * r.nextFloat ());
-        b.set (kCruHop, 0.1f + 0.25f * r.nextFloat ());
-        b.set (kCruPull, 0.05f + 0.15f * r.nextFloat ());
-        b.set (kCruGlide, 0.2f + 0.4f * r.nextFloat ());
+        b.set (kCruAmount, 0.3f + 0.4f * r.nextFloat());
+        b.set (kCruHop, 0.1f + 0.25f * r.nextFloat());
+        b.set (kCruPull, 0.05f + 0.15f * r.nextFloat());
+        b.set (kCruGlide, 0.2f + 0.4f * r.nextFloat());
 
         b.set (kEchoTime, echoTime::quarterTriplet);
         b.set (kEchoFeedback, 0.5f);
@@ -68,20 +70,20 @@ namespace vorn::tembra::factory
         b.set (line, kColTone, 0.75f);
         b.set (line, kLineLevel, 0.62f);
 
-        b.set (line, kTimColor, 0.08f + 0.35f * r.nextFloat ());
-        b.set (line, kTimShape, r.nextFloat ());
-        b.set (line, kBocCutoff, 600.0f + 1400.0f * r.nextFloat ());
-        b.set (line, kBocRes, 0.15f + 0.3f * r.nextFloat ());
-        b.set (line, kBocEnv, 0.3f + 0.4f * r.nextFloat ());
-        b.set (line, kColDecay, 250.0f + 900.0f * r.nextFloat ());
-        b.set (line, kLineSendA, 0.2f * r.nextFloat ());
-        b.set (line, kLineSendB, 0.15f + 0.2f * r.nextFloat ());
+        b.set (line, kTimColor, 0.08f + 0.35f * r.nextFloat());
+        b.set (line, kTimShape, r.nextFloat());
+        b.set (line, kBocCutoff, 600.0f + 1400.0f * r.nextFloat());
+        b.set (line, kBocRes, 0.15f + 0.3f * r.nextFloat());
+        b.set (line, kBocEnv, 0.3f + 0.4f * r.nextFloat());
+        b.set (line, kColDecay, 250.0f + 900.0f * r.nextFloat());
+        b.set (line, kLineSendA, 0.2f * r.nextFloat());
+        b.set (line, kLineSendB, 0.15f + 0.2f * r.nextFloat());
 
-        if (r.nextBool ())
+        if (r.nextBool())
         {
-            const float amount = 0.15f + 0.25f * r.nextFloat ();
+            const float amount = 0.15f + 0.25f * r.nextFloat();
             b.cord (line, kSrcEsperaLfo, line, kDstColor, amount);
-            b.set (line, kEspRate, 0.1f + 0.6f * r.nextFloat ());
+            b.set (line, kEspRate, 0.1f + 0.6f * r.nextFloat());
         }
     }
 
@@ -98,17 +100,17 @@ namespace vorn::tembra::factory
         b.set (line, kLineSendA, 0.1f);
         b.set (line, kLineLevel, 0.5f);
 
-        b.set (line, kTimModel, r.nextBool () ? timbre::vocal : timbre::par);
-        b.set (line, kTimColor, 0.2f + 0.5f * r.nextFloat ());
-        b.set (line, kTimShape, 0.3f + 0.4f * r.nextFloat ());
-        b.set (line, kBocCutoff, 900.0f + 2000.0f * r.nextFloat ());
-        b.set (line, kLlaAttack, 500.0f + 1800.0f * r.nextFloat ());
-        b.set (line, kLlaRelease, 2000.0f + 3000.0f * r.nextFloat ());
-        b.set (line, kEspRate, 0.05f + 0.2f * r.nextFloat ());
-        b.set (line, kLineSendB, 0.45f + 0.3f * r.nextFloat ());
-        b.set (line, kLinePan, (r.nextFloat () - 0.5f) * 1.2f);
-        const int destination = r.nextBool () ? kDstColor : kDstCutoff;
-        const float amount = 0.25f + 0.2f * r.nextFloat ();
+        b.set (line, kTimModel, r.nextBool() ? timbre::vocal : timbre::par);
+        b.set (line, kTimColor, 0.2f + 0.5f * r.nextFloat());
+        b.set (line, kTimShape, 0.3f + 0.4f * r.nextFloat());
+        b.set (line, kBocCutoff, 900.0f + 2000.0f * r.nextFloat());
+        b.set (line, kLlaAttack, 500.0f + 1800.0f * r.nextFloat());
+        b.set (line, kLlaRelease, 2000.0f + 3000.0f * r.nextFloat());
+        b.set (line, kEspRate, 0.05f + 0.2f * r.nextFloat());
+        b.set (line, kLineSendB, 0.45f + 0.3f * r.nextFloat());
+        b.set (line, kLinePan, (r.nextFloat() - 0.5f) * 1.2f);
+        const int destination = r.nextBool() ? kDstColor : kDstCutoff;
+        const float amount = 0.25f + 0.2f * r.nextFloat();
         b.cord (line, kSrcEsperaLfo, line, destination, amount);
     }
 }

@@ -23,7 +23,7 @@ namespace
     juce::String cordEnds (const Cord& cord)
     {
         return lineNumber (cord.fromLine) + " " + vorn::tembra::sourceName (cord.fromSource) + " > "
-             + lineNumber (cord.toLine) + " ";
+               + lineNumber (cord.toLine) + " ";
     }
 }
 
@@ -41,17 +41,16 @@ int VornTembraProcessor::addCord (vorn::tembra::Cord const& cord)
     plugged.amount = std::isfinite (cord.amount) ? juce::jlimit (-1.0f, 1.0f, cord.amount) : Cord().amount;
 
     const auto label = "CORD  " + cordEnds (cord) + vorn::tembra::moduleName (vorn::tembra::destModule (cord.toDest))
-                     + " " + vorn::tembra::destName (cord.toDest);
+                       + " " + vorn::tembra::destName (cord.toDest);
     const int index = usedCords (held.cords);
 
     heldStep (label, [&plugged] (Held& h)
-    {
+              {
         const int used = usedCords (h.cords);
         if (vorn::tembra::findCord (h.cords, plugged) >= 0 || used >= kMaxCords)
             return;
         h.cords.cords[(size_t) used] = plugged;
-        h.cords.count = used + 1;
-    });
+        h.cords.count = used + 1; });
     return index;
 }
 
@@ -96,9 +95,7 @@ void VornTembraProcessor::setCordAmount (int index, float amount)
 
     const float clamped = juce::jlimit (-1.0f, 1.0f, amount);
     heldStep ("CORD AMOUNT  " + juce::String (juce::roundToInt (amount * 100.0f)), [index, clamped] (Held& h)
-    {
-        h.cords.cords[(size_t) index].amount = clamped;
-    });
+              { h.cords.cords[(size_t) index].amount = clamped; });
 }
 
 void VornTembraProcessor::setCordAnchor (int index, bool on)
@@ -107,9 +104,7 @@ void VornTembraProcessor::setCordAnchor (int index, bool on)
         return;
 
     heldStep (on ? "ANCLA ON A CORD" : "ANCLA LIFTED", [index, on] (Held& h)
-    {
-        h.cords.cords[(size_t) index].anchored = on;
-    });
+              { h.cords.cords[(size_t) index].anchored = on; });
 }
 
 void VornTembraProcessor::beginStroke()

@@ -22,7 +22,7 @@ namespace vorn::tembra
     bool cordEndsExist (const Cord& cord) noexcept
     {
         return inRange (cord.fromLine, kNumLines) && inRange (cord.fromSource, kNumSources)
-            && inRange (cord.toLine, kNumLines) && inRange (cord.toDest, kNumDests);
+               && inRange (cord.toLine, kNumLines) && inRange (cord.toDest, kNumDests);
     }
 
     int findCord (const Cords& cords, const Cord& cord) noexcept
@@ -81,7 +81,9 @@ namespace vorn::tembra
     {
         CordMap map;
         for (int c = 0; c < kMaxCords; ++c)
-            map[(size_t) c] = c >= count ? -1 : c < index ? c : c == index ? -1 : c - 1;
+            map[(size_t) c] = c >= count ? -1 : c < index ? c
+                                            : c == index  ? -1
+                                                          : c - 1;
         return map;
     }
 

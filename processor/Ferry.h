@@ -40,12 +40,12 @@ namespace vorn::vaiven
     struct Settings
     {
         bool on = false;
-        float hand = 0.0f;   // hand position along the route, 0..1
-        int route = 0;       // the route passes route + 2 places, A and the next route + 1
+        float hand = 0.0f; // hand position along the route, 0..1
+        int route = 0;     // the route passes route + 2 places, A and the next route + 1
         bool tide = false;
-        int tideRate = 0;    // index into kTideBeats
+        int tideRate = 0; // index into kTideBeats
         int shape = swell;
-        int crossing = 0;    // index into kCrossingBeats; 0 = CUT
+        int crossing = 0; // index into kCrossingBeats; 0 = CUT
         bool pad = false;
         float padX = 0.0f, padY = 0.0f;
 
@@ -109,10 +109,10 @@ namespace vorn::vaiven
                          std::vector<float>& morphOut, int numSamples, const tembra::Transport& transport,
                          double sampleRate, double standalonePpq) noexcept;
 
-        std::vector<std::int32_t> kinds;   // per control: notCarried, blended or switched
-        std::int32_t paramCount = 0;       // entries of kinds
+        std::vector<std::int32_t> kinds; // per control: notCarried, blended or switched
+        std::int32_t paramCount = 0;     // entries of kinds
 
-        juce::SpinLock lock;               // guards inbox, present and sentGeneration
+        juce::SpinLock lock; // guards inbox, present and sentGeneration
         std::array<std::vector<float>, kPlaces> inbox;
         bool present[kPlaces] {};
         std::int32_t sentGeneration = 0;
@@ -123,7 +123,7 @@ namespace vorn::vaiven
         std::int32_t seenGeneration = 0;
         float position = 0.0f;
         float pad[2] {};
-        double tidePhase = 0.0;            // whole tides since the tide started
+        double tidePhase = 0.0; // whole tides since the tide started
 
         // Read by the editor without a lock.
         std::atomic<float> shownPosition { 0.0f };

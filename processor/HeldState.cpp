@@ -192,7 +192,7 @@ void VornTembraProcessor::takeRecorded()
         label << "  " << n << " NOTES";
 
     heldStep (label, [&hits, n] (Held& h)
-    {
+              {
         for (int i = 0; i < n; ++i)
         {
             const auto& hit = hits[(size_t) i];
@@ -206,8 +206,7 @@ void VornTembraProcessor::takeRecorded()
             step.note = juce::jlimit (0, 127, hit.note);
             step.velocity = std::isfinite (hit.velocity) ? juce::jlimit (0.05f, 1.0f, hit.velocity)
                                                          : vorn::tembra::Step().velocity;
-        }
-    });
+        } });
 }
 
 void VornTembraProcessor::catchUpWithEngine()

@@ -331,9 +331,9 @@ namespace
 
     enum class StateRead
     {
-        unreadable,   // nothing changed
-        otherType,    // only the MIDI settings, shores, line outputs and MIDI map taken
-        ownType       // the whole state taken
+        unreadable, // nothing changed
+        otherType,  // only the MIDI settings, shores, line outputs and MIDI map taken
+        ownType     // the whole state taken
     };
 
     StateRead readState (VornTembraProcessor& processor, const void* data, int sizeInBytes)
@@ -419,7 +419,9 @@ void VornTembraProcessor::readHeldTree (juce::ValueTree const& tree)
 void VornTembraProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::MemoryBlock block;
-    if (! vorn::tembra::runWithMessageThreadHeld ([this, &block] { writeState (*this, block, true); }, offThreadWaitMs))
+    if (! vorn::tembra::runWithMessageThreadHeld ([this, &block]
+                                                  { writeState (*this, block, true); },
+                                                  offThreadWaitMs))
     {
         const juce::ScopedLock hold (lastStateLock);
         block = lastState;
@@ -448,7 +450,9 @@ void VornTembraProcessor::setStateInformation (const void* data, int sizeInBytes
         writeState (*this, written, false);
     };
 
-    if (vorn::tembra::runWithMessageThreadHeld ([&] { readAndKeep (data, sizeInBytes); }, offThreadWaitMs))
+    if (vorn::tembra::runWithMessageThreadHeld ([&]
+                                                { readAndKeep (data, sizeInBytes); },
+                                                offThreadWaitMs))
         return;
 
     if (data == nullptr || sizeInBytes <= 0)
@@ -456,8 +460,7 @@ void VornTembraProcessor::setStateInformation (const void* data, int sizeInBytes
 
     juce::MemoryBlock block (data, (size_t) sizeInBytes);
     juce::MessageManager::callAsync ([this, readAndKeep, stillHere = alive, block = std::move (block)]
-    {
+                                     {
         if (stillHere->load())
-            readAndKeep (block.getData(), (int) block.getSize());
-    });
+            readAndKeep (block.getData(), (int) block.getSize()); });
 }

@@ -183,7 +183,7 @@ void VornTembraProcessor::runMidi()
             if (back ? undoManager.canUndo() : undoManager.canRedo())
             {
                 const auto label = vorn::tembra::ui::HistoryPanel::labelOf (back ? undoManager.getUndoDescription()
-                                                                                   : undoManager.getRedoDescription());
+                                                                                 : undoManager.getRedoDescription());
                 tell ("MIDI  |  " + word + "  |  " + label.toUpperCase());
                 if (back)
                     undoManager.undo();

@@ -43,7 +43,8 @@ namespace
         const ParamSpec* spec = &row;
         auto attributes = juce::AudioParameterFloatAttributes()
                               .withLabel (row.unit)
-                              .withStringFromValueFunction ([spec] (float value, int) { return vorn::tembra::valueText (*spec, value); });
+                              .withStringFromValueFunction ([spec] (float value, int)
+                                                            { return vorn::tembra::valueText (*spec, value); });
         return std::make_unique<juce::AudioParameterFloat> (id, row.name, rangeOf (row), row.defaultValue, attributes);
     }
 }

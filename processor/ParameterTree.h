@@ -50,11 +50,11 @@ namespace vorn::tembra
         juce::ValueTree childOf (int index);
 
         juce::UndoManager& undo;
-        std::vector<juce::RangedAudioParameter*> all;  // by processor index
+        std::vector<juce::RangedAudioParameter*> all; // by processor index
         std::vector<std::atomic<float>*> raw;
-        std::vector<juce::ValueTree> children;         // cached PARAM child of each parameter
+        std::vector<juce::ValueTree> children; // cached PARAM child of each parameter
         std::unique_ptr<std::atomic<int>[]> openGestures;
-        std::unique_ptr<std::atomic<bool>[]> changed;   // value moved since the last sync
+        std::unique_ptr<std::atomic<bool>[]> changed; // value moved since the last sync
         std::unique_ptr<std::atomic<bool>[]> userChanged;
     };
 }

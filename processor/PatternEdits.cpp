@@ -14,8 +14,8 @@ namespace
 
     constexpr int kSlotsPerLetter = 16;
     constexpr int kMaxSpeed = 6;
-    constexpr int kSpeedHalf = 2;   // "1/2x"
-    constexpr int kSpeedOne = 4;    // "1x"
+    constexpr int kSpeedHalf = 2; // "1/2x"
+    constexpr int kSpeedOne = 4;  // "1x"
     constexpr int kLongestDoubled = kStepsPerLine / 2;
     constexpr float kRowRandomAmount = 0.5f;
     constexpr float kEuclidFirstVelocity = 0.95f;
@@ -34,14 +34,14 @@ namespace
     {
         switch (op)
         {
-            case RowOp::doubled:      return "DOUBLED";
-            case RowOp::shiftedLeft:  return "SHIFTED LEFT";
+            case RowOp::doubled: return "DOUBLED";
+            case RowOp::shiftedLeft: return "SHIFTED LEFT";
             case RowOp::shiftedRight: return "SHIFTED RIGHT";
-            case RowOp::reversed:     return "REVERSED";
-            case RowOp::euclid:       return "EUCLID";
-            case RowOp::random:       return "RANDOM";
-            case RowOp::halfSpeed:    return "HALF SPEED";
-            case RowOp::doubleSpeed:  return "DOUBLE SPEED";
+            case RowOp::reversed: return "REVERSED";
+            case RowOp::euclid: return "EUCLID";
+            case RowOp::random: return "RANDOM";
+            case RowOp::halfSpeed: return "HALF SPEED";
+            case RowOp::doubleSpeed: return "DOUBLE SPEED";
         }
         return nullptr;
     }
@@ -90,10 +90,10 @@ namespace
                     seq.length = 2 * length;
                 }
                 break;
-            case RowOp::shiftedLeft:  std::rotate (loop, loop + 1, loop + length); break;
+            case RowOp::shiftedLeft: std::rotate (loop, loop + 1, loop + length); break;
             case RowOp::shiftedRight: std::rotate (loop, loop + length - 1, loop + length); break;
-            case RowOp::reversed:     std::reverse (loop, loop + length); break;
-            case RowOp::euclid:       euclid (seq, length, k); break;
+            case RowOp::reversed: std::reverse (loop, loop + length); break;
+            case RowOp::euclid: euclid (seq, length, k); break;
             case RowOp::halfSpeed:
             {
                 const int s = juce::jlimit (0, kMaxSpeed, seq.speed);
@@ -117,7 +117,7 @@ juce::String VornTembraProcessor::patternName (int slot)
     if (! isSlot (slot))
         return {};
     return juce::String::charToString ((juce::juce_wchar) ('A' + slot / kSlotsPerLetter))
-         + juce::String (slot % kSlotsPerLetter + 1).paddedLeft ('0', 2);
+           + juce::String (slot % kSlotsPerLetter + 1).paddedLeft ('0', 2);
 }
 
 void VornTembraProcessor::queuePattern (int slot)
@@ -172,17 +172,13 @@ void VornTembraProcessor::pastePattern()
     vorn::tembra::dropCableLocksFrom (pasted, held.cords.count);
 
     heldStep ("PATTERN " + patternName (held.currentPattern) + " PASTED", [&pasted] (Held& h)
-    {
-        h.pattern = pasted;
-    });
+              { h.pattern = pasted; });
 }
 
 void VornTembraProcessor::clearPattern()
 {
     heldStep ("PATTERN " + patternName (held.currentPattern) + " CLEARED", [] (Held& h)
-    {
-        h.pattern = vorn::tembra::Pattern();
-    });
+              { h.pattern = vorn::tembra::Pattern(); });
 }
 
 void VornTembraProcessor::rowOp (int line, RowOp op, int k)
@@ -199,14 +195,14 @@ void VornTembraProcessor::rowOp (int line, RowOp op, int k)
     {
         const auto values = currentValues();
         heldStep (label, [this, line, &values] (Held& h)
-        {
+                  {
             // The STEPS roll of the line this operation names, whatever line the desk shows.
             const auto shown = std::exchange (h.selectedLine, line);
             rollHeld (h, values, juce::StringArray ("STEPS"), kRowRandomAmount);
-            h.selectedLine = shown;
-        });
+            h.selectedLine = shown; });
         return;
     }
 
-    heldStep (label, [line, op, k] (Held& h) { applyRowOp (h.pattern.lines[(size_t) line], op, k); });
+    heldStep (label, [line, op, k] (Held& h)
+              { applyRowOp (h.pattern.lines[(size_t) line], op, k); });
 }

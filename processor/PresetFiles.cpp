@@ -34,9 +34,9 @@ juce::String VornTembraProcessor::fileExtension (FileKind kind)
 {
     switch (kind)
     {
-        case FileKind::kit:      return ".tembrakit";
+        case FileKind::kit: return ".tembrakit";
         case FileKind::sequence: return ".tembraseq";
-        case FileKind::preset:   break;
+        case FileKind::preset: break;
     }
     return ".tembra";
 }

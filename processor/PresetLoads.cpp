@@ -1,5 +1,5 @@
-#include "processor/VornTembraProcessor.h"
 #include "processor/MessageThreadHold.h"
+#include "processor/VornTembraProcessor.h"
 
 #include "docks/HistoryNames.h"
 #include "presets/FactoryPresets.h"
@@ -173,10 +173,9 @@ void VornTembraProcessor::setCurrentProgram (int index)
     if (vorn::tembra::runWithMessageThreadHeld (choose, offThreadWaitMs))
         return;
     juce::MessageManager::callAsync ([choose, stillHere = alive]
-    {
+                                     {
         if (stillHere->load())
-            choose();
-    });
+            choose(); });
 }
 
 const juce::String VornTembraProcessor::getProgramName (int index)

@@ -23,7 +23,7 @@ namespace
     constexpr int valueDests[] = { 5, 1, 2, 3, 7, 15, 6, 8, 17, 16, 18, 19, 12, 10 };
     constexpr int strikes[] = { 9, 11, 13 };
 
-    constexpr int kLockableResonance = 1;   // position of RESONANCE in lockable
+    constexpr int kLockableResonance = 1; // position of RESONANCE in lockable
     constexpr float kMaxLockedResonance = 0.85f;
     constexpr int kLowestNote = 12, kHighestNote = 108;
     constexpr float kSameValue = 1.0e-6f;

@@ -24,7 +24,7 @@ void VornTembraProcessor::putShores (std::array<std::optional<Shore>, 8> const& 
         {
             const auto* p = params[(size_t) j];
             const float plain = shore->values[(size_t) j];
-            normalised[(size_t) j] = p == nullptr ? 0.0f
+            normalised[(size_t) j] = p == nullptr            ? 0.0f
                                      : std::isfinite (plain) ? p->convertTo0to1 (plain)
                                                              : p->getDefaultValue();
         }

@@ -23,11 +23,10 @@ namespace
         const bool on = ! (current.*flag);
 
         processor.changeStep (line, step, on ? onWord : offWord, [on, flag, other] (vorn::tembra::Step& s)
-        {
+                              {
             s.*flag = on;
             if (on)
-                s.*other = false;
-        });
+                s.*other = false; });
     }
 }
 
@@ -39,9 +38,7 @@ void VornTembraProcessor::changeStep (int line, int step, juce::String const& wh
 
     const auto label = lineLabel (line) + " STEP " + juce::String (step + 1) + "  " + what;
     heldStep (label, [line, step, &edit] (Held& h)
-    {
-        edit (h.pattern.lines[(size_t) line].steps[(size_t) step]);
-    });
+              { edit (h.pattern.lines[(size_t) line].steps[(size_t) step]); });
 }
 
 void VornTembraProcessor::toggleTrig (int line, int step)
@@ -57,13 +54,12 @@ void VornTembraProcessor::toggleLockTrig (int line, int step)
 void VornTembraProcessor::clearLocks (int line, int step)
 {
     changeStep (line, step, "LOCKS CLEARED", [] (vorn::tembra::Step& s)
-    {
+                {
         // The slots past a count stay at their empty value.
         s.lockCount = 0;
         s.locks.fill ({});
         s.cableLockCount = 0;
-        s.cableLocks.fill ({});
-    });
+        s.cableLocks.fill ({}); });
 }
 
 void VornTembraProcessor::setLineLength (int line, int length)
@@ -72,9 +68,7 @@ void VornTembraProcessor::setLineLength (int line, int length)
         return;
 
     heldStep (lineLabel (line) + " LENGTH " + juce::String (length), [line, length] (Held& h)
-    {
-        h.pattern.lines[(size_t) line].length = juce::jlimit (1, kStepsPerLine, length);
-    });
+              { h.pattern.lines[(size_t) line].length = juce::jlimit (1, kStepsPerLine, length); });
 }
 
 void VornTembraProcessor::setLineSpeed (int line, int speed)
@@ -84,9 +78,7 @@ void VornTembraProcessor::setLineSpeed (int line, int speed)
 
     const int index = juce::jlimit (0, kMaxSpeed, speed);
     heldStep (lineLabel (line) + " SPEED " + vorn::tembra::kSpeedNames[index], [line, index] (Held& h)
-    {
-        h.pattern.lines[(size_t) line].speed = index;
-    });
+              { h.pattern.lines[(size_t) line].speed = index; });
 }
 
 void VornTembraProcessor::clearLine (int line)
@@ -95,9 +87,7 @@ void VornTembraProcessor::clearLine (int line)
         return;
 
     heldStep (lineLabel (line) + " CLEARED", [line] (Held& h)
-    {
-        h.pattern.lines[(size_t) line].steps.fill (vorn::tembra::Step());
-    });
+              { h.pattern.lines[(size_t) line].steps.fill (vorn::tembra::Step()); });
 }
 
 void VornTembraProcessor::pasteSteps (int line, int start, std::vector<vorn::tembra::Step> const& steps,
@@ -107,9 +97,8 @@ void VornTembraProcessor::pasteSteps (int line, int start, std::vector<vorn::tem
         return;
 
     heldStep (label, [line, start, &steps] (Held& h)
-    {
+              {
         auto& target = h.pattern.lines[(size_t) line].steps;
         for (size_t i = 0; i < steps.size() && start + (int) i < kStepsPerLine; ++i)
-            target[(size_t) start + i] = steps[i];
-    });
+            target[(size_t) start + i] = steps[i]; });
 }

@@ -42,10 +42,9 @@ namespace vorn::tembra
                 flip->back[(size_t) flip->ahead[(size_t) c]] = c;
 
         forStoredPatterns (processor, processor.held.currentPattern, [&flip] (int place, const Pattern& pattern)
-        {
+                           {
             if (! (renumbered (pattern, flip->ahead) == pattern))
-                flip->originals.emplace_back (place, pattern);
-        });
+                flip->originals.emplace_back (place, pattern); });
         return flip;
     }
 
@@ -84,7 +83,7 @@ namespace vorn::tembra
         const auto liveBefore = processor.held.pattern;
 
         forStoredPatterns (processor, liveSlot, [this, direction] (int place, Pattern& pattern)
-        {
+                           {
             if (direction == Move::ahead)
             {
                 renumberCableLocks (pattern, flip->ahead);
@@ -98,8 +97,7 @@ namespace vorn::tembra
                     return;
                 }
             }
-            renumberCableLocks (pattern, flip->back);
-        });
+            renumberCableLocks (pattern, flip->back); });
 
         if (! (processor.held.pattern == liveBefore))
             processor.publishPattern (processor.held.pattern, live);

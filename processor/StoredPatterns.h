@@ -22,9 +22,9 @@ namespace vorn::tembra
     struct CordFlip
     {
         Cords from, to;
-        CordMap ahead {};                                    // old place -> new place, -1 gone
-        CordMap back {};                                     // new place -> old place, -1 new
-        std::vector<std::pair<int, Pattern>> originals;      // bank slot (-1 the clipboard), pattern
+        CordMap ahead {};                               // old place -> new place, -1 gone
+        CordMap back {};                                // new place -> old place, -1 new
+        std::vector<std::pair<int, Pattern>> originals; // bank slot (-1 the clipboard), pattern
     };
 
     // The change from the cords `from` to the cords `to` whose places move as `ahead` says, with
@@ -41,7 +41,12 @@ namespace vorn::tembra
     class StoredPatternsFollow : public juce::UndoableAction
     {
     public:
-        enum class Move { none, ahead, back };
+        enum class Move
+        {
+            none,
+            ahead,
+            back
+        };
 
         StoredPatternsFollow (VornTembraProcessor& processor, std::shared_ptr<const CordFlip> flip,
                               Move onPerform, Move onUndo);

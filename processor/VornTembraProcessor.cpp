@@ -88,7 +88,8 @@ void VornTembraProcessor::makePadEngine()
 
     // What the pad plays while a touch is open is the pad's doing, not the user's: such changes
     // stay out of the undo history.
-    parameters.isDrivenElsewhere = [this] (int index) { return padDrives (index); };
+    parameters.isDrivenElsewhere = [this] (int index)
+    { return padDrives (index); };
 }
 
 bool VornTembraProcessor::padDrives (int index) const

@@ -45,9 +45,9 @@ class VornTembraProcessor : private vorn::tembra::EndHold,
                             private juce::Timer
 {
 public:
-    static constexpr int numParams = vorn::tembra::kNumParams;     // table parameters
-    static constexpr int numHostParams = numParams + 4;             // and the four pad parameters
-    static constexpr int numSlots = 128;                            // patterns of the bank
+    static constexpr int numParams = vorn::tembra::kNumParams; // table parameters
+    static constexpr int numHostParams = numParams + 4;        // and the four pad parameters
+    static constexpr int numSlots = 128;                       // patterns of the bank
     static constexpr int numLines = vorn::tembra::kNumLines;
     static constexpr int maxRecordedPerTick = 32;
     static constexpr int timerMs = 50;
@@ -62,13 +62,13 @@ public:
     {
         juce::String presetName { "INIT" };
         std::int32_t program = 0;
-        std::int32_t factory = -1;         // factory preset the state came from, -1 none
-        std::int32_t selectedLine = 0;     // 0..7, the line the desk edits
-        vorn::tembra::Pattern pattern;     // working copy of bank slot currentPattern
+        std::int32_t factory = -1;     // factory preset the state came from, -1 none
+        std::int32_t selectedLine = 0; // 0..7, the line the desk edits
+        vorn::tembra::Pattern pattern; // working copy of bank slot currentPattern
         vorn::tembra::Cords cords;
         juce::String kitName;
         juce::String sequenceName;
-        std::int32_t currentPattern = 0;   // bank slot 0..127 of pattern
+        std::int32_t currentPattern = 0; // bank slot 0..127 of pattern
     };
 
     // A stored VAIVÉN point.
@@ -86,7 +86,7 @@ public:
         Held fromHeld, toHeld, lastHeld;
         std::array<std::array<float, vorn::tembra::kStepsPerLine>, numLines> stepAt {};
         float cordAt = 0.5f;
-        bool heldLive = true;   // pattern and cords still follow the amount
+        bool heldLive = true; // pattern and cords still follow the amount
     };
 
     VornTembraProcessor();
@@ -159,7 +159,17 @@ public:
     // Message thread. Lines, steps, slots and cords are 0-based; an index outside its range makes
     // the edit do nothing. Every edit is one undo step named after its label, choosePattern none.
 
-    enum class RowOp : int { doubled = 0, shiftedLeft, shiftedRight, reversed, euclid, random, halfSpeed, doubleSpeed };
+    enum class RowOp : int
+    {
+        doubled = 0,
+        shiftedLeft,
+        shiftedRight,
+        reversed,
+        euclid,
+        random,
+        halfSpeed,
+        doubleSpeed
+    };
 
     void changeStep (int line, int step, juce::String const& what, std::function<void (vorn::tembra::Step&)> edit);
     void toggleTrig (int line, int step);
@@ -170,14 +180,14 @@ public:
     void clearLine (int line);
     void pasteSteps (int line, int start, std::vector<vorn::tembra::Step> const& steps, juce::String const& label);
     void choosePattern (int slot);
-    void queuePattern (int slot);                  // switch to slot at the PATTERN CHANGE boundary
-    void refreshQueuedPattern();                   // a waiting switch takes its bank slot again
-    static juce::String patternName (int slot);    // "A01" .. "H16"; empty outside 0..127
+    void queuePattern (int slot);               // switch to slot at the PATTERN CHANGE boundary
+    void refreshQueuedPattern();                // a waiting switch takes its bank slot again
+    static juce::String patternName (int slot); // "A01" .. "H16"; empty outside 0..127
     void pastePattern();
     void clearPattern();
     void rowOp (int line, RowOp op, int k);
 
-    int addCord (vorn::tembra::Cord const& cord);  // index of the cord, -1 when refused
+    int addCord (vorn::tembra::Cord const& cord); // index of the cord, -1 when refused
     void removeCord (int index);
     void setCordAmount (int index, float amount);
     void setCordAnchor (int index, bool on);
@@ -200,7 +210,12 @@ public:
     // TEMPO, the VAIVÉN controls and PATTERN CHANGE, and ends an adjustable RANDOM roll. The
     // callers report what happened.
 
-    enum class FileKind : int { preset = 0, kit, sequence };
+    enum class FileKind : int
+    {
+        preset = 0,
+        kit,
+        sequence
+    };
 
     // Applies factory preset index as a preset; false, changing nothing, outside the list.
     bool loadFactoryPreset (int index);
@@ -284,7 +299,7 @@ public:
     std::optional<Held> liveDragStart;
     juce::Random rollRandom;
     std::unique_ptr<vorn::MidiMap> midiMap;
-    std::atomic<std::int32_t> channel { 0 };        // MIDI input channel, 0 = any, 1..16
+    std::atomic<std::int32_t> channel { 0 }; // MIDI input channel, 0 = any, 1..16
     std::atomic<std::int32_t> outChannel { 1 };
     std::atomic<bool> programChange { true };
     std::atomic<bool> thru { false };
@@ -298,7 +313,7 @@ public:
     juce::CriticalSection writerLock;
     juce::String lastRecording;
     std::atomic<juce::int64> recordedSamples { 0 };
-    std::atomic<std::int32_t> outsMask { 0 };       // bit i: line i plays on its own output bus
+    std::atomic<std::int32_t> outsMask { 0 }; // bit i: line i plays on its own output bus
 
     // Pad target list: the parameters the pad may play and their table indices, in table order.
     std::vector<juce::RangedAudioParameter*> padTargets;
@@ -333,10 +348,10 @@ private:
 
     // The stored patterns follow a RANDOM blend that moves the live cords to other places.
     void followCordPlaces (vorn::tembra::Cords const& from, vorn::tembra::Cords const& to);
-    std::shared_ptr<const vorn::tembra::CordFlip> lastCordFlip;   // the blends' last change of places
+    std::shared_ptr<const vorn::tembra::CordFlip> lastCordFlip; // the blends' last change of places
 
-    juce::MidiBuffer midiPiece;   // events of one piece of a block longer than the prepared size
-    int preparedBlock = 0;        // largest block the engine was prepared for; 0 before prepare
+    juce::MidiBuffer midiPiece; // events of one piece of a block longer than the prepared size
+    int preparedBlock = 0;      // largest block the engine was prepared for; 0 before prepare
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornTembraProcessor)
 };

@@ -20,8 +20,8 @@ int main (int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
-        result = RUN_ALL_TESTS ();
+        result = RUN_ALL_TESTS();
     }
-    juce::File (home).deleteRecursively ();
+    juce::File (home).deleteRecursively();
     return result;
 }

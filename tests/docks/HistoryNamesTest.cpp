@@ -48,12 +48,16 @@ TEST (HistoryNames, anEmptyLabelGivesTheSeparatorAndTheNumberAndReadsBackAsChang
 
 TEST (HistoryNames, labelOfCutsAtTheFirstSeparator)
 {
-    struct Case { juce::String name; juce::String label; };
+    struct Case
+    {
+        juce::String name;
+        juce::String label;
+    };
     const Case cases[] {
         { {}, "CHANGE" },
         { sep + "1700000000000", "CHANGE" },
         { sep, "CHANGE" },
-        { "REC  LINE 2  STEP 5", "REC  LINE 2  STEP 5" },          // no separator: unchanged
+        { "REC  LINE 2  STEP 5", "REC  LINE 2  STEP 5" }, // no separator: unchanged
         { "  LEADING BLANKS ", "  LEADING BLANKS " },
         { "A" + sep + "B" + sep + "123", "A" },
         { "CORD  1 LFO > 1 BOCINA CUTOFF" + sep + "42", "CORD  1 LFO > 1 BOCINA CUTOFF" },

@@ -1,5 +1,5 @@
-#include "support/AllocationCounter.h"
 #include "SequencerRig.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,8 @@ TEST (EngineAllocation, processAllocatesNothingAfterTheFirstBlocks)
     // mode, envelope mode, LFO wave and mode in use.
     for (int l = 0; l < Engine::numLines; ++l)
     {
-        const auto set = [&] (int k, float value) { rig.controls[(size_t) (l * kParamsPerLine + k)] = value; };
+        const auto set = [&] (int k, float value)
+        { rig.controls[(size_t) (l * kParamsPerLine + k)] = value; };
         set (kTimModel, (float) (l < 7 ? l : 2));
         set (kTimMorph, l == 7 ? 0.5f : 0.25f * (float) (l % 2));
         set (kTimSub, 0.3f);

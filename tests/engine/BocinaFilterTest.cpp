@@ -55,35 +55,43 @@ namespace
         const double k = 2.0 - 1.96 * resonance;
         switch (type)
         {
-            case FilterType::lp12:     return std::abs (prototype (hz, cutoff, k).low);
-            case FilterType::lp24:     return std::abs (prototype (hz, cutoff, 1.6).low * prototype (hz, cutoff, k).low);
+            case FilterType::lp12: return std::abs (prototype (hz, cutoff, k).low);
+            case FilterType::lp24: return std::abs (prototype (hz, cutoff, 1.6).low * prototype (hz, cutoff, k).low);
             case FilterType::bandPass: return std::abs (k * prototype (hz, cutoff, k).band);
             case FilterType::highPass: return std::abs (prototype (hz, cutoff, k).high);
-            case FilterType::notch:    return std::abs (prototype (hz, cutoff, k).high + prototype (hz, cutoff, k).low);
-            case FilterType::vowel:    break;
+            case FilterType::notch: return std::abs (prototype (hz, cutoff, k).high + prototype (hz, cutoff, k).low);
+            case FilterType::vowel: break;
         }
         return 0.0;
     }
 
     TEST (BocinaFilter, eachTypeFollowsItsResponseAtKnownFrequencies)
     {
-        struct Case { FilterType type; float cutoff; float resonance; double hz; double atLeast; double atMost; };
+        struct Case
+        {
+            FilterType type;
+            float cutoff;
+            float resonance;
+            double hz;
+            double atLeast;
+            double atMost;
+        };
         const Case cases[] = {
-            { FilterType::lp12, 1000.0f, 0.0f, 1000.0, 0.49, 0.51 },       // 1 / k at the cutoff
+            { FilterType::lp12, 1000.0f, 0.0f, 1000.0, 0.49, 0.51 }, // 1 / k at the cutoff
             { FilterType::lp12, 1000.0f, 0.0f, 100.0, 0.98, 1.0 },
             { FilterType::lp12, 1000.0f, 0.0f, 8000.0, 0.0, 0.02 },
-            { FilterType::lp12, 1000.0f, 1.0f, 1000.0, 24.0, 26.0 },       // k = 0.04 rings
-            { FilterType::lp24, 1000.0f, 0.5f, 1000.0, 0.60, 0.62 },       // 1 / (1.6 k)
+            { FilterType::lp12, 1000.0f, 1.0f, 1000.0, 24.0, 26.0 }, // k = 0.04 rings
+            { FilterType::lp24, 1000.0f, 0.5f, 1000.0, 0.60, 0.62 }, // 1 / (1.6 k)
             { FilterType::lp24, 1000.0f, 0.5f, 8000.0, 0.0, 0.001 },
-            { FilterType::bandPass, 2000.0f, 0.3f, 2000.0, 0.99, 1.01 },   // unity at the centre
+            { FilterType::bandPass, 2000.0f, 0.3f, 2000.0, 0.99, 1.01 }, // unity at the centre
             { FilterType::bandPass, 2000.0f, 0.3f, 200.0, 0.0, 0.15 },
             { FilterType::highPass, 500.0f, 0.0f, 500.0, 0.49, 0.51 },
             { FilterType::highPass, 500.0f, 0.0f, 50.0, 0.0, 0.02 },
             { FilterType::highPass, 500.0f, 0.0f, 5000.0, 0.98, 1.0 },
-            { FilterType::notch, 1500.0f, 0.2f, 1500.0, 0.0, 0.002 },      // nothing at the notch
+            { FilterType::notch, 1500.0f, 0.2f, 1500.0, 0.0, 0.002 }, // nothing at the notch
             { FilterType::notch, 1500.0f, 0.2f, 150.0, 0.97, 1.0 },
-            { FilterType::lp12, 30000.0f, 0.0f, 10000.0, 0.0, 2.0 },       // cutoff held at 0.45 x rate
-            { FilterType::lp12, 2.0f, 0.0f, 10.0, 0.4, 0.6 },              // cutoff raised to 10 Hz
+            { FilterType::lp12, 30000.0f, 0.0f, 10000.0, 0.0, 2.0 }, // cutoff held at 0.45 x rate
+            { FilterType::lp12, 2.0f, 0.0f, 10.0, 0.4, 0.6 },        // cutoff raised to 10 Hz
         };
         for (const auto& c : cases)
         {
@@ -109,14 +117,21 @@ namespace
 
     TEST (BocinaFilter, vowelPeaksOnTheFormantsOfTheVowelScaledByCutoff)
     {
-        struct Case { float vowel; float cutoff; float resonance; std::array<double, 3> formants; double hz; };
+        struct Case
+        {
+            float vowel;
+            float cutoff;
+            float resonance;
+            std::array<double, 3> formants;
+            double hz;
+        };
         const Case cases[] = {
-            { 0.0f, 900.0f, 0.5f, { 730, 1090, 2440 }, 730.0 },            // A
+            { 0.0f, 900.0f, 0.5f, { 730, 1090, 2440 }, 730.0 }, // A
             { 0.0f, 900.0f, 0.5f, { 730, 1090, 2440 }, 1700.0 },
-            { 1.0f, 900.0f, 0.0f, { 300, 870, 2240 }, 300.0 },             // U
-            { 0.125f, 1800.0f, 0.5f, { 1260, 2930, 4920 }, 1260.0 },       // half way A to E, one octave up
-            { 0.5f, 100.0f, 0.5f, { 67.5, 572.5, 752.5 }, 572.5 },         // I, scale held at 0.25
-            { 0.5f, 9000.0f, 0.5f, { 1080, 9160, 12040 }, 1080.0 },        // I, scale held at 4
+            { 1.0f, 900.0f, 0.0f, { 300, 870, 2240 }, 300.0 },       // U
+            { 0.125f, 1800.0f, 0.5f, { 1260, 2930, 4920 }, 1260.0 }, // half way A to E, one octave up
+            { 0.5f, 100.0f, 0.5f, { 67.5, 572.5, 752.5 }, 572.5 },   // I, scale held at 0.25
+            { 0.5f, 9000.0f, 0.5f, { 1080, 9160, 12040 }, 1080.0 },  // I, scale held at 4
         };
         for (const auto& c : cases)
         {
@@ -131,14 +146,19 @@ namespace
 
     TEST (BocinaFilter, anOutOfRangeTypeIsHeldInsideTheChoice)
     {
-        EXPECT_NEAR (measuredGain ((FilterType) -3, 1000.0, 1000.0f, 0.0f, 0.0f), 0.5, 0.01);  // LP12
+        EXPECT_NEAR (measuredGain ((FilterType) -3, 1000.0, 1000.0f, 0.0f, 0.0f), 0.5, 0.01); // LP12
         EXPECT_NEAR (measuredGain ((FilterType) 9, 730.0, 900.0f, 0.5f, 0.0f),
                      expectedVowelGain (730.0, { 730, 1090, 2440 }, 0.5f), 0.01);
     }
 
     TEST (FormantFrequencies, blendBetweenVowelsAndStayOnUAtTheEnd)
     {
-        struct Case { float position; float scale; std::array<float, 3> expected; };
+        struct Case
+        {
+            float position;
+            float scale;
+            std::array<float, 3> expected;
+        };
         const Case cases[] = {
             { 0.0f, 1.0f, { 730, 1090, 2440 } },
             { 0.25f, 1.0f, { 530, 1840, 2480 } },

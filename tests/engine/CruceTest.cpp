@@ -93,23 +93,23 @@ TEST (Cruce, hopsFallOnTheMultiplesOfTheIntervalFromBeatZero)
     constexpr double bpm = 175.78125;
     struct Case
     {
-        int every;            // CRUCE EVERY index
-        double start;         // song position of the block, beats
-        int length;           // samples
+        int every;    // CRUCE EVERY index
+        double start; // song position of the block, beats
+        int length;   // samples
         std::vector<int> offsets;
     };
     const std::vector<Case> cases {
-        { 3, 0.0, 512, { 0 } },                      // 4 beats: the first block hops at sample 0
+        { 3, 0.0, 512, { 0 } }, // 4 beats: the first block hops at sample 0
         { 3, 3.75, 8192, { 4096 } },
-        { 3, 4.0 + 1.0e-10, 512, { 0 } },            // a hair past a hop still counts as on it
+        { 3, 4.0 + 1.0e-10, 512, { 0 } }, // a hair past a hop still counts as on it
         { 3, 4.0625, 512, {} },
-        { 3, 7.5, 8191, {} },                        // the hop at 8 lies just past the block
+        { 3, 7.5, 8191, {} }, // the hop at 8 lies just past the block
         { 3, 7.5, 8193, { 8192 } },
-        { 6, 0.5, 4096, {} },                        // 32 beats
+        { 6, 0.5, 4096, {} }, // 32 beats
         { 6, 32.0, 4096, { 0 } },
-        { 0, 0.125, 16384, { 2048, 6144, 10240, 14336 } },   // every 0.25 beats
-        { 2, -0.5, 16384, { 8192 } },                // beat 0 inside a block before the song
-        { 9, 63.75, 8192, { 4096 } },                // an index past the table means 8 BARS
+        { 0, 0.125, 16384, { 2048, 6144, 10240, 14336 } }, // every 0.25 beats
+        { 2, -0.5, 16384, { 8192 } },                      // beat 0 inside a block before the song
+        { 9, 63.75, 8192, { 4096 } },                      // an index past the table means 8 BARS
     };
     for (const auto& c : cases)
     {
@@ -144,10 +144,10 @@ TEST (Cruce, aFreshEngineGivesThePinnedTargetsForOneCord)
     // the engine): a live cord draws u1, then u2 unless pulled, then u3, then the new place.
     // Exact: every value is a float computed the same way.
     const std::vector<Hop> pinned {
-        { 0.0f, 5 },                    // pulled silent (u1 below 0.6 x PULL)
+        { 0.0f, 5 }, // pulled silent (u1 below 0.6 x PULL)
         { 0.18615154922008514f, 5 },
         { 0.7406377196311951f, 5 },
-        { 0.6875960230827332f, 8 },     // moved from CUTOFF to DRIVE
+        { 0.6875960230827332f, 8 }, // moved from CUTOFF to DRIVE
         { 0.3461225926876068f, 5 },
         { 0.0f, 5 },
         { 0.6546082496643066f, 8 },
@@ -159,7 +159,12 @@ TEST (Cruce, aFreshEngineGivesThePinnedTargetsForOneCord)
 TEST (Cruce, anEmptyTriggerCordIsPluggedInAtPinnedTargetsAmongTheTriggers)
 {
     const std::vector<Hop> pinned {
-        { -0.4f, 11 }, { 0.4f, 13 }, { 0.0f, 9 }, { -0.4f, 13 }, { 0.0f, 13 }, { 0.4f, 13 },
+        { -0.4f, 11 },
+        { 0.4f, 13 },
+        { 0.0f, 9 },
+        { -0.4f, 13 },
+        { 0.0f, 13 },
+        { 0.4f, 13 },
     };
     expectFirstHops (makeCords ({ makeCord (0.0f, 9) }), 0.8f, 0.5f, 0.7f, pinned);
 }
@@ -194,7 +199,7 @@ TEST (Cruce, turningItOffRestoresTheStoredCordsAndTheAmountsGlideBack)
     EngineRig rig (512);
     rig.controls[vorn::tembra::kCruOn] = 1.0f;
     rig.controls[vorn::tembra::kCruEvery] = 0.0f;
-    rig.controls[vorn::tembra::kCruPull] = 1.0f;   // the first hop pulls the cord silent (its u1 < 0.6)
+    rig.controls[vorn::tembra::kCruPull] = 1.0f; // the first hop pulls the cord silent (its u1 < 0.6)
     rig.controls[vorn::tembra::kCruHop] = 0.0f;
     rig.engine->publishCords (makeCords ({ makeCord (0.5f, 5) }));
     rig.render (512, EngineRig::hostPlaying (120.0, 0.0));
@@ -208,7 +213,7 @@ TEST (Cruce, turningItOffRestoresTheStoredCordsAndTheAmountsGlideBack)
     rig.render (16, EngineRig::hostStopped());
     EXPECT_EQ (rig.engine->cordTarget[0], 0.5f);
     EXPECT_EQ (rig.engine->liveDest[0], 5);
-    EXPECT_LT (rig.engine->liveAmount[0], 0.4f);    // gliding, not jumping
+    EXPECT_LT (rig.engine->liveAmount[0], 0.4f); // gliding, not jumping
     for (int b = 0; b < 20; ++b)
         rig.render (512, EngineRig::hostStopped());
     EXPECT_NEAR (rig.engine->liveAmount[0], 0.5f, 0.001f);

@@ -1,5 +1,5 @@
-#include "EffectRender.h"
 #include "engine/Echo.h"
+#include "EffectRender.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -50,18 +50,22 @@ TEST (Echo, delayTargetIsTheTimeAtTheTempoInSamples)
     const double length = echo.lineLength();
     ASSERT_EQ (echo.lineLength(), (int) (kRate * 4) + 16);
 
-    struct Case { int type; double beats, bpm, samples; };
+    struct Case
+    {
+        int type;
+        double beats, bpm, samples;
+    };
     const Case cases[] = {
-        { Echo::typeTape, 1.0, 120.0, 24000.0 },               // 1/4 at 120 BPM
-        { Echo::typeDigital, 0.75, 120.0, 18000.0 },           // 1/8.
+        { Echo::typeTape, 1.0, 120.0, 24000.0 },     // 1/4 at 120 BPM
+        { Echo::typeDigital, 0.75, 120.0, 18000.0 }, // 1/8.
         { Echo::typeTape, 0.25, 20.0, 36000.0 },
-        { Echo::typeTape, 0.25, 10.0, 36000.0 },               // below 20 BPM: the 20 BPM figure
+        { Echo::typeTape, 0.25, 10.0, 36000.0 }, // below 20 BPM: the 20 BPM figure
         { Echo::typeBucket, 0.25, 0.0, 36000.0 },
-        { Echo::typeTape, 2.0, 20.0, length - 8.0 },           // 6 s does not fit: the longest
-        { Echo::typeReverse, 2.0, 20.0, 0.5 * length - 8.0 },  // REVERSE: half the line
+        { Echo::typeTape, 2.0, 20.0, length - 8.0 },          // 6 s does not fit: the longest
+        { Echo::typeReverse, 2.0, 20.0, 0.5 * length - 8.0 }, // REVERSE: half the line
         { Echo::typeReverse, 1.0, 120.0, 24000.0 },
         { Echo::typeTape, 0.0, 120.0, 1.0 },
-        { 7, 2.0, 20.0, 0.5 * length - 8.0 },                  // the type is clamped to REVERSE
+        { 7, 2.0, 20.0, 0.5 * length - 8.0 }, // the type is clamped to REVERSE
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ (echo.targetDelay (makeParams (c.type, c.beats, c.bpm, 0.4f)), c.samples)
@@ -72,7 +76,7 @@ TEST (Echo, digitalRepeatsPingPongAtTheDelay)
 {
     Echo echo;
     echo.prepare (kRate);
-    const auto params = makeParams (Echo::typeDigital, 0.25, 120.0, 1.0f, 0.5f);   // 6000 samples
+    const auto params = makeParams (Echo::typeDigital, 0.25, 120.0, 1.0f, 0.5f); // 6000 samples
     std::vector<float> input (20000, 0.0f);
     input[100] = 1.0f;
     const auto out = render (echo, input, params);
@@ -129,7 +133,7 @@ TEST (Echo, fullFeedbackStaysBoundedInEveryType)
             peak = std::max ({ peak, std::abs (out.left[i]), std::abs (out.right[i]) });
         EXPECT_TRUE (std::isfinite (peak));
         EXPECT_GT (peak, 0.01f);
-        EXPECT_LT (peak, 6.0f);   // the loop saturates near 1 (clips at 2 for DIGITAL)
+        EXPECT_LT (peak, 6.0f); // the loop saturates near 1 (clips at 2 for DIGITAL)
     }
 }
 
@@ -168,7 +172,8 @@ TEST (Echo, nonFiniteInputNeverLeavesANonFiniteState)
         echo.prepare (kRate);
         std::vector<float> input (48000, 0.1f);
         for (size_t i = 0; i < input.size(); i += 50)
-            input[i] = (i / 50) % 3 == 0 ? nan : (i / 50) % 3 == 1 ? -inf : 3.0e38f;
+            input[i] = (i / 50) % 3 == 0 ? nan : (i / 50) % 3 == 1 ? -inf
+                                                                   : 3.0e38f;
         auto out = render (echo, input, makeParams (type, 0.25, 120.0, 1.0f));
         for (size_t i = 0; i < out.left.size(); ++i)
         {
@@ -196,10 +201,18 @@ TEST (Echo, nothingRunsBeforePrepare)
 
 TEST (Echo, aRateThatIsNotAPositiveNumberPreparesFortyEightKilohertzLines)
 {
-    struct Case { double rate; double expected; };
+    struct Case
+    {
+        double rate;
+        double expected;
+    };
     const Case cases[] = {
-        { 0.0, 48000.0 }, { -44100.0, 48000.0 }, { std::nan (""), 48000.0 },
-        { std::numeric_limits<double>::infinity(), 48000.0 }, { 96000.0, 96000.0 }, { 22050.0, 22050.0 },
+        { 0.0, 48000.0 },
+        { -44100.0, 48000.0 },
+        { std::nan (""), 48000.0 },
+        { std::numeric_limits<double>::infinity(), 48000.0 },
+        { 96000.0, 96000.0 },
+        { 22050.0, 22050.0 },
     };
     for (const auto& c : cases)
     {

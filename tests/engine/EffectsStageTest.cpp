@@ -43,16 +43,22 @@ namespace
 
 TEST (EffectsStage, echoTimeIndexAndTempoGiveTheDelayInSamples)
 {
-    struct Case { int type; int timeIndex; double bpm; double samples; };
+    struct Case
+    {
+        int type;
+        int timeIndex;
+        double bpm;
+        double samples;
+    };
     const double length = (double) ((int) (kRate * 4) + 16);
     const Case cases[] = {
-        { Echo::typeDigital, 6, 120.0, 24000.0 },   // 1/4 at 120 BPM
-        { Echo::typeDigital, 5, 120.0, 18000.0 },   // 1/8.
-        { Echo::typeTape, 0, 90.0, 8000.0 },        // 1/16
-        { Echo::typeTape, 3, 10.0, 72000.0 },       // 1/8 at 10 BPM counts as 20 BPM
-        { Echo::typeTape, 8, 20.0, length - 8.0 },  // 1/2 at 20 BPM is 6 s: the longest
+        { Echo::typeDigital, 6, 120.0, 24000.0 },  // 1/4 at 120 BPM
+        { Echo::typeDigital, 5, 120.0, 18000.0 },  // 1/8.
+        { Echo::typeTape, 0, 90.0, 8000.0 },       // 1/16
+        { Echo::typeTape, 3, 10.0, 72000.0 },      // 1/8 at 10 BPM counts as 20 BPM
+        { Echo::typeTape, 8, 20.0, length - 8.0 }, // 1/2 at 20 BPM is 6 s: the longest
         { Echo::typeReverse, 8, 20.0, 0.5 * length - 8.0 },
-        { Echo::typeDigital, 12, 120.0, 48000.0 },  // an index past the table means 1/2
+        { Echo::typeDigital, 12, 120.0, 48000.0 }, // an index past the table means 1/2
     };
     for (const auto& c : cases)
     {
@@ -80,14 +86,20 @@ TEST (EffectsStage, throughPassesTheSideChainIntoTheSoftClippedMainOutput)
     EXPECT_FLOAT_EQ (rig.buffer.getSample (0, 63), expected);
     EXPECT_FLOAT_EQ (rig.buffer.getSample (1, 63), expected);
 
-    rig.controls[kEscOn] = 0.0f;   // THROUGH only while ESCUCHA is on
+    rig.controls[kEscOn] = 0.0f; // THROUGH only while ESCUCHA is on
     rig.render (64, EngineRig::hostStopped(), side.data());
     EXPECT_EQ (rig.buffer.getSample (0, 63), 0.0f);
 }
 
 TEST (EffectsStage, escuchaHearsTheSideChainAndDirectorioFollowsItsKey)
 {
-    struct Case { float follow; int scale; int root; int expectedRoot; };
+    struct Case
+    {
+        float follow;
+        int scale;
+        int root;
+        int expectedRoot;
+    };
     for (const auto& c : { Case { 1.0f, 1, 2, 9 }, Case { 0.0f, 1, 2, 2 }, Case { 1.0f, 0, 4, 4 } })
     {
         EngineRig rig (512);
@@ -106,8 +118,8 @@ TEST (EffectsStage, escuchaHearsTheSideChainAndDirectorioFollowsItsKey)
         EXPECT_EQ (rig.engine->dirRoot, c.expectedRoot) << c.follow << " " << c.scale;
         EXPECT_TRUE (rig.engine->dirOn);
         EXPECT_EQ (rig.engine->dirScale, c.scale);
-        EXPECT_GT (rig.engine->globalSources[0], 0.5f);                  // ESCUCHA ENVELOPE
-        EXPECT_NEAR (rig.engine->globalSources[2], -0.25f, 0.01f);       // ESCUCHA PITCH
+        EXPECT_GT (rig.engine->globalSources[0], 0.5f);            // ESCUCHA ENVELOPE
+        EXPECT_NEAR (rig.engine->globalSources[2], -0.25f, 0.01f); // ESCUCHA PITCH
         EXPECT_GT (rig.engine->readView().sourceLevel[0][6], 0.5f);
     }
 }
@@ -117,18 +129,18 @@ TEST (EffectsStage, aSpaceTypeChangeEmptiesTheTailAtOnce)
     EngineRig changed, kept;
     for (auto* rig : { &changed, &kept })
     {
-        rig->controls[kSpaceType] = 0.0f;          // HALL
+        rig->controls[kSpaceType] = 0.0f; // HALL
         rig->controls[kSpaceDecay] = 10.0f;
-        rig->controls[kLineSendB] = 1.0f;          // line 0 sends everything to SPACE
+        rig->controls[kLineSendB] = 1.0f; // line 0 sends everything to SPACE
         rig->controls[kEchoOn] = 0.0f;
         playNote (*rig);
         for (int b = 0; b < 40; ++b)
             rig->render (512, EngineRig::hostStopped());
-        rig->controls[kLineOn] = 0.0f;             // the line itself falls silent
+        rig->controls[kLineOn] = 0.0f; // the line itself falls silent
         rig->render (512, EngineRig::hostStopped());
     }
 
-    changed.controls[kSpaceType] = 1.0f;           // ROOM
+    changed.controls[kSpaceType] = 1.0f; // ROOM
     changed.render (512, EngineRig::hostStopped());
     kept.render (512, EngineRig::hostStopped());
     EXPECT_GT (blockEnergy (kept.buffer), 1.0e-6);

@@ -109,11 +109,12 @@ TEST (Escucha, theFollowedKeyMovesWithWhatIsHeard)
     Listener listener (settings (kMajor));
     listener.listen ((long long) kRate, sine (220.0));
     ASSERT_EQ (listener.escucha.root(), 9);
-    listener.listen ((long long) (3 * kRate), sine (261.63));   // C, heard longer than A
+    listener.listen ((long long) (3 * kRate), sine (261.63)); // C, heard longer than A
     EXPECT_EQ (listener.escucha.root(), 0);
 
     // Silence keeps the estimate as it was.
-    listener.listen ((long long) (2 * kRate), [] (long long) { return 0.0f; });
+    listener.listen ((long long) (2 * kRate), [] (long long)
+                     { return 0.0f; });
     EXPECT_EQ (listener.escucha.root(), 0);
 }
 
@@ -131,7 +132,11 @@ TEST (Escucha, noRootIsFollowedForAChromaticOrEmptyScale)
 
 TEST (Escucha, onsetsCloserThanTheRestGiveOnePulse)
 {
-    struct Case { double gapMs; int pulses; };
+    struct Case
+    {
+        double gapMs;
+        int pulses;
+    };
     for (const auto& c : { Case { 40.0, 1 }, Case { 70.0, 2 }, Case { 200.0, 2 } })
     {
         Listener listener (settings (kMajor));
@@ -144,10 +149,9 @@ TEST (Escucha, anOnsetPulseLastsFifteenMilliseconds)
     Listener listener (settings (kMajor));
     long long high = 0;
     listener.listen ((long long) (0.2 * kRate), [&] (long long n)
-    {
+                     {
         high += listener.escucha.source (Escucha::hitSource) > 0.5f ? 1 : 0;
-        return bursts ({ 10.0 }, 0.5f) (n);
-    });
+        return bursts ({ 10.0 }, 0.5f) (n); });
     EXPECT_NEAR ((double) high, 0.015 * kRate, 2.0);
 }
 
@@ -155,7 +159,12 @@ TEST (Escucha, senseSetsTheOnsetThreshold)
 {
     // SENSE 1 needs the onset follower above 0.002 and 1.3 x the reference; SENSE 0 above 0.052
     // and 3 x the reference.
-    struct Case { float sense; float level; int pulses; };
+    struct Case
+    {
+        float sense;
+        float level;
+        int pulses;
+    };
     for (const auto& c : { Case { 1.0f, 0.01f, 1 }, Case { 0.0f, 0.01f, 0 }, Case { 0.0f, 0.04f, 0 },
                            Case { 0.0f, 0.2f, 1 }, Case { 1.0f, 0.001f, 0 } })
     {
@@ -193,11 +202,10 @@ TEST (Escucha, aNonFiniteSideChainSampleEntersAsSilence)
     float worstThrough = 0.0f;
     bool allFinite = true;
     listener.listen ((long long) kRate, [&] (long long n)
-    {
+                     {
         for (int s = 0; s < Escucha::sourceCount; ++s)
             allFinite = allFinite && std::isfinite (listener.escucha.source (s));
-        return n % 300 == 0 ? nan : n % 301 == 0 ? inf : tone (n);
-    });
+        return n % 300 == 0 ? nan : n % 301 == 0 ? inf : tone (n); });
     EXPECT_TRUE (allFinite);
     worstThrough = listener.escucha.step (nan);
     EXPECT_EQ (worstThrough, 0.0f);

@@ -44,7 +44,12 @@ namespace
 
 TEST (EngineHandOff, aPatternIsTakenOnlyForThePlayingSlotOrForSlotMinusOne)
 {
-    struct Case { int playingSlot; int publishedSlot; bool taken; };
+    struct Case
+    {
+        int playingSlot;
+        int publishedSlot;
+        bool taken;
+    };
     const Case cases[] = { { 3, 5, false }, { 3, 3, true }, { 3, -1, true }, { 0, -1, true }, { 0, 1, false } };
 
     for (const auto& c : cases)
@@ -116,7 +121,11 @@ TEST (EngineHandOff, aForcedPublishJumpsToItsSlotAndForgetsAQueuedSwitch)
 
 TEST (EngineHandOff, queuePatternTruncatesAndClampsThePatternChangeValue)
 {
-    struct Case { float value; int mode; };
+    struct Case
+    {
+        float value;
+        int mode;
+    };
     const Case cases[] = { { 0.0f, 0 }, { 2.9f, 2 }, { 4.0f, 4 }, { 7.0f, 4 }, { -1.0f, 0 }, { std::nanf (""), 0 } };
     for (const auto& c : cases)
     {
@@ -141,7 +150,7 @@ TEST (EngineHandOff, forcedPublishesRacingQueuedSwitchesLeaveSlotAndPatternInSte
     {
         std::atomic<bool> done { false };
         std::thread messageThread ([&]
-        {
+                                   {
             for (int i = 0; i < 100; ++i)
             {
                 const int slot = (i * 7 + round) % 20;
@@ -151,8 +160,7 @@ TEST (EngineHandOff, forcedPublishesRacingQueuedSwitchesLeaveSlotAndPatternInSte
                     rig.engine->publishForcedPattern (patternForSlot (slot), slot);
                 std::this_thread::yield();
             }
-            done = true;
-        });
+            done = true; });
 
         double ppq = 0.3;
         const auto block = [&]
@@ -190,12 +198,11 @@ TEST (EngineHandOff, aForcedPublishDuringAnArmedSwitchWinsAfterTheNextBlock)
 
         std::atomic<bool> stop { false };
         std::thread audioThread ([&]
-        {
+                                 {
             while (! stop.load())
-                rig.run (16);
-        });
+                rig.run (16); });
 
-        rig.engine->queuePattern (patternForSlot (queued), 4.0f, queued);   // AT ONCE
+        rig.engine->queuePattern (patternForSlot (queued), 4.0f, queued); // AT ONCE
         while (! rig.engine->switchArmed.load() && rig.engine->requestedSlot.load() != -1)
             std::this_thread::yield();
         const auto until = std::chrono::steady_clock::now() + std::chrono::nanoseconds (delayNs (random));
@@ -306,7 +313,11 @@ TEST (EngineHandOff, cordsOutsideTheirTablesAreSkippedButKeepTheirPlace)
 
 TEST (EngineHandOff, cordCountAndAmountsAreBroughtIntoRange)
 {
-    struct Case { int count; int liveCount; };
+    struct Case
+    {
+        int count;
+        int liveCount;
+    };
     for (const auto& c : { Case { 40, 32 }, Case { -5, 0 }, Case { 32, 32 } })
     {
         SequencerRig rig;
@@ -350,7 +361,14 @@ TEST (EngineHandOff, hearNotesPlayOnTheClampedLineAndTheSixtyFifthWaitingNoteIsD
 
 TEST (EngineHandOff, hearNotesAreBroughtIntoRangeWhenQueued)
 {
-    struct Case { int line, note; float velocity; bool on; int wantLine, wantNote; float wantVelocity; };
+    struct Case
+    {
+        int line, note;
+        float velocity;
+        bool on;
+        int wantLine, wantNote;
+        float wantVelocity;
+    };
     const Case cases[] = {
         { 3, 300, 2.0f, true, 3, 127, 1.0f },
         { 9, -5, 0.5f, true, 7, 0, 0.5f },

@@ -26,7 +26,9 @@ TEST (LastResult, givesWhatTheFunctionGivesForEveryRunOfInputs)
     LastResult<1> remembered;
     for (size_t i = 0; i < inputs.size(); ++i)
     {
-        const float got = remembered ([&calls] (float x) { ++calls; return reciprocal (x); }, inputs[i]);
+        const float got = remembered ([&calls] (float x)
+                                      { ++calls; return reciprocal (x); },
+                                      inputs[i]);
         const float expected = reciprocal (inputs[i]);
         if (std::isnan (expected))
             EXPECT_TRUE (std::isnan (got)) << i;
@@ -41,8 +43,12 @@ TEST (LastResult, everyInputOfSeveralCountsAndForgetMakesItAgain)
 {
     int calls = 0;
     LastResult<3> remembered;
-    const auto sum = [&calls] (float a, float b, float c) { ++calls; return a + b + c; };
-    struct Case { float a, b, c; };
+    const auto sum = [&calls] (float a, float b, float c)
+    { ++calls; return a + b + c; };
+    struct Case
+    {
+        float a, b, c;
+    };
     const Case cases[] = { { 1, 2, 3 }, { 1, 2, 3 }, { 1, 2, 4 }, { 1, 5, 4 }, { 6, 5, 4 }, { 6, 5, 4 } };
     for (const auto& c : cases)
         EXPECT_EQ (remembered (sum, c.a, c.b, c.c), c.a + c.b + c.c);

@@ -27,7 +27,7 @@ namespace
         {
             controls[kEchoOn] = 0.0f;
             controls[kSpaceOn] = 0.0f;
-            controls[kOutput] = 0.0f;   // OUTPUT at unity: the main output is tanh of the sums
+            controls[kOutput] = 0.0f; // OUTPUT at unity: the main output is tanh of the sums
             engine->prepare (rate, maxBlock);
             engine->seedLineGenerators (4242);
         }
@@ -84,12 +84,14 @@ namespace
 
     bool allFinite (const std::vector<float>& x)
     {
-        return std::all_of (x.begin(), x.end(), [] (float v) { return std::isfinite (v); });
+        return std::all_of (x.begin(), x.end(), [] (float v)
+                            { return std::isfinite (v); });
     }
 
     bool allZero (std::span<const float> x)
     {
-        return std::all_of (x.begin(), x.end(), [] (float v) { return v == 0.0f; });
+        return std::all_of (x.begin(), x.end(), [] (float v)
+                            { return v == 0.0f; });
     }
 
     // Every sample of both channels of a send bus is exactly 0 (a NaN is not).
@@ -126,13 +128,25 @@ namespace
 
     // How a model's pitch shows: the period of a periodic wave, or, for GOLPE's inharmonic modes
     // and BANDA's filtered noise, the frequency of the strongest component.
-    enum class Measure { period, strongest };
+    enum class Measure
+    {
+        period,
+        strongest
+    };
 
     TEST (LineVoice, everyTimbreModelPlaysTheFundamentalOfItsNote)
     {
         // DOBLADO, VOCAL and PLIEGUE play the first oscillator alone, which COLOR tunes up by
         // 1.2 % at most (the second one down by as much); the others sit on the note.
-        struct Case { TimbreModel model; float color; float shape; int note; Measure measure; float detune; };
+        struct Case
+        {
+            TimbreModel model;
+            float color;
+            float shape;
+            int note;
+            Measure measure;
+            float detune;
+        };
         const Case cases[] = {
             { TimbreModel::par, 0.35f, 0.2f, 57, Measure::period, 0.0f },
             { TimbreModel::par, 0.0f, 1.0f, 45, Measure::period, 0.0f },
@@ -164,8 +178,8 @@ namespace
             const double expected = pitchToHz ((float) c.note) * (1.0 + c.detune);
             const auto heard = window (out.left, 0.05, periodic ? 0.35 : 1.0);
             const double measured = periodic
-                ? test::fundamentalFrequency (heard, VoiceRig::rate, expected / 2.2, expected * 2.5)
-                : test::strongestFrequency (heard, VoiceRig::rate, expected / 2.2, expected * 2.5);
+                                        ? test::fundamentalFrequency (heard, VoiceRig::rate, expected / 2.2, expected * 2.5)
+                                        : test::strongestFrequency (heard, VoiceRig::rate, expected / 2.2, expected * 2.5);
             EXPECT_NEAR (measured, expected, (periodic ? 0.004 : 0.01) * expected)
                 << "model " << (int) c.model << " color " << c.color << " shape " << c.shape << " note " << c.note;
         }
@@ -239,37 +253,41 @@ namespace
 
     TEST (LineVoice, aStepGateLastsItsLengthAndAdsrReleasesOnTheSampleItCloses)
     {
-        StepRig rig (0.25f);                                   // a quarter of 6000 samples at 120 BPM, 1x
-        rig.set (kLlaMode, 1.0f);                              // ADSR
-        rig.set (kLlaAttack, 2.0f);                            // 96 samples
+        StepRig rig (0.25f);        // a quarter of 6000 samples at 120 BPM, 1x
+        rig.set (kLlaMode, 1.0f);   // ADSR
+        rig.set (kLlaAttack, 2.0f); // 96 samples
         rig.set (kLlaDecay, 5.0f);
-        rig.set (kLlaRelease, 10.0f);                          // 480 samples
+        rig.set (kLlaRelease, 10.0f); // 480 samples
         rig.run (3000);
 
         const int start = rig.firstSample (1);
         ASSERT_GE (start, 0);
         const int open = (int) std::count (rig.gates.begin(), rig.gates.end(), true);
-        EXPECT_EQ (open, 1500 - 1);                            // the 1500th sample already renders closed
+        EXPECT_EQ (open, 1500 - 1); // the 1500th sample already renders closed
         EXPECT_TRUE (rig.gates[(size_t) start]);
         EXPECT_FALSE (rig.gates[(size_t) start + 1499]);
         EXPECT_EQ (rig.firstSample (4), start + 1499);
         EXPECT_EQ (rig.stages[(size_t) start + 1498], 3);
 
-        EXPECT_NEAR (rig.firstSample (2) - start, 96, 1);      // attack
+        EXPECT_NEAR (rig.firstSample (2) - start, 96, 1); // attack
         // Release from SUSTAIN 0.6 to 0.0001 at -60 dB per RELEASE: 480 x ln(6000) / 6.9 samples.
         EXPECT_NEAR (rig.firstSample (0, start + 1499) - (start + 1499), 480.0 * std::log (6000.0) / 6.9, 2.0);
     }
 
     TEST (LineVoice, anAdDecayStretchesWithTheSquareRootOfTheStepLength)
     {
-        struct Case { float length; double scale; };
+        struct Case
+        {
+            float length;
+            double scale;
+        };
         const Case cases[] = { { 1.0f, 1.0 }, { 4.0f, 2.0 }, { 0.25f, 0.5 } };
         for (const auto& c : cases)
         {
             StepRig rig (c.length);
-            rig.set (kLlaMode, 0.0f);                          // AD
-            rig.set (kLlaAttack, 0.5f);                        // 24 samples
-            rig.set (kLlaDecay, 50.0f);                        // 2400 samples at length 1
+            rig.set (kLlaMode, 0.0f);   // AD
+            rig.set (kLlaAttack, 0.5f); // 24 samples
+            rig.set (kLlaDecay, 50.0f); // 2400 samples at length 1
             rig.run (6000);
 
             const int decay = rig.firstSample (2);
@@ -342,7 +360,11 @@ namespace
 
     TEST (LineVoice, panAndLevelFollowTheEqualPowerLaw)
     {
-        struct Case { float pan; float level; };
+        struct Case
+        {
+            float pan;
+            float level;
+        };
         const Case cases[] = { { 0.0f, 0.75f }, { -1.0f, 0.75f }, { 1.0f, 0.5f }, { 0.4f, 1.0f } };
         VoiceRig centre;
         centre.noteOn (57);
@@ -438,7 +460,7 @@ namespace
     TEST (LineControls, continuousControlsGlideBy5MsPerSubBlockWhileSwitchesAndChoicesJump)
     {
         VoiceRig rig (16);
-        rig.render (16, 16);                                   // the first update takes the controls at once
+        rig.render (16, 16); // the first update takes the controls at once
         EXPECT_FLOAT_EQ (rig.line().current[kLineLevel], 0.75f);
 
         rig.set (kLineLevel, 0.25f);
@@ -449,7 +471,7 @@ namespace
         EXPECT_NEAR (rig.line().current[kLineLevel], 0.75f + (0.25f - 0.75f) * c, 1.0e-6f);
         EXPECT_EQ (rig.line().current[kTimModel], 3.0f);
         EXPECT_EQ (rig.line().current[kBocOn], 0.0f);
-        EXPECT_FLOAT_EQ (rig.line().rampFrom[0], 0.75f);       // LEVEL ramps from where the sub-block began
+        EXPECT_FLOAT_EQ (rig.line().rampFrom[0], 0.75f); // LEVEL ramps from where the sub-block began
     }
 
     TEST (LineControls, aLockReplacesTheControlAndASlideLandsOnItsTargets)
@@ -471,7 +493,7 @@ namespace
         EXPECT_NEAR (rig.line().current[kLineLevel], 0.85f, 1.0e-6f);
         rig.render (16, 16);
         EXPECT_EQ (rig.line().current[kLineLevel], 0.95f);
-        EXPECT_EQ (rig.line().current[kBocCutoff], 1400.0f);   // a landed slide takes every target
+        EXPECT_EQ (rig.line().current[kBocCutoff], 1400.0f); // a landed slide takes every target
         EXPECT_EQ (rig.line().slideBlocks, 0);
     }
 
@@ -514,7 +536,7 @@ namespace
     {
         VoiceRig rig (64);
         rig.engine->publishCords (oneCord (0, kSrcGate, 1, kDstStrike, 0.25f));
-        rig.noteOn (57);                                       // line 0's gate opens and stays open
+        rig.noteOn (57); // line 0's gate opens and stays open
         rig.render (64, 64);
         auto& target = rig.line (1);
         EXPECT_FLOAT_EQ (target.gatePeak, 0.25f);
@@ -534,9 +556,9 @@ namespace
     TEST (LineVoice, esperaOneRunsOneCycleFromEachStrikeAndHolds)
     {
         VoiceRig rig (64);
-        rig.set (kEspMode, 2.0f);                              // ONE
-        rig.set (kEspWave, 2.0f);                              // SAW
-        rig.set (kEspRate, 40.0f);                             // 1200 samples per cycle
+        rig.set (kEspMode, 2.0f);  // ONE
+        rig.set (kEspWave, 2.0f);  // SAW
+        rig.set (kEspRate, 40.0f); // 1200 samples per cycle
         rig.set (kEspDepth, 0.5f);
         rig.noteOn (57);
         rig.render (2048, 64);
@@ -544,7 +566,7 @@ namespace
         EXPECT_NEAR (rig.line().sources[kSrcEsperaLfo], (2.0f * 0.9999f - 1.0f) * 0.5f, 1.0e-5f);
 
         rig.noteOn (57);
-        rig.render (320, 64);                                  // the strike restarts at LFO PHASE 0
+        rig.render (320, 64); // the strike restarts at LFO PHASE 0
         EXPECT_TRUE (rig.line().lfoRunning);
         EXPECT_NEAR (rig.line().sources[kSrcEsperaLfo], (2.0f * 320.0f / 1200.0f - 1.0f) * 0.5f, 2.0e-3f);
     }
@@ -554,7 +576,7 @@ namespace
 {
     TEST (LineVoice, aSustainingEnvelopeReleasesAtTheNoteOffEvenAfterASwitchOutOfAdsr)
     {
-        for (const float mode : { 1.0f, 0.0f, 2.0f })           // stays ADSR, switched to AD, to LOOP
+        for (const float mode : { 1.0f, 0.0f, 2.0f }) // stays ADSR, switched to AD, to LOOP
         {
             VoiceRig rig (64);
             rig.set (kLlaMode, 1.0f);
@@ -567,7 +589,7 @@ namespace
             rig.midi.addEvent (juce::MidiMessage::noteOff (1, 57), 0);
             rig.render (64, 64);
             EXPECT_EQ (rig.line().envStage, 4) << "mode " << mode;
-            rig.render (24000, 64);                            // RELEASE 300 ms: about 18200 samples to idle
+            rig.render (24000, 64); // RELEASE 300 ms: about 18200 samples to idle
             EXPECT_EQ (rig.line().envStage, 0) << "mode " << mode;
             EXPECT_EQ (rig.line().envValue, 0.0f);
         }
@@ -581,7 +603,16 @@ namespace
 
     TEST (LineVoice, directorioQuantisesThePitchModulationAndNeverTheNoteItself)
     {
-        struct Case { const char* name; bool on; int scale; int root; int note; float semitones; float expected; };
+        struct Case
+        {
+            const char* name;
+            bool on;
+            int scale;
+            int root;
+            int note;
+            float semitones;
+            float expected;
+        };
         const Case cases[] = {
             { "MAJOR: +0.5 on C stays on C", true, 1, 0, 60, 0.5f, 0.0f },
             { "MAJOR: +1.6 on C goes to D", true, 1, 0, 60, 1.6f, 2.0f },
@@ -619,7 +650,12 @@ namespace
     {
         // No note and no strike: the gate's own amplitude is 0, so the level is OPEN alone, while
         // TIMBRE keeps playing into COLGAR.
-        struct Case { const char* name; int mode; float open, tone, gateLevel; };
+        struct Case
+        {
+            const char* name;
+            int mode;
+            float open, tone, gateLevel;
+        };
         const Case cases[] = {
             { "LPG", 0, 0.5f, 0.3f, 0.8f },
             { "LPG fully open", 0, 1.0f, 0.0f, 1.0f },
@@ -665,7 +701,12 @@ namespace
 
     TEST (LineVoice, anLpgStrikeRisesOverItsResponseToTheCurvedVelocityThenFallsAtItsDecay)
     {
-        struct Case { int midiVelocity; float response; float decayMs; };
+        struct Case
+        {
+            int midiVelocity;
+            float response;
+            float decayMs;
+        };
         for (const auto& c : { Case { 64, 0.5f, 200.0f }, Case { 127, 0.0f, 50.0f }, Case { 20, 1.0f, 800.0f } })
         {
             VoiceRig rig (512);
@@ -725,7 +766,13 @@ namespace
 
     TEST (LineVoice, esperaRestartsAtItsPhaseOnAStrikeInTrigAndOneAndOnAResetInEveryMode)
     {
-        struct Case { const char* name; int mode; bool resetCord; double phaseAfter; };
+        struct Case
+        {
+            const char* name;
+            int mode;
+            bool resetCord;
+            double phaseAfter;
+        };
         // 10 Hz: 4800 samples per cycle. 1000 samples run before the note, 100 after it.
         const Case cases[] = {
             { "FREE runs on", 0, false, 1100.0 / 4800.0 },
@@ -740,7 +787,7 @@ namespace
             rig.set (kEspSync, 0.0f);
             rig.set (kEspRate, 10.0f);
             rig.set (kEspPhase, 0.25f);
-            rig.set (kEspFade, 10.0f);                        // 480 samples
+            rig.set (kEspFade, 10.0f); // 480 samples
             if (c.resetCord)
                 rig.engine->publishCords (oneCord (0, kSrcGate, 0, kDstReset, 0.5f));
             rig.render (1000, 1000);
@@ -768,7 +815,14 @@ namespace
         // Without a note the VELOCITY source stands at 0.8, so a RATE cord of amount 0.3125 adds
         // one octave: 2^(4 x 0.3125 x 0.8) = 2. The cord reads the line's own source of the
         // previous sample, so the first sample still runs at the plain rate.
-        struct Case { const char* name; int sync; bool rateCord; double lfoHz; double derivaHz; };
+        struct Case
+        {
+            const char* name;
+            int sync;
+            bool rateCord;
+            double lfoHz;
+            double derivaHz;
+        };
         const double quarterSync = 120.0 / 60.0 / getLfoSyncBeats (3);
         const Case cases[] = {
             { "free at LFO RATE", 0, false, 10.0, 10.0 },

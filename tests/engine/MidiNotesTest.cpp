@@ -82,7 +82,14 @@ TEST (EngineMidi, aNoteOffLeavesAStepsTimedGateToRunOut)
 
 TEST (EngineMidi, notesGoToTheSelectedLineOrToTheirChannelsLine)
 {
-    struct Case { const char* name; float mode; int activeLine; int channel; int line; };
+    struct Case
+    {
+        const char* name;
+        float mode;
+        int activeLine;
+        int channel;
+        int line;
+    };
     const Case cases[] = {
         { "SELECTED LINE, any channel", 0.0f, 3, 12, 3 },
         { "SELECTED LINE, a line outside 0..7 is clamped", 0.0f, 11, 1, 7 },
@@ -106,7 +113,11 @@ TEST (EngineMidi, notesGoToTheSelectedLineOrToTheirChannelsLine)
 
 TEST (EngineMidi, noteVelocitiesScaleBy1Over127WithAFloorOf005)
 {
-    struct Case { int midiVelocity; float velocity; };
+    struct Case
+    {
+        int midiVelocity;
+        float velocity;
+    };
     for (const auto& c : { Case { 127, 127 * 0.007874016f }, Case { 64, 64 * 0.007874016f }, Case { 1, 0.05f } })
     {
         SequencerRig rig;
@@ -118,7 +129,14 @@ TEST (EngineMidi, noteVelocitiesScaleBy1Over127WithAFloorOf005)
 
 TEST (EngineMidi, allNotesOffAndAllSoundOffCloseEveryGateUnlessTheirChannelIsIgnored)
 {
-    struct Case { const char* name; float mode; int channel; int number; bool closes; };
+    struct Case
+    {
+        const char* name;
+        float mode;
+        int channel;
+        int number;
+        bool closes;
+    };
     const Case cases[] = {
         { "CC 123", 0.0f, 10, 123, true },
         { "CC 120", 0.0f, 1, 120, true },
@@ -157,7 +175,15 @@ TEST (EngineMidi, allNotesOffActsBeforeTheBlocksNotesEvenWhenItComesLater)
 
 TEST (EngineMidi, recordedNotesLandOnTheNearestStepOfTheLine)
 {
-    struct Case { const char* name; double blockStart; int sample; int speed; int length; int step; };
+    struct Case
+    {
+        const char* name;
+        double blockStart;
+        int sample;
+        int speed;
+        int length;
+        int step;
+    };
     const Case cases[] = {
         { "on a step", 0.0, 6000, 4, 16, 1 },
         { "just before a step rounds up", 0.0, 5000, 4, 16, 1 },
@@ -192,7 +218,12 @@ TEST (EngineMidi, recordedNotesLandOnTheNearestStepOfTheLine)
 
 TEST (EngineMidi, notesAreRecordedOnlyWhileRecordingAndPlaying)
 {
-    struct Case { bool recordOn; bool isPlaying; size_t hits; };
+    struct Case
+    {
+        bool recordOn;
+        bool isPlaying;
+        size_t hits;
+    };
     for (const auto& c : { Case { true, false, 0 }, Case { false, true, 0 }, Case { true, true, 1 } })
     {
         SequencerRig rig;

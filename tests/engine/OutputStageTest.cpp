@@ -47,7 +47,7 @@ TEST (OutputStage, aGainChangeSettlesWithinItsSmoothingTime)
     const float to = std::pow (10.0f, 6.0f / 20.0f);
     ASSERT_FLOAT_EQ (output.outputGain, from);
 
-    output.process (block.data(), nullptr, 480, 6.0f, kRate);   // 10 ms
+    output.process (block.data(), nullptr, 480, 6.0f, kRate); // 10 ms
     const float progress = (output.outputGain - from) / (to - from);
     EXPECT_NEAR (progress, 1.0f - std::exp (-1.0f), 0.01f);
 
@@ -82,14 +82,17 @@ TEST (OutputStage, aNonFiniteSampleLeavesAsSilence)
 
 TEST (OutputStage, everyGlideEndsExactlyOnItsTarget)
 {
-    struct Case { float fromDb, toDb; };
+    struct Case
+    {
+        float fromDb, toDb;
+    };
     const Case cases[] = { { -24.0f, 6.0f }, { 6.0f, -24.0f }, { 0.0f, 6.0f }, { 0.0f, -3.0f }, { -6.0f, 0.0f }, { 5.5f, 6.0f } };
     for (const auto& c : cases)
     {
         OutputStage output;
         std::vector<float> block (480, 0.0f);
         output.process (block.data(), nullptr, 480, c.fromDb, kRate);
-        for (int i = 0; i < 40; ++i)   // 400 ms, forty smoothing times
+        for (int i = 0; i < 40; ++i) // 400 ms, forty smoothing times
             output.process (block.data(), nullptr, 480, c.toDb, kRate);
         EXPECT_EQ (output.outputGain, std::pow (10.0f, c.toDb / 20.0f)) << c.fromDb << " to " << c.toDb;
     }

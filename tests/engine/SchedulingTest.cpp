@@ -35,8 +35,8 @@ TEST (EngineScheduling, swingAndMicroTimingPlaceStepsAtTheirSamples)
         float swing;
         int microStep;
         float micro;
-        double blockStart;     // beats
-        Timed expected;        // one beat, 24000 samples
+        double blockStart; // beats
+        Timed expected;    // one beat, 24000 samples
     };
 
     // 120 BPM at 48 kHz: a 1x step is 0.25 beats = 6000 samples; SWING 0.5 delays every odd
@@ -44,16 +44,11 @@ TEST (EngineScheduling, swingAndMicroTimingPlaceStepsAtTheirSamples)
     const Case cases[] = {
         { "straight", 16, 0.0f, -1, 0.0f, 0.0, { { 0, 0 }, { 1, 6000 }, { 2, 12000 }, { 3, 18000 } } },
         { "swing 0.5", 16, 0.5f, -1, 0.0f, 0.0, { { 0, 0 }, { 1, 9000 }, { 2, 12000 }, { 3, 21000 } } },
-        { "swing follows the absolute step: step 0 of a 3-step loop swings every second loop", 3, 0.5f, -1, 0.0f,
-          0.0, { { 0, 0 }, { 1, 9000 }, { 2, 12000 }, { 0, 21000 } } },
-        { "micro +0.25 moves a step a quarter step late", 16, 0.0f, 2, 0.25f, 0.0,
-          { { 0, 0 }, { 1, 6000 }, { 2, 13500 }, { 3, 18000 } } },
-        { "micro -0.5 at the song's first step never plays in the first pass", 16, 0.0f, 0, -0.5f, 0.0,
-          { { 1, 6000 }, { 2, 12000 }, { 3, 18000 } } },
-        { "micro -0.5 plays step 0 half a step early in the second pass", 16, 0.0f, 0, -0.5f, 3.5,
-          { { 14, 0 }, { 15, 6000 }, { 0, 9000 }, { 1, 18000 } } },
-        { "swing 0.6 delays odd steps by 0.15 beats in a block starting on step 1", 16, 0.6f, -1, 0.0f, 0.25,
-          { { 1, 3600 }, { 2, 6000 }, { 3, 15600 }, { 4, 18000 } } },
+        { "swing follows the absolute step: step 0 of a 3-step loop swings every second loop", 3, 0.5f, -1, 0.0f, 0.0, { { 0, 0 }, { 1, 9000 }, { 2, 12000 }, { 0, 21000 } } },
+        { "micro +0.25 moves a step a quarter step late", 16, 0.0f, 2, 0.25f, 0.0, { { 0, 0 }, { 1, 6000 }, { 2, 13500 }, { 3, 18000 } } },
+        { "micro -0.5 at the song's first step never plays in the first pass", 16, 0.0f, 0, -0.5f, 0.0, { { 1, 6000 }, { 2, 12000 }, { 3, 18000 } } },
+        { "micro -0.5 plays step 0 half a step early in the second pass", 16, 0.0f, 0, -0.5f, 3.5, { { 14, 0 }, { 15, 6000 }, { 0, 9000 }, { 1, 18000 } } },
+        { "swing 0.6 delays odd steps by 0.15 beats in a block starting on step 1", 16, 0.6f, -1, 0.0f, 0.25, { { 1, 3600 }, { 2, 6000 }, { 3, 15600 }, { 4, 18000 } } },
     };
 
     for (const auto& c : cases)
@@ -139,8 +134,8 @@ TEST (EngineScheduling, aQueuedSwitchHappensOnTheBoundaryOfItsMode)
         const char* name;
         float mode;
         int numerator;
-        double queuedAt;   // song position when the switch is queued, beats
-        double boundary;   // beat at which the new pattern takes over
+        double queuedAt; // song position when the switch is queued, beats
+        double boundary; // beat at which the new pattern takes over
     };
 
     // The playing pattern's longest loop: line 5 with 24 steps at 1/2x (0.5 beats) = 12 beats.

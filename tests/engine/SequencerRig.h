@@ -33,7 +33,7 @@ namespace vorn::tembra::seqtest
     struct SequencerRig
     {
         static constexpr double rate = 48000.0;
-        static constexpr int samplesPerStep = 6000;   // one 1x step at 120 BPM
+        static constexpr int samplesPerStep = 6000; // one 1x step at 120 BPM
         static constexpr int samplesPerBeat = 24000;
 
         explicit SequencerRig (int maxBlock = samplesPerStep, double sampleRate = rate)

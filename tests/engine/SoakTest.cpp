@@ -1,5 +1,5 @@
-#include "support/AllocationCounter.h"
 #include "bench/RenderScenes.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -49,11 +49,11 @@ namespace
             const int at = random.nextInt (n);
             switch (random.nextInt (10))
             {
-                case 0:  midi.addEvent (juce::MidiMessage::allNotesOff (channel), at); break;
-                case 1:  midi.addEvent (juce::MidiMessage::allSoundOff (channel), at); break;
+                case 0: midi.addEvent (juce::MidiMessage::allNotesOff (channel), at); break;
+                case 1: midi.addEvent (juce::MidiMessage::allSoundOff (channel), at); break;
                 case 2:
                 case 3:
-                case 4:  midi.addEvent (juce::MidiMessage::noteOff (channel, note), at); break;
+                case 4: midi.addEvent (juce::MidiMessage::noteOff (channel, note), at); break;
                 default: midi.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) (1 + random.nextInt (127))), at); break;
             }
         }
@@ -83,12 +83,12 @@ TEST (EngineSoak, aMinuteOfTheHeavySceneWithRandomPlayingStaysFiniteBoundedAndAl
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
     std::vector<float> side ((size_t) maxBlock, 0.0f);
-    const Transport transport;   // the engine's own clock
+    const Transport transport; // the engine's own clock
 
     long long rendered = 0, clock = 0;
     long allocations = 0;
     long badSamples = 0, badSends = 0;
-    float loudestLate = 0.0f;   // over the last ten seconds: a state stuck at NaN would silence it
+    float loudestLate = 0.0f; // over the last ten seconds: a state stuck at NaN would silence it
     for (int block = 0; rendered < (long long) (60.0 * rate); ++block)
     {
         // Between blocks: a few parameters move, now and then SPACE changes type.

@@ -1,6 +1,6 @@
+#include "engine/SpaceReverb.h"
 #include "EffectRender.h"
 #include "SignalProbe.h"
-#include "engine/SpaceReverb.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -64,12 +64,16 @@ namespace
 
 TEST (SpaceReverb, decayValuesThatClampToTheSameFigureGiveIdenticalOutput)
 {
-    struct Case { int type; float decayA, decayB; };
+    struct Case
+    {
+        int type;
+        float decayA, decayB;
+    };
     const Case cases[] = {
-        { vorn::SpaceReverb::typeRoom, 12.0f, 2.5f },      // ROOM stops at 2.5 s
-        { vorn::SpaceReverb::typeHall, 0.1f, 0.2f },       // below the range acts as 0.2 s
-        { vorn::SpaceReverb::typeHall, 40.0f, 30.0f },     // HALL stops at 30 s
-        { vorn::SpaceReverb::typeSpring, 12.0f, 6.0f },    // SPRING stops at 6 s
+        { vorn::SpaceReverb::typeRoom, 12.0f, 2.5f },   // ROOM stops at 2.5 s
+        { vorn::SpaceReverb::typeHall, 0.1f, 0.2f },    // below the range acts as 0.2 s
+        { vorn::SpaceReverb::typeHall, 40.0f, 30.0f },  // HALL stops at 30 s
+        { vorn::SpaceReverb::typeSpring, 12.0f, 6.0f }, // SPRING stops at 6 s
         { vorn::SpaceReverb::typeSpring, 0.05f, 0.2f },
         { vorn::SpaceReverb::typeCloud, 0.0f, 0.2f },
     };
@@ -168,7 +172,11 @@ TEST (SpaceReverb, shimmerCarriesAnOctaveUpThatOtherTypesDoNot)
 
 TEST (SpaceReverb, springSpacesItsDispersionStagesByTheRate)
 {
-    struct Case { double rate; int spacing; };
+    struct Case
+    {
+        double rate;
+        int spacing;
+    };
     for (const auto& c : { Case { 44100.0, 5 }, Case { 48000.0, 5 }, Case { 96000.0, 11 }, Case { 8000.0, 1 }, Case { 384000.0, 31 } })
         EXPECT_EQ (vorn::SpaceReverb::dispersionSpacing (c.rate), c.spacing) << c.rate;
 }
@@ -217,7 +225,9 @@ TEST (SpaceReverb, nonFiniteOrHugeInputNeverLeavesANonFiniteState)
         reverb.prepare (kRate);
         auto input = noiseBurst (48000, 48000, 11 + type);
         for (size_t i = 0; i < input.size(); i += 97)
-            input[i] = (i / 97) % 4 == 0 ? nan : (i / 97) % 4 == 1 ? inf : (i / 97) % 4 == 2 ? -inf : 3.0e38f;
+            input[i] = (i / 97) % 4 == 0 ? nan : (i / 97) % 4 == 1 ? inf
+                                             : (i / 97) % 4 == 2   ? -inf
+                                                                   : 3.0e38f;
         const auto params = makeParams (type, 1.0f, 12.0f);
         auto out = render (reverb, input, params);
         for (size_t i = 0; i < out.left.size(); ++i)
@@ -249,10 +259,17 @@ TEST (SpaceReverb, prepareAtAnotherRateKeepsEveryTypeFiniteAtTheLargestSize)
 
 TEST (SpaceReverb, aRateThatIsNotAPositiveNumberPreparesFortyEightKilohertz)
 {
-    struct Case { double rate; double expected; };
+    struct Case
+    {
+        double rate;
+        double expected;
+    };
     const Case cases[] = {
-        { 0.0, 48000.0 }, { -44100.0, 48000.0 }, { std::nan (""), 48000.0 },
-        { std::numeric_limits<double>::infinity(), 48000.0 }, { 96000.0, 96000.0 },
+        { 0.0, 48000.0 },
+        { -44100.0, 48000.0 },
+        { std::nan (""), 48000.0 },
+        { std::numeric_limits<double>::infinity(), 48000.0 },
+        { 96000.0, 96000.0 },
     };
     for (const auto& c : cases)
     {
@@ -270,11 +287,18 @@ TEST (SpaceReverb, everyTypeGivesTheSameOutputHoweverTheBlocksAreCut)
     // state may be read out of turn, whatever is worked out several samples at once. SIZE stays
     // at its starting 0.5: SPRING takes its loop gains from the size at each block start, so a
     // gliding size would rightly differ between cuts.
-    struct Case { int type; double rate; };
+    struct Case
+    {
+        int type;
+        double rate;
+    };
     const Case cases[] = {
-        { vorn::SpaceReverb::typeSpring, 48000.0 }, { vorn::SpaceReverb::typeSpring, 8000.0 },
-        { vorn::SpaceReverb::typeSpring, 96000.0 }, { vorn::SpaceReverb::typeSpring, 384000.0 },
-        { vorn::SpaceReverb::typeHall, 48000.0 }, { vorn::SpaceReverb::typeShimmer, 48000.0 },
+        { vorn::SpaceReverb::typeSpring, 48000.0 },
+        { vorn::SpaceReverb::typeSpring, 8000.0 },
+        { vorn::SpaceReverb::typeSpring, 96000.0 },
+        { vorn::SpaceReverb::typeSpring, 384000.0 },
+        { vorn::SpaceReverb::typeHall, 48000.0 },
+        { vorn::SpaceReverb::typeShimmer, 48000.0 },
         { vorn::SpaceReverb::typeCloud, 44100.0 },
     };
     for (const auto& c : cases)

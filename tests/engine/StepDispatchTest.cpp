@@ -20,8 +20,8 @@ namespace
     }
 
     // Condition indices of the fixed list.
-    constexpr int kHalf = 1;          // 1:2
-    constexpr int kThreeOfFour = 8;   // 3:4
+    constexpr int kHalf = 1;        // 1:2
+    constexpr int kThreeOfFour = 8; // 3:4
     constexpr int kFill = 18, kNotFill = 19, kPre = 20, kNotPre = 21, kNei = 22, kNotNei = 23;
     constexpr int kFirst = 24, kNotFirst = 25;
 
@@ -67,41 +67,63 @@ TEST (EngineDispatch, trigConditionsFireOnTheirPassesOfTheLine)
     };
 
     const Case cases[] = {
-        { "always", [] (Pattern& p, SequencerRig&) { oneStepLoop (p, 0, 0); }, 0, "111111111111" },
-        { "1:2", [] (Pattern& p, SequencerRig&) { oneStepLoop (p, 0, kHalf); }, 0, "101010101010" },
-        { "3:4 fires in loops 2, 6, 10", [] (Pattern& p, SequencerRig&) { oneStepLoop (p, 0, kThreeOfFour); }, 0,
+        { "always", [] (Pattern& p, SequencerRig&)
+          { oneStepLoop (p, 0, 0); },
+          0, "111111111111" },
+        { "1:2", [] (Pattern& p, SequencerRig&)
+          { oneStepLoop (p, 0, kHalf); },
+          0, "101010101010" },
+        { "3:4 fires in loops 2, 6, 10", [] (Pattern& p, SequencerRig&)
+          { oneStepLoop (p, 0, kThreeOfFour); },
+          0,
           "001000100010" },
-        { "8:8", [] (Pattern& p, SequencerRig&) { oneStepLoop (p, 0, 17); }, 0, "000000010000" },
-        { "FILL while off", [] (Pattern& p, SequencerRig&) { oneStepLoop (p, 0, kFill); }, 0, "000000000000" },
-        { "FILL while on", [] (Pattern& p, SequencerRig& r) { oneStepLoop (p, 0, kFill); r.engine->fillOn = true; }, 0,
-          "111111111111" },
-        { "NOT FILL while on", [] (Pattern& p, SequencerRig& r) { oneStepLoop (p, 0, kNotFill); r.engine->fillOn = true; },
+        { "8:8", [] (Pattern& p, SequencerRig&)
+          { oneStepLoop (p, 0, 17); },
+          0, "000000010000" },
+        { "FILL while off", [] (Pattern& p, SequencerRig&)
+          { oneStepLoop (p, 0, kFill); },
           0, "000000000000" },
-        { "1ST fires only in the first pass", [] (Pattern& p, SequencerRig&) { oneStepLoop (p, 3, kFirst); }, 3,
+        { "FILL while on", [] (Pattern& p, SequencerRig& r)
+          { oneStepLoop (p, 0, kFill); r.engine->fillOn = true; },
+          0,
+          "111111111111" },
+        { "NOT FILL while on", [] (Pattern& p, SequencerRig& r)
+          { oneStepLoop (p, 0, kNotFill); r.engine->fillOn = true; },
+          0, "000000000000" },
+        { "1ST fires only in the first pass", [] (Pattern& p, SequencerRig&)
+          { oneStepLoop (p, 3, kFirst); },
+          3,
           "100000000000" },
-        { "NOT 1ST", [] (Pattern& p, SequencerRig&) { oneStepLoop (p, 3, kNotFirst); }, 3, "011111111111" },
+        { "NOT 1ST", [] (Pattern& p, SequencerRig&)
+          { oneStepLoop (p, 3, kNotFirst); },
+          3, "011111111111" },
         { "NEI follows the line before", [] (Pattern& p, SequencerRig&)
           {
               oneStepLoop (p, 1, kThreeOfFour);
               oneStepLoop (p, 2, kNei);
-          }, 2, "001000100010" },
+          },
+          2, "001000100010" },
         { "NOT NEI is the opposite", [] (Pattern& p, SequencerRig&)
           {
               oneStepLoop (p, 1, kThreeOfFour);
               oneStepLoop (p, 2, kNotNei);
-          }, 2, "110111011101" },
-        { "NEI on the first line never fires", [] (Pattern& p, SequencerRig&) { oneStepLoop (p, 0, kNei); }, 0,
-          "000000000000" },
-        { "NOT NEI on the first line always passes", [] (Pattern& p, SequencerRig&) { oneStepLoop (p, 0, kNotNei); }, 0,
-          "111111111111" },
+          },
+          2, "110111011101" },
+        { "NEI on the first line never fires", [] (Pattern& p, SequencerRig&)
+          { oneStepLoop (p, 0, kNei); },
+          0, "000000000000" },
+        { "NOT NEI on the first line always passes", [] (Pattern& p, SequencerRig&)
+          { oneStepLoop (p, 0, kNotNei); },
+          0, "111111111111" },
         { "PRE follows the line's own last tested step", [] (Pattern& p, SequencerRig&)
           {
               p.lines[4].length = 2;
               p.lines[4].steps[0] = trigStep();
-              p.lines[4].steps[0].condition = kHalf;   // fires in loops 0, 2, 4 ...
+              p.lines[4].steps[0].condition = kHalf; // fires in loops 0, 2, 4 ...
               p.lines[4].steps[1] = trigStep();
               p.lines[4].steps[1].condition = kPre;
-          }, 4, "110011001100" },
+          },
+          4, "110011001100" },
         { "NOT PRE", [] (Pattern& p, SequencerRig&)
           {
               p.lines[4].length = 2;
@@ -109,7 +131,8 @@ TEST (EngineDispatch, trigConditionsFireOnTheirPassesOfTheLine)
               p.lines[4].steps[0].condition = kHalf;
               p.lines[4].steps[1] = trigStep();
               p.lines[4].steps[1].condition = kNotPre;
-          }, 4, "100110011001" },
+          },
+          4, "100110011001" },
     };
 
     for (const auto& c : cases)
@@ -167,8 +190,8 @@ TEST (EngineDispatch, stepsThatFailTheirConditionOrAreCertainDrawNoChanceNumber)
     SequencerRig rig;
     Pattern pattern;
     oneStepLoop (pattern, 0, 0, 0.5f);
-    oneStepLoop (pattern, 1, kFill, 0.5f);   // FILL is off: fails before the chance test
-    oneStepLoop (pattern, 2, 0, 1.0f);       // certain
+    oneStepLoop (pattern, 1, kFill, 0.5f); // FILL is off: fails before the chance test
+    oneStepLoop (pattern, 2, 0, 1.0f);     // certain
     rig.setPattern (pattern);
     rig.play();
     const auto fires = rig.firePatterns (16);
@@ -240,7 +263,13 @@ TEST (EngineDispatch, retrigsRepeatAtTheirRateWithVelocitiesTowardsTheSlope)
 
 TEST (EngineDispatch, retrigRepeatsStrikeOneIntervalApartFromTheSampleBeforeTheFirstInterval)
 {
-    struct Case { const char* name; int count, retrigRate; float velocity, slope; int interval; };
+    struct Case
+    {
+        const char* name;
+        int count, retrigRate;
+        float velocity, slope;
+        int interval;
+    };
     const Case cases[] = {
         { "4 hits of 1/16: repeats at 5999, 11999, 17999", 4, 1, 0.6f, 0.25f, 6000 },
         { "3 hits of 1/8 falling to the floor", 3, 0, 0.5f, -1.0f, 12000 },
@@ -250,7 +279,7 @@ TEST (EngineDispatch, retrigRepeatsStrikeOneIntervalApartFromTheSampleBeforeTheF
     {
         SequencerRig rig;
         rig.setPattern (retrigPattern (c.velocity, c.count, c.retrigRate, c.slope));
-        rig.play();                                            // the step plays at sample 0
+        rig.play(); // the step plays at sample 0
 
         int rendered = 0;
         const auto renderTo = [&] (int total)
@@ -263,13 +292,13 @@ TEST (EngineDispatch, retrigRepeatsStrikeOneIntervalApartFromTheSampleBeforeTheF
             }
         };
 
-        renderTo (1);                                          // the step's own hit, in a block of its own
+        renderTo (1); // the step's own hit, in a block of its own
         EXPECT_EQ (rig.engine->readView().strike[6], 1.0f) << c.name;
 
         const float last = std::clamp (c.velocity * (1.0f + c.slope), 0.02f, 1.0f);
         for (int repeat = 1; repeat < c.count; ++repeat)
         {
-            const int due = repeat * c.interval - 1;           // sample index of the repeat
+            const int due = repeat * c.interval - 1; // sample index of the repeat
             renderTo (due);
             EXPECT_EQ (rig.line (6).retrigLeft, c.count - repeat) << c.name << ", before repeat " << repeat;
             EXPECT_LT (rig.engine->readView().strike[6], 1.0f) << c.name << ", before repeat " << repeat;
@@ -297,8 +326,8 @@ TEST (EngineDispatch, parameterLocksHoldUntilTheLinesNextFiredStep)
     auto& locking = pattern.lines[0].steps[0];
     locking.lockTrig = true;
     locking.locks[0] = { 17, 2500.0f };
-    locking.locks[1] = { 50, 1.0f };    // not a line control: skipped
-    locking.locks[2] = { 26, 900.0f };  // beyond lockCount: not used
+    locking.locks[1] = { 50, 1.0f };   // not a line control: skipped
+    locking.locks[2] = { 26, 900.0f }; // beyond lockCount: not used
     locking.lockCount = 2;
     pattern.lines[0].steps[1] = trigStep();
     pattern.lines[0].steps[1].condition = kFill; // fails: keeps the locks
@@ -336,8 +365,8 @@ TEST (EngineDispatch, cableLocksApplyOnlyToCordsEndingOnTheStepsLine)
     auto& step = pattern.lines[3].steps[0];
     step = trigStep();
     step.cableLocks[0] = { 0, -0.4f };
-    step.cableLocks[1] = { 1, 0.9f };   // ends on line 5
-    step.cableLocks[2] = { 7, 0.2f };   // beyond the live count
+    step.cableLocks[1] = { 1, 0.9f }; // ends on line 5
+    step.cableLocks[2] = { 7, 0.2f }; // beyond the live count
     step.cableLockCount = 3;
     pattern.lines[3].steps[1] = trigStep();
     rig.setPattern (pattern);
@@ -389,7 +418,15 @@ TEST (EngineDispatch, aSlidingLockTrigRampsTheLockedControlsOverOneStepWithoutAN
 
 TEST (EngineDispatch, aTrigSetsGatePitchAndEnvelopeScaleFromTheStep)
 {
-    struct Case { const char* name; float length; bool slide; bool gateOpen; int gateSamples; float envScale; };
+    struct Case
+    {
+        const char* name;
+        float length;
+        bool slide;
+        bool gateOpen;
+        int gateSamples;
+        float envScale;
+    };
     const Case cases[] = {
         { "a whole step", 1.0f, false, false, 6000, 1.0f },
         { "a quarter step", 0.25f, false, false, 1500, 0.5f },

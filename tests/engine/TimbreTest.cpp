@@ -31,10 +31,19 @@ namespace
 
     TEST (Blep, correctsOnlyTheSamplesAroundTheWrap)
     {
-        struct Case { float t; float i; float expected; };
+        struct Case
+        {
+            float t;
+            float i;
+            float expected;
+        };
         const Case cases[] = {
-            { 0.0f, 0.01f, -1.0f }, { 0.005f, 0.01f, -0.25f }, { 0.5f, 0.01f, 0.0f },
-            { 0.995f, 0.01f, 0.25f }, { 1.0f, 0.01f, 1.0f }, { 0.98f, 0.01f, 0.0f },
+            { 0.0f, 0.01f, -1.0f },
+            { 0.005f, 0.01f, -0.25f },
+            { 0.5f, 0.01f, 0.0f },
+            { 0.995f, 0.01f, 0.25f },
+            { 1.0f, 0.01f, 1.0f },
+            { 0.98f, 0.01f, 0.0f },
         };
         for (const auto& c : cases)
             EXPECT_NEAR (blep (c.t, c.i), c.expected, 1.0e-5f) << "t " << c.t;
@@ -76,7 +85,7 @@ namespace
 
     TEST (ParModel, shapeRunsFromSawsThroughSquaresToNarrowPulses)
     {
-        const int period = 480;                                  // 100 Hz at 48 kHz
+        const int period = 480; // 100 Hz at 48 kHz
         const auto saws = renderModel (TimbreModel::par, 0.0f, inputsAt (100.0f, 0.0f, 0.0f), 4 * period);
         const auto squares = renderModel (TimbreModel::par, 0.0f, inputsAt (100.0f, 0.0f, 0.5f), 4 * period);
         const auto pulses = renderModel (TimbreModel::par, 0.0f, inputsAt (100.0f, 0.0f, 1.0f), 4 * period);
@@ -94,11 +103,20 @@ namespace
     {
         // PLIEGUE at COLOR 0 and SHAPE 0 plays its base sine unfolded; DOBLADO folds a sine with
         // COLOR 0.5 (gain 4.5) and SHAPE 0.8 (bias 0.6).
-        struct Case { TimbreModel model; float hz; float color; float shape; float (*expected) (float a); };
+        struct Case
+        {
+            TimbreModel model;
+            float hz;
+            float color;
+            float shape;
+            float (*expected) (float a);
+        };
         const Case cases[] = {
-            { TimbreModel::pliegue, 100.0f, 0.0f, 0.0f, [] (float a) { return 0.85f * std::sin (kTwoPi * a); } },
+            { TimbreModel::pliegue, 100.0f, 0.0f, 0.0f, [] (float a)
+              { return 0.85f * std::sin (kTwoPi * a); } },
             { TimbreModel::doblado, 150.0f, 0.5f, 0.8f,
-              [] (float a) { return 0.9f * std::sin ((std::sin (kTwoPi * a) * 4.5f + 0.6f) * kPi / 2.0f); } },
+              [] (float a)
+              { return 0.9f * std::sin ((std::sin (kTwoPi * a) * 4.5f + 0.6f) * kPi / 2.0f); } },
         };
         for (const auto& c : cases)
         {
@@ -158,7 +176,11 @@ namespace
 
     TEST (GolpeModes, shapeBlendsTheRatioRows)
     {
-        struct Case { float shape; float ratios[6]; };
+        struct Case
+        {
+            float shape;
+            float ratios[6];
+        };
         const Case cases[] = {
             { 0.0f, { 1, 1.59f, 2.14f, 2.3f, 2.65f, 2.92f } },
             { 0.5f, { 1, 2.756f, 5.404f, 8.933f, 13.344f, 18.64f } },
@@ -177,10 +199,18 @@ namespace
 
     TEST (GolpeModes, colorSetsRingTimeAndBrightness)
     {
-        struct Case { float color; int mode; float seconds; float gain; };
+        struct Case
+        {
+            float color;
+            int mode;
+            float seconds;
+            float gain;
+        };
         const Case cases[] = {
-            { 0.0f, 0, 0.04f, 1.0f }, { 1.0f, 0, 3.04f, 1.0f },
-            { 0.0f, 2, 0.04f / 2.8f, 1.0f / 3.4f }, { 1.0f, 2, 3.04f / 1.6f, 1.0f / 1.4f },
+            { 0.0f, 0, 0.04f, 1.0f },
+            { 1.0f, 0, 3.04f, 1.0f },
+            { 0.0f, 2, 0.04f / 2.8f, 1.0f / 3.4f },
+            { 1.0f, 2, 3.04f / 1.6f, 1.0f / 1.4f },
         };
         for (const auto& c : cases)
         {
@@ -196,7 +226,7 @@ namespace
     TEST (GolpeModes, modesAtOrAbove045OfTheRateAreSilenced)
     {
         TimbreVoice voice;
-        voice.updateModes (2000.0f, 0.5f, 0.5f, kRate);      // ratios 13.344 and 18.64 pass 21.6 kHz
+        voice.updateModes (2000.0f, 0.5f, 0.5f, kRate); // ratios 13.344 and 18.64 pass 21.6 kHz
         for (size_t m = 0; m < 4; ++m)
             EXPECT_GT (voice.modeGain[m], 0.0f) << "mode " << m;
         for (size_t m = 4; m < 6; ++m)
@@ -238,7 +268,12 @@ namespace
 
     TEST (Strike, writesOnePeriodOfNoiseBehindTheWriteIndexColouredByShape)
     {
-        struct Case { float shape; double lowest; double highest; };
+        struct Case
+        {
+            float shape;
+            double lowest;
+            double highest;
+        };
         const Case cases[] = { { 1.0f, -0.1, 0.15 }, { 0.0f, 0.75, 0.95 } };
         for (const auto& c : cases)
         {
@@ -246,7 +281,7 @@ namespace
             voice.prepare (kRate);
             voice.stringWrite = 100;
             juce::Random random (11);
-            voice.excite (1.0f, 33.0f, c.shape, random, kRate);        // 55 Hz: 872 cells
+            voice.excite (1.0f, 33.0f, c.shape, random, kRate); // 55 Hz: 872 cells
 
             const int n = (int) voice.string.size();
             std::vector<float> burst;
@@ -273,7 +308,7 @@ namespace
         voice.prepare (kRate);
         std::fill (voice.string.begin(), voice.string.end(), 1.0f);
         juce::Random random (2);
-        voice.excite (0.0f, 69.0f, 0.5f, random, kRate);          // 440 Hz: 109 cells, velocity 0
+        voice.excite (0.0f, 69.0f, 0.5f, random, kRate); // 440 Hz: 109 cells, velocity 0
         const int n = (int) voice.string.size();
         EXPECT_FLOAT_EQ (voice.string[(size_t) n - 1], 0.3f);
         EXPECT_FLOAT_EQ (voice.string[(size_t) n - 109], 0.3f);

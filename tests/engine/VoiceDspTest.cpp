@@ -15,10 +15,20 @@ namespace
 
     TEST (VelocityCurve, startsAt013AndJoinsTheLineAt06)
     {
-        struct Case { float in; float out; };
+        struct Case
+        {
+            float in;
+            float out;
+        };
         const Case cases[] = {
-            { 0.0f, 0.13f }, { 0.3f, 0.3325f }, { 0.6f, 0.6f }, { 0.8f, 0.8f }, { 1.0f, 1.0f },
-            { -0.5f, 0.13f }, { 1.7f, 1.0f }, { nan, 0.13f },
+            { 0.0f, 0.13f },
+            { 0.3f, 0.3325f },
+            { 0.6f, 0.6f },
+            { 0.8f, 0.8f },
+            { 1.0f, 1.0f },
+            { -0.5f, 0.13f },
+            { 1.7f, 1.0f },
+            { nan, 0.13f },
         };
         for (const auto& c : cases)
             EXPECT_NEAR (strikeVelocity (c.in), c.out, 1.0e-5f) << "velocity " << c.in;
@@ -32,7 +42,7 @@ namespace
     TEST (TriggerLatch, firesOnceAbove02AndReArmsOnlyAtOrBelow01)
     {
         const std::vector<float> values { 0.0f, 0.25f, 0.3f, 0.15f, 0.25f, 0.1f, 0.25f, 0.05f, 0.15f, 0.15f, 0.21f, 0.2f, 0.0f, 0.2f };
-        const std::vector<bool> edges   { false, true, false, false, false, false, true, false, false, false, true, false, false, false };
+        const std::vector<bool> edges { false, true, false, false, false, false, true, false, false, false, true, false, false, false };
         bool latched = false;
         for (size_t n = 0; n < values.size(); ++n)
             EXPECT_EQ (updateTriggerLatch (latched, values[n]), edges[n]) << "sample " << n;
@@ -54,22 +64,28 @@ namespace
         const std::vector<int> chromatic { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 };
         const std::vector<int> none;
 
-        struct Case { const std::vector<int>* scale; int root; float t; float expected; };
+        struct Case
+        {
+            const std::vector<int>* scale;
+            int root;
+            float t;
+            float expected;
+        };
         const Case cases[] = {
-            { &major, 0, 60.5f, 60.0f },      // nearest degree 0
-            { &major, 0, 61.6f, 62.0f },      // D
-            { &major, 0, 61.0f, 60.0f },      // tie C / D: the lower degree comes first
-            { &major, 0, 71.5f, 71.0f },      // tie B / next C: the degree comes before degree + 12
-            { &major, 0, 71.6f, 72.0f },      // next octave's C
+            { &major, 0, 60.5f, 60.0f }, // nearest degree 0
+            { &major, 0, 61.6f, 62.0f }, // D
+            { &major, 0, 61.0f, 60.0f }, // tie C / D: the lower degree comes first
+            { &major, 0, 71.5f, 71.0f }, // tie B / next C: the degree comes before degree + 12
+            { &major, 0, 71.6f, 72.0f }, // next octave's C
             { &major, 0, 59.6f, 60.0f },
-            { &major, 2, 63.2f, 64.0f },      // D major: E
-            { &major, 2, 62.9f, 62.0f },      // D major: D
-            { &minor, 9, 57.4f, 57.0f },      // A minor: A
-            { &minor, 9, 60.4f, 60.0f },      // A minor: C
-            { &fifths, 0, 63.5f, 60.0f },     // tie 0 / 7
-            { &fifths, 0, 70.0f, 72.0f },     // 12 is nearer than 7
-            { &fifths, 7, 60.0f, 62.0f },     // G fifths: D (2 away) beats G (5 away)
-            { &chromatic, 0, 61.5f, 62.0f },  // halves away from zero
+            { &major, 2, 63.2f, 64.0f },     // D major: E
+            { &major, 2, 62.9f, 62.0f },     // D major: D
+            { &minor, 9, 57.4f, 57.0f },     // A minor: A
+            { &minor, 9, 60.4f, 60.0f },     // A minor: C
+            { &fifths, 0, 63.5f, 60.0f },    // tie 0 / 7
+            { &fifths, 0, 70.0f, 72.0f },    // 12 is nearer than 7
+            { &fifths, 7, 60.0f, 62.0f },    // G fifths: D (2 away) beats G (5 away)
+            { &chromatic, 0, 61.5f, 62.0f }, // halves away from zero
             { &chromatic, 0, -0.5f, -1.0f },
             { &none, 0, 64.4f, 64.0f },
         };
@@ -80,10 +96,18 @@ namespace
 
     TEST (EqualPowerPan, unityInTheMiddleAndFullyOnOneSideAtTheEnds)
     {
-        struct Case { float position; float left; float right; };
+        struct Case
+        {
+            float position;
+            float left;
+            float right;
+        };
         const Case cases[] = {
-            { -1.0f, 1.4142f, 0.0f }, { 0.0f, 1.0f, 1.0f }, { 1.0f, 0.0f, 1.4142f },
-            { -3.0f, 1.4142f, 0.0f }, { 2.0f, 0.0f, 1.4142f },
+            { -1.0f, 1.4142f, 0.0f },
+            { 0.0f, 1.0f, 1.0f },
+            { 1.0f, 0.0f, 1.4142f },
+            { -3.0f, 1.4142f, 0.0f },
+            { 2.0f, 0.0f, 1.4142f },
             { 0.5f, 1.4142f * std::cos (3.0f * kPi / 8.0f), 1.4142f * std::sin (3.0f * kPi / 8.0f) },
         };
         for (const auto& c : cases)
@@ -97,21 +121,49 @@ namespace
 
     TEST (LfoWaves, valuesAtKnownPhasesAndSkews)
     {
-        enum { sine, tri, saw, square, random, drift };
-        struct Case { int wave; float phase; float skew; float expected; };
+        enum
+        {
+            sine,
+            tri,
+            saw,
+            square,
+            random,
+            drift
+        };
+        struct Case
+        {
+            int wave;
+            float phase;
+            float skew;
+            float expected;
+        };
         const Case cases[] = {
-            { sine, 0.0f, 0.5f, 0.0f }, { sine, 0.25f, 0.5f, 1.0f }, { sine, 0.75f, 0.5f, -1.0f },
-            { sine, 0.1f, 0.2f, 1.0f },                               // skew 0.2: a quarter of the bent cycle at 0.1
-            { tri, 0.0f, 0.5f, -1.0f }, { tri, 0.25f, 0.5f, 0.0f }, { tri, 0.5f, 0.5f, 1.0f }, { tri, 0.75f, 0.5f, 0.0f },
-            { tri, 0.02f, 0.02f, 1.0f }, { tri, 0.51f, 0.02f, 0.0f }, // near ramp down
-            { tri, 0.02f, 0.0f, 1.0f },                               // skew held at 0.02
-            { saw, 0.0f, 0.5f, -1.0f }, { saw, 0.5f, 0.5f, 0.0f }, { saw, 0.9999f, 0.5f, 0.9998f },
+            { sine, 0.0f, 0.5f, 0.0f },
+            { sine, 0.25f, 0.5f, 1.0f },
+            { sine, 0.75f, 0.5f, -1.0f },
+            { sine, 0.1f, 0.2f, 1.0f }, // skew 0.2: a quarter of the bent cycle at 0.1
+            { tri, 0.0f, 0.5f, -1.0f },
+            { tri, 0.25f, 0.5f, 0.0f },
+            { tri, 0.5f, 0.5f, 1.0f },
+            { tri, 0.75f, 0.5f, 0.0f },
+            { tri, 0.02f, 0.02f, 1.0f },
+            { tri, 0.51f, 0.02f, 0.0f }, // near ramp down
+            { tri, 0.02f, 0.0f, 1.0f },  // skew held at 0.02
+            { saw, 0.0f, 0.5f, -1.0f },
+            { saw, 0.5f, 0.5f, 0.0f },
+            { saw, 0.9999f, 0.5f, 0.9998f },
             { saw, 0.25f, 0.25f, 0.0f },
-            { square, 0.2f, 0.25f, 1.0f }, { square, 0.25f, 0.25f, -1.0f }, { square, 0.9f, 0.25f, -1.0f },
-            { square, 0.97f, 1.0f, 1.0f }, { square, 0.99f, 1.0f, -1.0f }, // skew held at 0.98
+            { square, 0.2f, 0.25f, 1.0f },
+            { square, 0.25f, 0.25f, -1.0f },
+            { square, 0.9f, 0.25f, -1.0f },
+            { square, 0.97f, 1.0f, 1.0f },
+            { square, 0.99f, 1.0f, -1.0f }, // skew held at 0.98
             { random, 0.3f, 0.5f, 0.42f },
-            { drift, 0.0f, 0.5f, -0.5f }, { drift, 0.5f, 0.1f, 0.0f }, { drift, 1.0f, 0.5f, 0.5f },
-            { 6, 0.3f, 0.5f, 0.0f }, { -1, 0.3f, 0.5f, 0.0f },
+            { drift, 0.0f, 0.5f, -0.5f },
+            { drift, 0.5f, 0.1f, 0.0f },
+            { drift, 1.0f, 0.5f, 0.5f },
+            { 6, 0.3f, 0.5f, 0.0f },
+            { -1, 0.3f, 0.5f, 0.0f },
         };
         for (const auto& c : cases)
             EXPECT_NEAR (lfoWaveValue (c.wave, c.phase, c.skew, 0.42f, -0.5f, 0.5f), c.expected, 1.0e-4f)

@@ -13,11 +13,9 @@ namespace vorn::fuzz
         bool sameLinks (const std::vector<MidiMap::Link>& a, const std::vector<MidiMap::Link>& b)
         {
             return std::equal (a.begin(), a.end(), b.begin(), b.end(), [] (const auto& x, const auto& y)
-            {
-                return x.channel == y.channel && x.number == y.number && x.target == y.target && x.source == y.source
-                       && x.mode == y.mode && x.min == y.min && x.max == y.max && x.invert == y.invert
-                       && x.pickup == y.pickup && x.fromMap == y.fromMap;
-            });
+                               { return x.channel == y.channel && x.number == y.number && x.target == y.target && x.source == y.source
+                                        && x.mode == y.mode && x.min == y.min && x.max == y.max && x.invert == y.invert
+                                        && x.pickup == y.pickup && x.fromMap == y.fromMap; });
         }
     }
 

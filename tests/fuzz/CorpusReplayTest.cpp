@@ -49,6 +49,7 @@ namespace vorn::fuzz
         }
 
         INSTANTIATE_TEST_SUITE_P (Readers, CorpusReplay, testing::ValuesIn (kTargets),
-                                  [] (const auto& info) { return std::string (info.param.name); });
+                                  [] (const auto& info)
+                                  { return std::string (info.param.name); });
     }
 }

@@ -12,7 +12,12 @@ namespace vorn::fuzz
 {
     // A map over the instrument's 444 targets, built once per process for each target that
     // asks (so targets sharing a process never see each other's links); it writes no files.
-    enum class MapUser : int { midiMapFile = 0, controllerMap, count };
+    enum class MapUser : int
+    {
+        midiMapFile = 0,
+        controllerMap,
+        count
+    };
     inline MidiMap& fuzzedMap (MapUser user)
     {
         static const test::TestProcessor processor;
@@ -27,7 +32,8 @@ namespace vorn::fuzz
     // source, a MIDI target, a mode, a range within 0..1.
     inline void expectLinksInRange (const MidiMap& map)
     {
-        const auto within = [] (float v) { return std::isfinite (v) && v >= 0.0f && v <= 1.0f; };
+        const auto within = [] (float v)
+        { return std::isfinite (v) && v >= 0.0f && v <= 1.0f; };
         for (const auto& link : map.getLinks())
         {
             expect (link.channel >= 1 && link.channel <= 16, "a link's channel is 1..16");

@@ -36,11 +36,11 @@ namespace vorn::hosting
     struct PlayReport
     {
         long blocks = 0;
-        long nonFinite = 0;           // NaN or infinite samples
-        long denormals = 0;           // non-zero samples smaller than the smallest normal float
-        long countedAllocations = 0;  // heap allocations inside processBlock after the warm-up
+        long nonFinite = 0;          // NaN or infinite samples
+        long denormals = 0;          // non-zero samples smaller than the smallest normal float
+        long countedAllocations = 0; // heap allocations inside processBlock after the warm-up
         long countedBlocks = 0;
-        float peak = 0.0f;            // largest magnitude of the main output
+        float peak = 0.0f; // largest magnitude of the main output
     };
 
     // Plays an instance block by block with random MIDI on channel 1.

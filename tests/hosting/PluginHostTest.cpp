@@ -344,7 +344,8 @@ namespace
     }
 
     INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, testing::Values ("VST3", "LV2"),
-                              [] (const auto& info) { return std::string (info.param); });
+                              [] (const auto& info)
+                              { return std::string (info.param); });
 
     // The instances and the formats go before JUCE shuts down.
     class ReleaseHosts : public testing::Environment

@@ -1,7 +1,7 @@
 #include "TestProcessor.h"
 
-#include "midi/UserJson.h"
 #include "midi/UserFiles.h"
+#include "midi/UserJson.h"
 #include "model/ParamTable.h"
 
 #include "support/HostileBytes.h"
@@ -118,18 +118,18 @@ namespace vorn::test
             const char* text;
             bool fits;
         } cases[] = {
-            { R"({ "vornmap": 1, "templates": [ { } ] })", true },                          // no product: wildcard
-            { R"({ "vornmap": 7, "templates": [ { "product": "TEMBRA" } ] })", true },       // newer still fits
+            { R"({ "vornmap": 1, "templates": [ { } ] })", true },                     // no product: wildcard
+            { R"({ "vornmap": 7, "templates": [ { "product": "TEMBRA" } ] })", true }, // newer still fits
             { R"({ "vornmap": 1, "templates": [ { "product": "X" }, { "product": "ALL" } ] })", true },
             { R"({ "vornmap": 1, "templates": [ { "product": "X" } ] })", false },
             { R"({ "vornmap": 1, "templates": [ ] })", false },
             { R"({ "vornmap": 1, "templates": { "product": "TEMBRA" } })", false },
-            { R"({ "vornmap": 1, "templates": [ 1, "TEMBRA" ] })", false },                  // no template objects
+            { R"({ "vornmap": 1, "templates": [ 1, "TEMBRA" ] })", false }, // no template objects
             { R"({ "vornmap": 1 })", false },
             { R"({ "vornmap": 0, "templates": [ { } ] })", false },
             { R"({ "vornmap": -3, "templates": [ { } ] })", false },
-            { R"({ "vornmap": "1", "templates": [ { } ] })", false },                        // text is no version
-            { R"({ "vornmap": 1e999, "templates": [ { } ] })", false },                      // nor infinity
+            { R"({ "vornmap": "1", "templates": [ { } ] })", false },   // text is no version
+            { R"({ "vornmap": 1e999, "templates": [ { } ] })", false }, // nor infinity
             { R"({ "templates": [ { } ] })", false },
             { R"([ { "vornmap": 1, "templates": [ { } ] } ])", false },
         };
@@ -184,9 +184,12 @@ namespace vorn::test
         const auto r = map->loadControllerMap (
             mapOf (R"({ "id": "A", "cc": 1 }, { "id": "B", "cc": 2 }, { "id": "C", "cc": 3 })",
                    R"({ "product": ["OTHER", "TEMBRA"], "assign": [ { "control": "A", "param": ")" + idOf (18) + R"(" } ] },
-                      { "assign": [ { "control": "A", "param": ")" + idOf (17) + R"(" }, { "control": "B", "param": ")" + idOf (10) + R"(" } ] },
-                      { "product": "other", "assign": [ { "control": "C", "param": ")" + idOf (11) + R"(" } ] },
-                      { "product": ["*", "tembra"], "assign": [ { "control": "B", "param": ")" + idOf (12) + R"(" } ] })"),
+                      { "assign": [ { "control": "A", "param": ")"
+                       + idOf (17) + R"(" }, { "control": "B", "param": ")" + idOf (10) + R"(" } ] },
+                      { "product": "other", "assign": [ { "control": "C", "param": ")"
+                       + idOf (11) + R"(" } ] },
+                      { "product": ["*", "tembra"], "assign": [ { "control": "B", "param": ")"
+                       + idOf (12) + R"(" } ] })"),
             "Pass");
 
         EXPECT_TRUE (r.ok);
@@ -223,12 +226,12 @@ namespace vorn::test
                   + assign ("none", 6) + ", " + assign ("again", 7) + ", " + assign ("top", 8) + ", " + assign ("fine", 9) + " ] } ] }"),
             "Controls");
 
-        EXPECT_EQ (noteTargetAt (*map, 3, 36), 2);   // "note" wins over "cc", on the controller's channel
+        EXPECT_EQ (noteTargetAt (*map, 3, 36), 2); // "note" wins over "cc", on the controller's channel
         EXPECT_EQ (ccTargetAt (*map, 3, 20), -1);
-        EXPECT_EQ (ccTargetAt (*map, 1, 41), 7);     // the later "again", channel 0 clamped to 1
+        EXPECT_EQ (ccTargetAt (*map, 1, 41), 7); // the later "again", channel 0 clamped to 1
         EXPECT_EQ (ccTargetAt (*map, 3, 40), -1);
         EXPECT_EQ (ccFlagsAt (*map, 1, 41) & 7u, 1u); // its mode, "relative"
-        EXPECT_EQ (ccTargetAt (*map, 16, 42), 8);    // channel 99 clamped to 16
+        EXPECT_EQ (ccTargetAt (*map, 16, 42), 8);     // channel 99 clamped to 16
         const int slot = map->mapLayer.findNrpn (MidiMap::nrpnKey (3, 300));
         ASSERT_GE (slot, 0);
         EXPECT_EQ (map->mapLayer.nrpnSlots[(size_t) slot].target.load(), 9 + 1);
@@ -246,16 +249,20 @@ namespace vorn::test
             mapOf (R"({ "id": "A", "cc": 1, "mode": "relative-offset" }, { "id": "B", "cc": 2, "mode": "signbit" },
                       { "id": "C", "cc": 3 }, { "id": "N", "note": 60 })",
                    R"({ "assign": [
-                        { "control": "A", "param": ")" + p17 + R"(", "min": 0.5, "max": 2, "invert": true, "pickup": true },
-                        { "control": "B", "param": ")" + p17 + R"(", "mode": "fine", "min": -1, "max": 0.25 },
-                        { "control": "C", "param": ")" + p17 + R"(", "min": "half", "max": null, "invert": "yes", "pickup": 1 },
-                        { "control": "N", "param": ")" + p17 + R"(", "min": 0.5, "invert": true } ] })"),
+                        { "control": "A", "param": ")"
+                       + p17 + R"(", "min": 0.5, "max": 2, "invert": true, "pickup": true },
+                        { "control": "B", "param": ")"
+                       + p17 + R"(", "mode": "fine", "min": -1, "max": 0.25 },
+                        { "control": "C", "param": ")"
+                       + p17 + R"(", "min": "half", "max": null, "invert": "yes", "pickup": 1 },
+                        { "control": "N", "param": ")"
+                       + p17 + R"(", "min": 0.5, "invert": true } ] })"),
             "Flags");
 
         EXPECT_EQ (ccFlagsAt (*map, 1, 1), 2u | 8u | 16u | 2048u << 8 | 4095u << 20);
         EXPECT_EQ (ccFlagsAt (*map, 1, 2), 4u | 0u << 8 | 1024u << 20); // the assignment's mode overrides
-        EXPECT_EQ (ccFlagsAt (*map, 1, 3), 16u | 4095u << 20);         // wrong types take the defaults
-        EXPECT_EQ (noteTargetAt (*map, 1, 60), 17);                    // note links keep no flags
+        EXPECT_EQ (ccFlagsAt (*map, 1, 3), 16u | 4095u << 20);          // wrong types take the defaults
+        EXPECT_EQ (noteTargetAt (*map, 1, 60), 17);                     // note links keep no flags
         EXPECT_EQ (map->getLinks().size(), 4u);
     }
 
@@ -269,11 +276,14 @@ namespace vorn::test
                    R"({ "product": "TEMBRA", "assign": [
                         { "control": "A", "job": " next preset " },
                         { "control": "B", "action": "tide" },
-                        { "control": "C", "job": "strip 3 level", "param": ")" + idOf (17) + R"(" },
-                        { "control": "D", "param": ")" + idOf (17).toUpperCase() + R"(" },
+                        { "control": "C", "job": "strip 3 level", "param": ")"
+                       + idOf (17) + R"(" },
+                        { "control": "D", "param": ")"
+                       + idOf (17).toUpperCase() + R"(" },
                         { "control": "E", "job": "MAIN 99" },
                         { "control": "F" },
-                        { "control": "GHOST", "param": ")" + idOf (17) + R"(" },
+                        { "control": "GHOST", "param": ")"
+                       + idOf (17) + R"(" },
                         7 ] })",
                    R"("name": "Pad Knobs",)"),
             "file");
@@ -602,7 +612,8 @@ namespace vorn::test
         const auto mapText = [] (const std::string& name)
         {
             return R"({ "vornmap": 1, "name": ")" + name + R"(", "controller": { "channel": 1, "controls": [ { "id": "K1", "cc": 20 } ] },
-                "templates": [ { "product": "TEMBRA", "assign": [ { "control": "K1", "param": ")" + bytesOf (idOf (17)) + R"(" } ] } ] })";
+                "templates": [ { "product": "TEMBRA", "assign": [ { "control": "K1", "param": ")"
+                   + bytesOf (idOf (17)) + R"(" } ] } ] })";
         };
         const std::pair<std::string, std::string> cases[] = {
             { "VAIV\xc3\x89N \xe2\x82\xac", "VAIV\xc3\x89N \xe2\x82\xac" },
@@ -663,13 +674,13 @@ namespace vorn::test
             bool fits;
         } cases[] = {
             { R"({ "cc": 20, "min": -0.5, "max": 1e3 })", true },
-            { "[ 999999999999999999 ]", true },                   // 18 digits
-            { "[ 1111111111111111111 ]", false },                 // 19
+            { "[ 999999999999999999 ]", true },   // 18 digits
+            { "[ 1111111111111111111 ]", false }, // 19
             { "[ -11111111111111111111.5 ]", false },
-            { "[ 0.11111111111111111111111111 ]", true },         // long fractions are read as text
+            { "[ 0.11111111111111111111111111 ]", true }, // long fractions are read as text
             { "[ 1e999999999 ]", true },
             { "[ 1e-9999999999 ]", false },
-            { "[ 1E+00000000000005 ]", true },                    // leading zeros of an exponent
+            { "[ 1E+00000000000005 ]", true },                                  // leading zeros of an exponent
             { R"({ "name": "11111111111111111111111 1e99999999999" })", true }, // inside a string
             { R"({ 'a': '\'', "b": 11111111111111111111 })", false },
         };
@@ -703,9 +714,9 @@ namespace vorn::test
         const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vorn-user-json-test.json");
         ASSERT_TRUE (file.replaceWithText (R"({ "a": [ { "b": 2 } ] })"));
         EXPECT_EQ ((int) parseUserJson (file, 1000, 3)["a"][0]["b"], 2);
-        EXPECT_TRUE (parseUserJson (file, 1000, 2).isVoid());  // too deep
-        EXPECT_TRUE (parseUserJson (file, 10, 3).isVoid());    // too large
+        EXPECT_TRUE (parseUserJson (file, 1000, 2).isVoid()); // too deep
+        EXPECT_TRUE (parseUserJson (file, 10, 3).isVoid());   // too large
         file.deleteFile();
-        EXPECT_TRUE (parseUserJson (file, 1000, 3).isVoid());  // gone
+        EXPECT_TRUE (parseUserJson (file, 1000, 3).isVoid()); // gone
     }
 }

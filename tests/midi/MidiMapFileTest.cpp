@@ -47,7 +47,7 @@ namespace vorn::test
         void fillEveryKind (MidiMap& map)
         {
             auto& u = map.userLayer;
-            u.storeCc (MidiMap::cellIndex (1, 1), 17 + 1, 0);                                              // defaults
+            u.storeCc (MidiMap::cellIndex (1, 1), 17 + 1, 0);                                                // defaults
             u.storeCc (MidiMap::cellIndex (2, 7), 10 + 1, MidiMap::packFlags (4, 0.25f, 0.75f, true, true)); // 14-bit, range
             u.storeCc (MidiMap::cellIndex (3, 20), 100006 + 1, MidiMap::packFlags (1, 0.0f, 1.0f, false, false));
             u.storeCc (MidiMap::cellIndex (16, 127), 443 + 1, MidiMap::packFlags (3, 1.0f, 0.0f, false, false));
@@ -141,11 +141,22 @@ namespace vorn::test
     TEST (MidiMapFile, ModeWords)
     {
         const std::pair<const char*, int> cases[] = {
-            { "absolute", 0 }, { "", 0 }, { "knob", 0 },
-            { "relative", 1 }, { " RELATIVE ", 1 }, { "relative-twos", 1 }, { "twos", 1 },
-            { "relative-offset", 2 }, { "offset", 2 }, { "BinOffset", 2 },
-            { "relative-signbit", 3 }, { "signbit", 3 }, { "signed", 3 },
-            { "14bit", 4 }, { "14-bit", 4 }, { "fine", 4 },
+            { "absolute", 0 },
+            { "", 0 },
+            { "knob", 0 },
+            { "relative", 1 },
+            { " RELATIVE ", 1 },
+            { "relative-twos", 1 },
+            { "twos", 1 },
+            { "relative-offset", 2 },
+            { "offset", 2 },
+            { "BinOffset", 2 },
+            { "relative-signbit", 3 },
+            { "signbit", 3 },
+            { "signed", 3 },
+            { "14bit", 4 },
+            { "14-bit", 4 },
+            { "fine", 4 },
         };
         for (const auto& [word, mode] : cases)
             EXPECT_EQ (MidiMap::parseMode (word), mode) << "'" << word << "'";
@@ -201,9 +212,9 @@ namespace vorn::test
         {
             const juce::String link = juce::String ("<LINK ") + c.attributes + "/>";
             const juce::String group (c.group);
-            const auto body = group.isEmpty() ? link
-                            : group == "CONTROLLER_MAP" ? "<CONTROLLER_MAP name=\"X\">" + link + "</CONTROLLER_MAP>"
-                                                         : "<" + group + ">" + link + "</" + group + ">";
+            const auto body = group.isEmpty()             ? link
+                              : group == "CONTROLLER_MAP" ? "<CONTROLLER_MAP name=\"X\">" + link + "</CONTROLLER_MAP>"
+                                                          : "<" + group + ">" + link + "</" + group + ">";
             SCOPED_TRACE (body.toStdString());
 
             ASSERT_TRUE (map->fromTree (treeOf ("<MIDI_MAP version=\"2\">" + body + "</MIDI_MAP>"), false));
@@ -252,7 +263,8 @@ namespace vorn::test
             <LINK channel="1" cc="7" param="l1Pan"/>
             <LINK channel="1" cc="8" param="l1Pan"/>
             <BOGUS channel="1" cc="9" param="l1Pan"/>
-            </MIDI_MAP>)"), false));
+            </MIDI_MAP>)"),
+                                    false));
         const auto links = map->getLinks();
         ASSERT_EQ (links.size(), 2u);
         EXPECT_EQ (links[0].target, 2);

@@ -36,11 +36,11 @@ namespace vorn::test
             { 0, 0.5f, 1.0f, false, false, 0xFFF00000u | 2048u << 8, 0, 2048.0f / 4095.0f, 1.0f }, // 2047.5 to even
             { 0, 0.25f, 0.75f, false, false, 1024u << 8 | 3071u << 20, 0, 1024.0f / 4095.0f, 3071.0f / 4095.0f },
             { 4, 0.0f, 1.0f, true, true, 0xFFF00000u | 4u | 8u | 16u, 4, 0.0f, 1.0f },
-            { 3, 1.0f, 0.0f, false, false, 3u | 4095u << 8, 3, 1.0f, 0.0f }, // a range running backwards
-            { 1, -0.5f, 2.0f, false, false, 1u | 0xFFF00000u, 1, 0.0f, 1.0f },    // clamped
-            { 2, nan, nan, false, false, 2u | 0xFFF00000u, 2, 0.0f, 1.0f },       // non-finite: defaults
-            { 9, 0.0f, 1.0f, false, false, 4u | 0xFFF00000u, 4, 0.0f, 1.0f },     // mode clamped to 0..4
-            { 0, 0.0f, 0.0f, false, false, 0u, 0, 0.0f, 1.0f },                   // packs to 0: reads as 0..1
+            { 3, 1.0f, 0.0f, false, false, 3u | 4095u << 8, 3, 1.0f, 0.0f },   // a range running backwards
+            { 1, -0.5f, 2.0f, false, false, 1u | 0xFFF00000u, 1, 0.0f, 1.0f }, // clamped
+            { 2, nan, nan, false, false, 2u | 0xFFF00000u, 2, 0.0f, 1.0f },    // non-finite: defaults
+            { 9, 0.0f, 1.0f, false, false, 4u | 0xFFF00000u, 4, 0.0f, 1.0f },  // mode clamped to 0..4
+            { 0, 0.0f, 0.0f, false, false, 0u, 0, 0.0f, 1.0f },                // packs to 0: reads as 0..1
         };
 
         for (const auto& c : cases)
@@ -77,9 +77,12 @@ namespace vorn::test
             int channel, number, cell;
         };
         const Case cells[] = {
-            { 1, 0, 0 }, { 1, 127, 127 }, { 2, 0, 128 }, { 16, 127, 2047 },
-            { 0, 5, 5 },            // channel clamped to 1
-            { 17, 200, 1992 },      // channel clamped to 16, number masked to 72
+            { 1, 0, 0 },
+            { 1, 127, 127 },
+            { 2, 0, 128 },
+            { 16, 127, 2047 },
+            { 0, 5, 5 },       // channel clamped to 1
+            { 17, 200, 1992 }, // channel clamped to 16, number masked to 72
             { -40, -1, 127 },
         };
         for (const auto& c : cells)
@@ -96,11 +99,11 @@ namespace vorn::test
         TestProcessor proc;
         auto map = proc.makeMap();
 
-        EXPECT_TRUE (map->isOnOffTarget (0));     // 1 LINE, a switch
-        EXPECT_TRUE (map->isOnOffTarget (402));   // MIDI IN, a two-way choice
-        EXPECT_FALSE (map->isOnOffTarget (7));    // TIMBRE MODEL, seven choices
+        EXPECT_TRUE (map->isOnOffTarget (0));   // 1 LINE, a switch
+        EXPECT_TRUE (map->isOnOffTarget (402)); // MIDI IN, a two-way choice
+        EXPECT_FALSE (map->isOnOffTarget (7));  // TIMBRE MODEL, seven choices
         EXPECT_TRUE (map->isSteppedTarget (7));
-        EXPECT_FALSE (map->isOnOffTarget (440));  // the pad parameters are never on/off
+        EXPECT_FALSE (map->isOnOffTarget (440)); // the pad parameters are never on/off
         EXPECT_TRUE (map->isParameterTarget (443));
         EXPECT_FALSE (map->isTarget (444));
         EXPECT_FALSE (map->isTarget (99999));
@@ -129,19 +132,25 @@ namespace vorn::test
 
         // Where the target was linked before the learn.
         const std::function<void (MidiMap&)> before[] = {
-            [&] (MidiMap& m) { m.userLayer.storeCc (MidiMap::cellIndex (2, 10), t, 0); },
-            [&] (MidiMap& m) { m.userLayer.noteTarget[(size_t) MidiMap::cellIndex (1, 60)].store (t); },
-            [&] (MidiMap& m) { m.userLayer.storeNrpn (1, 300, t, 0); },
-            [&] (MidiMap& m) { m.mapLayer.storeCc (MidiMap::cellIndex (3, 1), t, 0); },
-            [&] (MidiMap& m) { m.mapLayer.noteTarget[(size_t) MidiMap::cellIndex (4, 64)].store (t); },
-            [&] (MidiMap& m) { m.mapLayer.storeNrpn (5, 1000, t, 0); },
+            [&] (MidiMap& m)
+            { m.userLayer.storeCc (MidiMap::cellIndex (2, 10), t, 0); },
+            [&] (MidiMap& m)
+            { m.userLayer.noteTarget[(size_t) MidiMap::cellIndex (1, 60)].store (t); },
+            [&] (MidiMap& m)
+            { m.userLayer.storeNrpn (1, 300, t, 0); },
+            [&] (MidiMap& m)
+            { m.mapLayer.storeCc (MidiMap::cellIndex (3, 1), t, 0); },
+            [&] (MidiMap& m)
+            { m.mapLayer.noteTarget[(size_t) MidiMap::cellIndex (4, 64)].store (t); },
+            [&] (MidiMap& m)
+            { m.mapLayer.storeNrpn (5, 1000, t, 0); },
         };
 
         for (size_t k = 0; k < std::size (before); ++k)
         {
             SCOPED_TRACE (testing::Message() << "case " << k);
             auto map = proc.makeMap (false);
-            before[k] (*map);
+            before[k](*map);
             map->userLayer.storeCc (MidiMap::cellIndex (1, 2), 12, 0); // another target stays
             map->linkUser (MidiMap::controlChange, 1, 21, target);
 
@@ -361,11 +370,24 @@ namespace vorn::test
         ASSERT_EQ (jobs.size(), 48u);
 
         const std::tuple<size_t, juce::String, int> spots[] = {
-            { 0, "MAIN 1", 17 }, { 1, "MAIN 2", 18 }, { 10, "MAIN 11", 49 }, { 11, "MAIN 12", 406 },
-            { 15, "MAIN 16", 413 }, { 16, "SWITCH 1", 400 }, { 22, "SWITCH 7", 415 }, { 23, "SWITCH 8", 41 },
-            { 24, "PAD X", 440 }, { 27, "PAD W", 443 }, { 28, "STRIP 1 LEVEL", 1 }, { 35, "STRIP 8 LEVEL", 351 },
-            { 36, "LEVEL", 413 }, { 37, "VAIVEN", 416 }, { 38, juce::String::fromUTF8 ("VAIV\xc3\x89N"), 416 },
-            { 39, "RANDOM", 100000 }, { 43, "PLAY", 100004 }, { 47, "REDO", 100008 },
+            { 0, "MAIN 1", 17 },
+            { 1, "MAIN 2", 18 },
+            { 10, "MAIN 11", 49 },
+            { 11, "MAIN 12", 406 },
+            { 15, "MAIN 16", 413 },
+            { 16, "SWITCH 1", 400 },
+            { 22, "SWITCH 7", 415 },
+            { 23, "SWITCH 8", 41 },
+            { 24, "PAD X", 440 },
+            { 27, "PAD W", 443 },
+            { 28, "STRIP 1 LEVEL", 1 },
+            { 35, "STRIP 8 LEVEL", 351 },
+            { 36, "LEVEL", 413 },
+            { 37, "VAIVEN", 416 },
+            { 38, juce::String::fromUTF8 ("VAIV\xc3\x89N"), 416 },
+            { 39, "RANDOM", 100000 },
+            { 43, "PLAY", 100004 },
+            { 47, "REDO", 100008 },
         };
         for (const auto& [i, name, target] : spots)
         {

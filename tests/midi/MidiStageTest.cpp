@@ -6,10 +6,10 @@ namespace vorn::test
 {
     namespace
     {
-        constexpr int kColor = 10;      // 1 COLOR, continuous 0..1
-        constexpr int kShape = 11;      // 1 SHAPE, continuous 0..1
-        constexpr int kModel = 7;       // 1 TIMBRE MODEL, seven choices
-        constexpr int kLineOn = 0;      // 1 LINE, a switch
+        constexpr int kColor = 10; // 1 COLOR, continuous 0..1
+        constexpr int kShape = 11; // 1 SHAPE, continuous 0..1
+        constexpr int kModel = 7;  // 1 TIMBRE MODEL, seven choices
+        constexpr int kLineOn = 0; // 1 LINE, a switch
         constexpr float kTolerance = 1.0e-6f;
 
         // A map with no files around it, and a stage to run blocks through.
@@ -101,7 +101,8 @@ namespace vorn::test
                 const auto& m = c.expected[i];
                 EXPECT_EQ (events[i].second, std::vector<juce::uint8> (m.getRawData(), m.getRawData() + m.getRawDataSize()));
                 // Positions are those of the original block (one event per sample there).
-                const auto original = std::find_if (before.begin(), before.end(), [&] (auto& e) { return e.second == events[i].second; });
+                const auto original = std::find_if (before.begin(), before.end(), [&] (auto& e)
+                                                    { return e.second == events[i].second; });
                 ASSERT_NE (original, before.end());
                 EXPECT_EQ (events[i].first, original->first);
             }
@@ -180,7 +181,7 @@ namespace vorn::test
             { 2, 0.0f, 1.0f, false, 0.5f, 64, 0.5f },
             { 3, 0.0f, 1.0f, false, 0.5f, 65, 0.5f - step },
             { 3, 0.0f, 1.0f, false, 0.5f, 3, 0.5f + 3 * step },
-            { 3, 0.0f, 1.0f, false, 0.5f, 64, 0.5f },      // minus zero
+            { 3, 0.0f, 1.0f, false, 0.5f, 64, 0.5f }, // minus zero
         };
 
         for (const auto& c : cases)
@@ -336,12 +337,12 @@ namespace vorn::test
             float expected;
         };
         const Case cases[] = {
-            { { 13, 25, 38 }, 0.5f },                 // 0.1, 0.2, 0.3: nothing moves
-            { { 13, 25, 38, 76 }, 76.0f / 127.0f },   // 0.6 crosses 0.5
-            { { 66 }, 66.0f / 127.0f },               // 0.52: within 0.03, caught at once
-            { { 70 }, 0.5f },                         // 0.55: outside, no earlier value
-            { { 70, 60 }, 60.0f / 127.0f },           // both sides of 0.5
-            { { 70, 60, 127 }, 1.0f },                // caught: follows freely
+            { { 13, 25, 38 }, 0.5f },               // 0.1, 0.2, 0.3: nothing moves
+            { { 13, 25, 38, 76 }, 76.0f / 127.0f }, // 0.6 crosses 0.5
+            { { 66 }, 66.0f / 127.0f },             // 0.52: within 0.03, caught at once
+            { { 70 }, 0.5f },                       // 0.55: outside, no earlier value
+            { { 70, 60 }, 60.0f / 127.0f },         // both sides of 0.5
+            { { 70, 60, 127 }, 1.0f },              // caught: follows freely
         };
         for (const auto& c : cases)
         {

@@ -15,8 +15,8 @@ TEST (ParamTable, everyRowIsCompleteAndConsistentWithItsKind)
     {
         const auto& p = getParamSpec (i);
         SCOPED_TRACE (i);
-        EXPECT_TRUE (p.id.isNotEmpty ());
-        EXPECT_TRUE (p.name.isNotEmpty ());
+        EXPECT_TRUE (p.id.isNotEmpty());
+        EXPECT_TRUE (p.name.isNotEmpty());
         EXPECT_TRUE (ids.insert (p.id).second) << "duplicate id " << p.id;
         EXPECT_LT (p.min, p.max);
         EXPECT_GE (p.defaultValue, p.min);
@@ -28,23 +28,23 @@ TEST (ParamTable, everyRowIsCompleteAndConsistentWithItsKind)
             EXPECT_EQ (p.min, 0.0f);
             EXPECT_EQ (p.max, 1.0f);
             EXPECT_TRUE (p.defaultValue == 0.0f || p.defaultValue == 1.0f);
-            EXPECT_TRUE (p.unit.isEmpty () && p.choices.isEmpty () && p.centre == 0.0f);
+            EXPECT_TRUE (p.unit.isEmpty() && p.choices.isEmpty() && p.centre == 0.0f);
         }
         else if (p.kind == ParamSpec::kindChoice)
         {
             EXPECT_EQ (p.min, 0.0f);
-            EXPECT_EQ (p.max, (float) (p.choices.size () - 1));
+            EXPECT_EQ (p.max, (float) (p.choices.size() - 1));
             EXPECT_EQ (p.defaultValue, std::floor (p.defaultValue));
-            EXPECT_TRUE (p.unit.isEmpty () && p.centre == 0.0f);
+            EXPECT_TRUE (p.unit.isEmpty() && p.centre == 0.0f);
         }
         else
         {
-            EXPECT_TRUE (p.choices.isEmpty ());
+            EXPECT_TRUE (p.choices.isEmpty());
         }
-        if (p.isSkewed ())
+        if (p.isSkewed())
             ++skewed;
     }
-    EXPECT_EQ ((int) ids.size (), kNumParams);
+    EXPECT_EQ ((int) ids.size(), kNumParams);
     // Eight bent controls per line (GLIDE, CUTOFF, GATE DECAY, ATTACK, DECAY, RELEASE, LFO RATE,
     // LFO FADE) and SPACE DECAY, OUTPUT and TEMPO.
     EXPECT_EQ (skewed, 8 * kNumLines + 3);
@@ -91,7 +91,7 @@ TEST (ParamTable, spotRows)
         EXPECT_EQ (p.max, r.max);
         EXPECT_EQ (p.defaultValue, r.def);
         EXPECT_EQ (p.centre, r.centre);
-        EXPECT_EQ (p.choices.size (), r.choices);
+        EXPECT_EQ (p.choices.size(), r.choices);
     }
 }
 
@@ -99,8 +99,8 @@ TEST (ParamTable, accentedNamesAreUtf8)
 {
     EXPECT_EQ (getParamSpec (kVaivenOn).name, juce::String::fromUTF8 ("VAIVÉN"));
     EXPECT_EQ (getParamSpec (kVaivenPos).name, juce::String::fromUTF8 ("VAIVÉN POSITION"));
-    EXPECT_EQ (getParamSpec (kVaivenPos).name.length (), 15);
-    EXPECT_EQ (getParamSpec (kVaivenPos).name.toStdString (), "VAIV\xC3\x89N POSITION");
+    EXPECT_EQ (getParamSpec (kVaivenPos).name.length(), 15);
+    EXPECT_EQ (getParamSpec (kVaivenPos).name.toStdString(), "VAIV\xC3\x89N POSITION");
 }
 
 TEST (ParamTable, lookUpsClampTheirIndex)
@@ -138,29 +138,18 @@ TEST (ParamTable, lineNeutralRowsMatchEveryLine)
             const auto digit = juce::String (line + 1);
             EXPECT_EQ (p.id, "l" + digit + n.id.substring (1));
             EXPECT_EQ (p.name, digit + " " + n.name);
-            EXPECT_TRUE (p.kind == n.kind && p.min == n.min && p.max == n.max &&
-                         p.defaultValue == n.defaultValue && p.centre == n.centre && p.unit == n.unit &&
-                         p.choices == n.choices);
+            EXPECT_TRUE (p.kind == n.kind && p.min == n.min && p.max == n.max && p.defaultValue == n.defaultValue && p.centre == n.centre && p.unit == n.unit && p.choices == n.choices);
         }
     }
 }
 
 TEST (ParamTable, namingFunctions)
 {
-    const std::pair<int, const char*> labels[] = { { 0, "" },     { 6, "" },     { 15, "" },
-                                                   { 24, "" },    { 33, "" },    { 41, "" },
-                                                   { 50, "" },    { -1, "" },    { 1, "LEVEL" },
-                                                   { 17, "CUT" }, { 18, "RES" }, { 31, "VEL" },
-                                                   { 40, "VEL" }, { 35, "ATK" }, { 49, "DEPTH" } };
+    const std::pair<int, const char*> labels[] = { { 0, "" }, { 6, "" }, { 15, "" }, { 24, "" }, { 33, "" }, { 41, "" }, { 50, "" }, { -1, "" }, { 1, "LEVEL" }, { 17, "CUT" }, { 18, "RES" }, { 31, "VEL" }, { 40, "VEL" }, { 35, "ATK" }, { 49, "DEPTH" } };
     for (auto [k, text] : labels)
         EXPECT_EQ (knobLabel (k), juce::String (text)) << k;
 
-    const std::pair<int, const char*> parts[] = { { 0, "LINE" },     { 5, "LINE" },    { 6, "TIMBRE" },
-                                                  { 23, "BOCINA" },  { 24, "COLGAR" }, { 40, "LLAMADA" },
-                                                  { 399, "ESPERA" }, { 400, "PLAY" },  { 402, "PLAY" },
-                                                  { 403, "FX" },     { 412, "FX" },    { 413, "" },
-                                                  { 434, "" },       { 435, "CORDS" }, { 439, "CORDS" },
-                                                  { 440, "" },       { -1, "" } };
+    const std::pair<int, const char*> parts[] = { { 0, "LINE" }, { 5, "LINE" }, { 6, "TIMBRE" }, { 23, "BOCINA" }, { 24, "COLGAR" }, { 40, "LLAMADA" }, { 399, "ESPERA" }, { 400, "PLAY" }, { 402, "PLAY" }, { 403, "FX" }, { 412, "FX" }, { 413, "" }, { 434, "" }, { 435, "CORDS" }, { 439, "CORDS" }, { 440, "" }, { -1, "" } };
     for (auto [i, text] : parts)
         EXPECT_EQ (partOf (i), juce::String (text)) << i;
 
@@ -170,8 +159,8 @@ TEST (ParamTable, namingFunctions)
     {
         EXPECT_EQ (moduleName (m), juce::String (modules[m]));
         EXPECT_EQ (modulePower (m), powers[m]);
-        EXPECT_TRUE (getLineSpec (powers[m]).isSwitch ());
+        EXPECT_TRUE (getLineSpec (powers[m]).isSwitch());
     }
-    EXPECT_TRUE (moduleName (6).isEmpty ());
-    EXPECT_TRUE (moduleName (-1).isEmpty ());
+    EXPECT_TRUE (moduleName (6).isEmpty());
+    EXPECT_TRUE (moduleName (-1).isEmpty());
 }

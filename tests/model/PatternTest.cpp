@@ -23,12 +23,12 @@ TEST (Pattern, defaultsAreAsStored)
 
     const Cord c;
     EXPECT_EQ (c, (Cord { 0, 4, 0, 5, 0.5f, false }));
-    EXPECT_EQ (Cords ().count, 0);
+    EXPECT_EQ (Cords().count, 0);
 }
 
 TEST (Pattern, equalityComparesWhatMatters)
 {
-    EXPECT_EQ (Pattern (), Pattern ());
+    EXPECT_EQ (Pattern(), Pattern());
 
     Pattern a, b;
     b.lines[2].steps[5].velocity = 0.81f;
@@ -53,7 +53,7 @@ TEST (Pattern, equalityComparesWhatMatters)
     Step z1, z2;
     z1.micro = -0.0f;
     EXPECT_EQ (z1, z2);
-    z1.micro = z2.micro = std::numeric_limits<float>::quiet_NaN ();
+    z1.micro = z2.micro = std::numeric_limits<float>::quiet_NaN();
     EXPECT_NE (z1, z2);
 
     Cords c1, c2;
@@ -88,7 +88,7 @@ TEST (Pattern, cordRemovedRenumbersCableLocks)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.removed);
-        auto p = makePattern ();
+        auto p = makePattern();
         cordRemoved (p, c.removed);
         const auto& s = p.lines[1].steps[7];
         EXPECT_EQ (s.cableLockCount, c.count);
@@ -99,7 +99,7 @@ TEST (Pattern, cordRemovedRenumbersCableLocks)
         }
         // Nothing else in the pattern changes.
         auto other = p;
-        other.lines[1].steps[7] = Step ();
-        EXPECT_EQ (other, Pattern ());
+        other.lines[1].steps[7] = Step();
+        EXPECT_EQ (other, Pattern());
     }
 }

@@ -11,8 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -50,8 +50,7 @@ namespace
                 {
                     const auto& spec = getLineSpec (s.locks[(size_t) i].param);
                     ASSERT_TRUE (s.locks[(size_t) i].param >= 0 && s.locks[(size_t) i].param < 50);
-                    ASSERT_TRUE (s.locks[(size_t) i].value >= spec.min &&
-                                 s.locks[(size_t) i].value <= spec.max);
+                    ASSERT_TRUE (s.locks[(size_t) i].value >= spec.min && s.locks[(size_t) i].value <= spec.max);
                 }
                 for (int i = s.lockCount; i < 12; ++i)
                     ASSERT_EQ (s.locks[(size_t) i].param, -1);
@@ -74,7 +73,7 @@ TEST (PatternText, theWorkedExampleReadsAndWritesBackByteForByte)
     EXPECT_EQ (p.lines[7].speed, 2);
     EXPECT_TRUE (p.lines[0].steps[0].trig);
     const auto& s = p.lines[1].steps[3];
-    EXPECT_TRUE (s.lockTrig && !s.trig);
+    EXPECT_TRUE (s.lockTrig && ! s.trig);
     ASSERT_EQ (s.lockCount, 1);
     EXPECT_EQ (s.locks[0].param, 17);
     EXPECT_EQ (s.locks[0].value, 2500.0f);
@@ -86,10 +85,10 @@ TEST (PatternText, theWorkedExampleReadsAndWritesBackByteForByte)
 
 TEST (PatternText, defaultPatternAndEmptyTexts)
 {
-    EXPECT_EQ (patternToText (Pattern ()), kDefaultText);
-    EXPECT_EQ (patternFromText (""), Pattern ());
-    EXPECT_EQ (patternFromText ("|"), Pattern ());
-    EXPECT_EQ (patternFromText (kDefaultText), Pattern ());
+    EXPECT_EQ (patternToText (Pattern()), kDefaultText);
+    EXPECT_EQ (patternFromText (""), Pattern());
+    EXPECT_EQ (patternFromText ("|"), Pattern());
+    EXPECT_EQ (patternFromText (kDefaultText), Pattern());
 }
 
 TEST (PatternText, numberForms)
@@ -117,28 +116,46 @@ TEST (PatternText, numberForms)
 // overflow an int (undefined behaviour) read as an infinity or zero.
 TEST (PatternText, storedNumbersReadWithoutOverflow)
 {
-    const double inf = std::numeric_limits<double>::infinity ();
-    struct Case { const char* text; std::optional<double> number; };
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char* text;
+        std::optional<double> number;
+    };
     const Case cases[] {
-        { "2.5", 2.5 }, { "  -7", -7.0 }, { "+.5", 0.5 }, { "5.", 5.0 }, { "3e2x", 300.0 },
-        { "1e", 1.0 }, { "12,5", 12.0 }, { "-0", -0.0 },
-        { "1e394444444444444444", inf }, { "-4e99999999999", -inf }, { "1e-394444444444444", 0.0 },
+        { "2.5", 2.5 },
+        { "  -7", -7.0 },
+        { "+.5", 0.5 },
+        { "5.", 5.0 },
+        { "3e2x", 300.0 },
+        { "1e", 1.0 },
+        { "12,5", 12.0 },
+        { "-0", -0.0 },
+        { "1e394444444444444444", inf },
+        { "-4e99999999999", -inf },
+        { "1e-394444444444444", 0.0 },
         { "0.000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
           "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
           "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-          "00000000000000000000000000000000000000000000000000000000000000000001", 0.0 },
+          "00000000000000000000000000000000000000000000000000000000000000000001",
+          0.0 },
         { "12345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"
           "12345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"
           "12345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"
-          "12345678901234567890123456789012345678901234567890123456789012345678901234567890123456789", inf },
-        { "-inf", -inf }, { "Infinity", inf },
-        { "", std::nullopt }, { "abc", std::nullopt }, { ".", std::nullopt }, { "-", std::nullopt },
+          "12345678901234567890123456789012345678901234567890123456789012345678901234567890123456789",
+          inf },
+        { "-inf", -inf },
+        { "Infinity", inf },
+        { "", std::nullopt },
+        { "abc", std::nullopt },
+        { ".", std::nullopt },
+        { "-", std::nullopt },
         { "e5", std::nullopt },
     };
     for (const auto& c : cases)
     {
         const auto got = text::readNumber (c.text);
-        ASSERT_EQ (got.has_value (), c.number.has_value ()) << c.text;
+        ASSERT_EQ (got.has_value(), c.number.has_value()) << c.text;
         if (c.number)
         {
             EXPECT_EQ (*got, *c.number) << c.text;
@@ -146,7 +163,7 @@ TEST (PatternText, storedNumbersReadWithoutOverflow)
         }
     }
 
-    ASSERT_TRUE (text::readNumber ("nan").has_value ());
+    ASSERT_TRUE (text::readNumber ("nan").has_value());
     EXPECT_TRUE (std::isnan (*text::readNumber ("nan")));
 
     EXPECT_EQ (text::readFloat ("abc", 9.0f), 0.0f);
@@ -158,7 +175,7 @@ TEST (PatternText, storedNumbersReadWithoutOverflow)
     // A step whose velocity carries such an exponent keeps the field's default.
     const auto p = patternFromText (juce::String (kDefaultText) + "0.0:T,48,1e394444444444444444,1.000,0.000,0,1,0.00,0,1.000,0");
     EXPECT_TRUE (p.lines[0].steps[0].trig);
-    EXPECT_EQ (p.lines[0].steps[0].velocity, Step ().velocity);
+    EXPECT_EQ (p.lines[0].steps[0].velocity, Step().velocity);
 }
 
 TEST (PatternText, fixedPointDigitsAreTheCLibrarysWhateverTheLocale)
@@ -187,10 +204,10 @@ TEST (PatternText, fixedPointDigitsAreTheCLibrarysWhateverTheLocale)
     s.probability = 0.9995f; // just below: rounds down; the exact tie 0.0625 rounds to even
     s.lockCount = 12;
     for (int i = 0; i < 12; ++i)
-        s.locks[(size_t) i] = { i + 15, random.nextFloat () * 1000.0f };
+        s.locks[(size_t) i] = { i + 15, random.nextFloat() * 1000.0f };
     s.cableLockCount = 4;
     for (int i = 0; i < 4; ++i)
-        s.cableLocks[(size_t) i] = { i, random.nextFloat () * 2.0f - 1.0f };
+        s.cableLocks[(size_t) i] = { i, random.nextFloat() * 2.0f - 1.0f };
 
     // What printf makes of each value in the "C" locale, field by field.
     auto cFixed = [] (float v, int decimals)
@@ -213,10 +230,10 @@ TEST (PatternText, fixedPointDigitsAreTheCLibrarysWhateverTheLocale)
     {
         std::setlocale (LC_NUMERIC, comma);
         const auto written = patternToText (p);
-        std::setlocale (LC_NUMERIC, before.c_str ());
+        std::setlocale (LC_NUMERIC, before.c_str());
         EXPECT_EQ (written, expected) << "under " << comma;
     }
-    std::setlocale (LC_NUMERIC, before.c_str ());
+    std::setlocale (LC_NUMERIC, before.c_str());
 }
 
 TEST (PatternText, badInputIsClampedOrSkipped)
@@ -250,18 +267,24 @@ TEST (PatternText, badInputIsClampedOrSkipped)
               EXPECT_EQ (p.lines[2].speed, 6);
           } },
         { "ninth head piece ignored", "16x4 16x4 16x4 16x4 16x4 16x4 16x4 16x4 3x3|",
-          [] (const Pattern& p) { EXPECT_EQ (p, Pattern ()); } },
+          [] (const Pattern& p)
+          { EXPECT_EQ (p, Pattern()); } },
         { "steps outside the pattern",
           "|8.0:T,48,1,1,0,0,1,0,0,1,0 -1.0:T,48,1,1,0,0,1,0,0,1,0 0.64:T,48,1,1,0,0,1,0,0,1,0",
-          [] (const Pattern& p) { EXPECT_EQ (p, Pattern ()); } },
+          [] (const Pattern& p)
+          { EXPECT_EQ (p, Pattern()); } },
         { "no dot reads step 0", "|3:T,48,1,1,0,0,1,0,0,1,0",
-          [step] (const Pattern& p) { EXPECT_TRUE (step (p, 3, 0).trig); } },
+          [step] (const Pattern& p)
+          { EXPECT_TRUE (step (p, 3, 0).trig); } },
         { "step number from a later dot", "|3:T,48,0.800,1.000,0.000,0,1,0.00,0,1.000,0",
-          [] (const Pattern& p) { EXPECT_EQ (p, Pattern ()); } },
+          [] (const Pattern& p)
+          { EXPECT_EQ (p, Pattern()); } },
         { "ten fields skipped", "|0.0:T,48,0.8,1,0,0,1,0,0,1",
-          [] (const Pattern& p) { EXPECT_EQ (p, Pattern ()); } },
+          [] (const Pattern& p)
+          { EXPECT_EQ (p, Pattern()); } },
         { "eleven fields read", "|0.0:T,48,0.8,1,0,0,1,0,0,1,0",
-          [step] (const Pattern& p) { EXPECT_TRUE (step (p, 0, 0).trig); } },
+          [step] (const Pattern& p)
+          { EXPECT_TRUE (step (p, 0, 0).trig); } },
         { "marks", "|0.0:t,48,0.8,1,0,0,1,0,0,1,0 0.1:X,48,0.8,1,0,0,1,0,0,1,0 0.2:L,48,0.8,1,0,0,1,0,0,1,1",
           [step] (const Pattern& p)
           {
@@ -316,7 +339,7 @@ TEST (PatternText, badInputIsClampedOrSkipped)
           [step] (const Pattern& p)
           {
               const auto& s = step (p, 0, 0);
-              EXPECT_TRUE (s.lockTrig && !s.trig);
+              EXPECT_TRUE (s.lockTrig && ! s.trig);
               EXPECT_EQ (s.note, 60);
               ASSERT_EQ (s.lockCount, 2);
               EXPECT_EQ (s.locks[0].value, 600.0f);
@@ -375,8 +398,8 @@ TEST (PatternText, aSeededRandomPatternRoundTrips)
         {
             if (random.nextInt (3) != 0)
                 continue;
-            s.trig = random.nextBool ();
-            s.lockTrig = !s.trig;
+            s.trig = random.nextBool();
+            s.lockTrig = ! s.trig;
             s.note = random.nextInt (128);
             // Values on the written grid, so they come back exactly.
             s.velocity = (float) random.nextInt (1001) / 1000.0f;
@@ -387,7 +410,7 @@ TEST (PatternText, aSeededRandomPatternRoundTrips)
             s.retrigSlope = (float) (random.nextInt (201) - 100) / 100.0f;
             s.condition = random.nextInt (26);
             s.probability = (float) random.nextInt (1001) / 1000.0f;
-            s.slide = random.nextBool ();
+            s.slide = random.nextBool();
             s.lockCount = random.nextInt (13);
             for (int i = 0; i < s.lockCount; ++i)
             {
@@ -437,9 +460,9 @@ TEST (PatternText, rawBytesAndMangledTextsGiveAPatternInRange)
         const auto bytes = round % 2 == 0 ? vorn::test::randomBytes (random, 300) : vorn::test::mangled (example, random);
         // The ways stored bytes become text: JUCE's two, which keep broken UTF-8, and the
         // readers' own.
-        expectInRange (patternFromText (juce::String::fromUTF8 (bytes.data (), (int) bytes.size ())));
+        expectInRange (patternFromText (juce::String::fromUTF8 (bytes.data(), (int) bytes.size())));
         expectInRange (
-            patternFromText (juce::String::createStringFromData (bytes.data (), (int) bytes.size ())));
-        expectInRange (patternFromText (text::fromBytes (bytes.data (), bytes.size ())));
+            patternFromText (juce::String::createStringFromData (bytes.data(), (int) bytes.size())));
+        expectInRange (patternFromText (text::fromBytes (bytes.data(), bytes.size())));
     }
 }

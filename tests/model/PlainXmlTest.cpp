@@ -41,9 +41,8 @@ namespace
         EXPECT_EQ (vorn::plainXmlDepth (GetParam().text), GetParam().depth);
     }
 
-    INSTANTIATE_TEST_SUITE_P (Texts, PlainXmlDepth, testing::ValuesIn (depthCases), [] (const auto& info) {
-        return juce::String (info.param.what).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString();
-    });
+    INSTANTIATE_TEST_SUITE_P (Texts, PlainXmlDepth, testing::ValuesIn (depthCases), [] (const auto& info)
+                              { return juce::String (info.param.what).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString(); });
 
     TEST (PlainXml, parsesOnlyWithinTheDepthGiven)
     {

@@ -8,7 +8,12 @@ namespace
 
     TEST (PadCorners, weightsGiveEachCornerItsShareOfTheDot)
     {
-        struct Case { const char* what; float x, y; std::array<float, 4> weights; };
+        struct Case
+        {
+            const char* what;
+            float x, y;
+            std::array<float, 4> weights;
+        };
         const Case cases[] {
             { "top left is all W", 0.0f, 1.0f, { 1.0f, 0.0f, 0.0f, 0.0f } },
             { "top right is all X", 1.0f, 1.0f, { 0.0f, 1.0f, 0.0f, 0.0f } },

@@ -87,11 +87,22 @@ namespace
 
     TEST (PadDrive, rateAndShapeTablesClampTheirIndex)
     {
-        struct Case { int index; double beats; const char* rate; const char* shape; };
+        struct Case
+        {
+            int index;
+            double beats;
+            const char* rate;
+            const char* shape;
+        };
         const Case cases[] {
-            { -3, 1.0, "1/4", "CIRCLE" },   { 0, 1.0, "1/4", "CIRCLE" },    { 1, 2.0, "1/2", "FIGURE 8" },
-            { 2, 4.0, "1 BAR", "SWEEP" },   { 3, 8.0, "2 BARS", "BOUNCE" }, { 4, 16.0, "4 BARS", "SQUARE" },
-            { 5, 32.0, "8 BARS", "DRIFT" }, { 9, 32.0, "8 BARS", "DRIFT" },
+            { -3, 1.0, "1/4", "CIRCLE" },
+            { 0, 1.0, "1/4", "CIRCLE" },
+            { 1, 2.0, "1/2", "FIGURE 8" },
+            { 2, 4.0, "1 BAR", "SWEEP" },
+            { 3, 8.0, "2 BARS", "BOUNCE" },
+            { 4, 16.0, "4 BARS", "SQUARE" },
+            { 5, 32.0, "8 BARS", "DRIFT" },
+            { 9, 32.0, "8 BARS", "DRIFT" },
         };
         for (const auto& c : cases)
         {

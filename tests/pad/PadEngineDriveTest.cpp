@@ -39,7 +39,13 @@ namespace
         EXPECT_NEAR (dot (rig).x, 0.75f, 1e-6f);
         EXPECT_NEAR (dot (rig).y, 0.5f, 1e-6f);
 
-        struct Step { const char* what; juce::uint32 ms; double tempo; double turns; };
+        struct Step
+        {
+            const char* what;
+            juce::uint32 ms;
+            double tempo;
+            double turns;
+        };
         const Step steps[] {
             { "16 ms at 120 BPM", 16, 120.0, 0.016 * 2.0 / 4.0 },
             { "a 300 ms gap counts as 250 ms", 300, 120.0, 0.25 * 2.0 / 4.0 },
@@ -68,7 +74,13 @@ namespace
 
     TEST (PadEngineDrive, whileTheSongPlaysThePhaseFollowsThePosition)
     {
-        struct Case { const char* what; int rate; double beats; float x, y; };
+        struct Case
+        {
+            const char* what;
+            int rate;
+            double beats;
+            float x, y;
+        };
         const Case cases[] {
             { "at the song start the dot stands right of the centre", 2, 0.0, 0.75f, 0.5f },
             { "a beat into a 1 BAR turn it stands above", 2, 1.0, 0.5f, 0.75f },
@@ -182,7 +194,7 @@ namespace
         PadRig rig;
         auto& e = *rig.engine;
         e.set (props::size(), 0.5);
-        e.set (props::rate(), 0);                 // one beat per turn: a leg per quarter beat
+        e.set (props::rate(), 0); // one beat per turn: a leg per quarter beat
         e.set (props::shape(), (int) drift);
         e.setDrive (true);
         e.songPlaying = true;
@@ -195,7 +207,7 @@ namespace
         auto lastTo = e.driftTo;
         for (int leg = 0; leg < 12; ++leg)
         {
-            e.songBeats = 0.25 * leg + 0.125;   // half way through the leg
+            e.songBeats = 0.25 * leg + 0.125; // half way through the leg
             rig.tick();
             if (leg > 0)
             {

@@ -65,7 +65,14 @@ namespace
     {
         const double nan = std::numeric_limits<double>::quiet_NaN();
         const double inf = std::numeric_limits<double>::infinity();
-        struct Case { const char* what; juce::var stored; int rate; int shape; float size; };
+        struct Case
+        {
+            const char* what;
+            juce::var stored;
+            int rate;
+            int shape;
+            float size;
+        };
         const Case cases[] {
             { "in range", 4, 4, 4, 1.0f },
             { "a fraction", 3.9, 3, 3, 1.0f },
@@ -160,13 +167,13 @@ namespace
         PadRig rig;
         auto& e = *rig.engine;
         const std::pair<juce::String, int> cases[] {
-            { idOf (401), 401 },      // swing: a real row outside the unplayable ones
+            { idOf (401), 401 }, // swing: a real row outside the unplayable ones
             { idOf (413), 413 },
             { idOf (399), 399 },
-            { idOf (0), -1 },         // a switch
-            { idOf (7), -1 },         // a choice
-            { idOf (414), -1 },       // TEMPO
-            { idOf (423), -1 },       // a VAIVÉN control
+            { idOf (0), -1 },   // a switch
+            { idOf (7), -1 },   // a choice
+            { idOf (414), -1 }, // TEMPO
+            { idOf (423), -1 }, // a VAIVÉN control
             { "padX", -1 },
             { "no such id", -1 },
             { "", -1 },
@@ -199,7 +206,7 @@ namespace
         EXPECT_EQ (e.revision.load(), r + 1);
 
         r = e.revision.load();
-        EXPECT_TRUE (e.isOn());   // an accessor makes the child again
+        EXPECT_TRUE (e.isOn()); // an accessor makes the child again
         EXPECT_EQ (e.revision.load(), r + 1);
         EXPECT_TRUE (state.getChildWithName ("PAD").isValid());
     }
@@ -249,7 +256,12 @@ namespace
 
     TEST (PadEngineState, valueTextJoinsTheParametersTextAndLabel)
     {
-        struct Row { const char* id; const char* label; const char* text; };
+        struct Row
+        {
+            const char* id;
+            const char* label;
+            const char* text;
+        };
         const Row rows[] {
             { "freq", "Hz", "440 hz" },
             { "time", " ms ", "  250  " },
@@ -265,16 +277,17 @@ namespace
             layout.add (std::make_unique<juce::AudioParameterFloat> (
                 juce::ParameterID { row.id, 1 }, row.id, juce::NormalisableRange<float> (0.0f, 1.0f), 0.0f,
                 juce::AudioParameterFloatAttributes().withLabel (row.label).withStringFromValueFunction (
-                    [text] (float, int) { return text; })));
+                    [text] (float, int)
+                    { return text; })));
         }
         test::addPadParameters (layout);
 
-        PadRig rig (std::move (layout), [&rows] (juce::AudioProcessorValueTreeState& parameters) {
+        PadRig rig (std::move (layout), [&rows] (juce::AudioProcessorValueTreeState& parameters)
+                    {
             Engine::Setup setup;
             for (const auto& row : rows)
                 setup.targets.push_back (parameters.getParameter (row.id));
-            return setup;
-        });
+            return setup; });
         auto& e = *rig.engine;
 
         EXPECT_EQ (e.valueText (0, 0.5f), "440 hz");
@@ -296,12 +309,12 @@ namespace
         test::Layout layout;
         layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "only", 1 }, "ONLY",
                                                                  juce::NormalisableRange<float> (0.0f, 1.0f), 0.25f));
-        PadRig rig (std::move (layout), [] (juce::AudioProcessorValueTreeState& parameters) {
+        PadRig rig (std::move (layout), [] (juce::AudioProcessorValueTreeState& parameters)
+                    {
             Engine::Setup setup;
             setup.targets.push_back (parameters.getParameter ("only"));
             setup.factoryTemplates.push_back ({ "ONE", false, { "only", "only", "", "" }, {}, {} });
-            return setup;
-        });
+            return setup; });
         auto& e = *rig.engine;
         for (auto* p : e.padParams)
             EXPECT_EQ (p, nullptr);

@@ -39,8 +39,14 @@ namespace
 
     TEST (PadEngineTouch, axesModeWritesOnlyTheAxesThatMovedEachWithItsOwnValue)
     {
-        constexpr float kStay = -1.0f;   // the axis does not move
-        struct Case { const char* what; std::array<float, 4> moves; float level, pan; bool played; };
+        constexpr float kStay = -1.0f; // the axis does not move
+        struct Case
+        {
+            const char* what;
+            std::array<float, 4> moves;
+            float level, pan;
+            bool played;
+        };
         // X and Z both play the level, Y the pan, W nothing. Level starts at 0.75, pan at 0.5.
         const Case cases[] {
             { "X alone sets its target", { 0.3f, kStay, kStay, kStay }, 0.3f, 0.5f, true },
@@ -75,14 +81,18 @@ namespace
 
     TEST (PadEngineTouch, cornersModeBlendsTheFourTargetsForTheDot)
     {
-        struct Case { const char* what; float x, y; };
+        struct Case
+        {
+            const char* what;
+            float x, y;
+        };
         const Case cases[] {
             { "in the middle each target moves a quarter of the way up", 0.5f, 0.5f },
             { "in corner W its target reaches 1, the others keep their start", 0.0f, 1.0f },
             { "in corner Z its target reaches 1", 1.0f, 0.0f },
             { "up and left", 0.25f, 0.75f },
         };
-        const int owners[] { kLevel, kPan, kSendA, kSendB };   // W, X, Y, Z, all pulling up
+        const int owners[] { kLevel, kPan, kSendA, kSendB }; // W, X, Y, Z, all pulling up
 
         for (const auto& c : cases)
         {
@@ -112,7 +122,7 @@ namespace
     {
         PadRig rig;
         auto& e = *rig.engine;
-        e.applyTemplate (padTemplates()[7], false);   // FOUR LINES DOWN
+        e.applyTemplate (padTemplates()[7], false); // FOUR LINES DOWN
         const int lines[] { 1, 51, 101, 151 };
         for (int k = 0; k < 4; ++k)
             ASSERT_NEAR (rig.param (lines[k]).getValue(), 0.75f, 1e-6f);
@@ -135,7 +145,7 @@ namespace
         rig.tick (401);
         ASSERT_FALSE (e.touchOpen);
         rig.move (0, 0.0f);
-        rig.move (1, 0.0f);   // corner Y: line 3
+        rig.move (1, 0.0f); // corner Y: line 3
         rig.tick();
         EXPECT_NEAR (rig.param (101).getValue(), 0.0f, 1e-6f);
         EXPECT_NEAR (rig.param (1).getValue(), 0.5625f, 1e-6f);
@@ -169,7 +179,7 @@ namespace
         {
             PadRig rig;
             auto& e = *rig.engine;
-            e.applyTemplate (padTemplates()[8], false);   // OPEN AND CLOSE
+            e.applyTemplate (padTemplates()[8], false); // OPEN AND CLOSE
             GestureCounter gestures (allTargets (rig));
             std::vector<float> before;
             for (auto* p : e.setup.targets)
@@ -220,7 +230,7 @@ namespace
             EXPECT_EQ (gestures.totalBegun(), 4);
 
             rig.tick (300);
-            rig.move (1, 0.3f);     // a later move restarts the wait
+            rig.move (1, 0.3f); // a later move restarts the wait
             rig.tick (0);
             EXPECT_EQ (e.touchTime, start + 300u);
             rig.tick (400);

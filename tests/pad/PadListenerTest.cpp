@@ -8,7 +8,6 @@
 #include <new>
 #include <thread>
 
-
 namespace
 {
     using vorn::pad::test::PadRig;
@@ -58,7 +57,8 @@ namespace
     {
         PadRig rig;
         auto& e = *rig.engine;
-        std::thread audio ([&rig] { rig.move (0, 0.25f); });
+        std::thread audio ([&rig]
+                           { rig.move (0, 0.25f); });
         audio.join();
         EXPECT_TRUE (e.moved[0].load());
 

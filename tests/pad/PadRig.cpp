@@ -73,7 +73,8 @@ namespace vorn::pad::test
                 indices.push_back (i);
             }
         }
-        setup.groupName = [] (int) { return juce::String(); };
+        setup.groupName = [] (int)
+        { return juce::String(); };
         setup.factoryTemplates = padTemplates();
         setup.userFile = juce::File::getSpecialLocation (juce::File::userMusicDirectory)
                              .getChildFile ("Karvolab")
@@ -88,16 +89,20 @@ namespace vorn::pad::test
         : processor (std::make_unique<TestProcessor> (tableLayout()))
     {
         engine = std::make_unique<Engine> (processor->parameters, tableSetup (processor->parameters, targetIndices));
-        engine->clock.milliseconds = [this] { return nowMs; };
-        engine->clock.hiResMilliseconds = [this] { return nowHiResMs; };
+        engine->clock.milliseconds = [this]
+        { return nowMs; };
+        engine->clock.hiResMilliseconds = [this]
+        { return nowHiResMs; };
     }
 
     PadRig::PadRig (Layout layout, const std::function<Engine::Setup (juce::AudioProcessorValueTreeState&)>& makeSetup)
         : processor (std::make_unique<TestProcessor> (std::move (layout)))
     {
         engine = std::make_unique<Engine> (processor->parameters, makeSetup (processor->parameters));
-        engine->clock.milliseconds = [this] { return nowMs; };
-        engine->clock.hiResMilliseconds = [this] { return nowHiResMs; };
+        engine->clock.milliseconds = [this]
+        { return nowMs; };
+        engine->clock.hiResMilliseconds = [this]
+        { return nowHiResMs; };
     }
 
     PadRig::~PadRig()

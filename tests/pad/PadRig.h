@@ -59,7 +59,7 @@ namespace vorn::pad::test
         static Engine::Setup tableSetup (juce::AudioProcessorValueTreeState& parameters, std::vector<int>& indices);
 
         std::unique_ptr<TestProcessor> processor;
-        std::vector<int> targetIndices;                // table index behind each target position
+        std::vector<int> targetIndices; // table index behind each target position
         juce::uint32 nowMs = 1000;
         double nowHiResMs = 5000.0;
         std::unique_ptr<Engine> engine;

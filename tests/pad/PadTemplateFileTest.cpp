@@ -72,7 +72,7 @@ namespace
             make ("QUOTES \" AND ' AND & AND <TAGS>", true, 0b1010),
             make (juce::String::fromUTF8 ("VAIV\xc3\x89N \xe2\x97\x8f L\xc3\x8dNEA"), false, 0b0101),
             make ("TWO\r\nLINES\tAND A TAB", true, 0b1111),
-            make ("PLAIN", true, 0b0011),   // a duplicate name is kept
+            make ("PLAIN", true, 0b0011), // a duplicate name is kept
             make ("", false, 0),
         };
 
@@ -134,9 +134,20 @@ namespace
     TEST_F (PadTemplateFile, flagsAreTrueWhenTheyStartWithOneTOrY)
     {
         const std::pair<const char*, bool> cases[] {
-            { "1", true }, { "T", true }, { "true", true }, { "Yes", true }, { "y", true }, { "  1", true },
-            { "10", true }, { "0", false }, { "", false }, { "false", false }, { "no", false }, { "on", false },
-            { "-1", false }, { "2", false },
+            { "1", true },
+            { "T", true },
+            { "true", true },
+            { "Yes", true },
+            { "y", true },
+            { "  1", true },
+            { "10", true },
+            { "0", false },
+            { "", false },
+            { "false", false },
+            { "no", false },
+            { "on", false },
+            { "-1", false },
+            { "2", false },
         };
         for (const auto& [text, expected] : cases)
         {
@@ -174,7 +185,11 @@ namespace
         // One right behind the declaration and the list's start, before any template.
         const juce::String instruction = "<?xml version=\"1.0\"?><PADTEMPLATES><?x?>text<TEMPLATE name=\"A\"/></PADTEMPLATES>";
 
-        struct Case { const char* what; juce::MemoryBlock bytes; };
+        struct Case
+        {
+            const char* what;
+            juce::MemoryBlock bytes;
+        };
         const Case cases[] {
             { "not XML", juce::MemoryBlock ("this is not a pad file", 22) },
             { "cut off", juce::MemoryBlock ("<PADTEMPLATES><TEMPLATE name=\"A\"", 32) },
@@ -274,10 +289,9 @@ namespace
         // Opening a pipe for reading waits for a writer. A reader stuck there is let go by a
         // writer that comes and goes, so the fault fails the test instead of hanging it.
         auto read = std::async (std::launch::async, [this]
-        {
+                                {
             std::vector<Template> out;
-            return readTemplateFile (file, out);
-        });
+            return readTemplateFile (file, out); });
         const bool answered = read.wait_for (std::chrono::seconds (10)) == std::future_status::ready;
         if (! answered)
             if (const int writer = ::open (path.toRawUTF8(), O_WRONLY | O_NONBLOCK); writer >= 0)
@@ -288,7 +302,9 @@ namespace
         if (answered)
         {
             EXPECT_FALSE (rig.engine->writeUserTemplates ({ make ("NEW", false, 0) }));
-            struct stat info {};
+            struct stat info
+            {
+            };
             ASSERT_EQ (::stat (path.toRawUTF8(), &info), 0);
             EXPECT_TRUE (S_ISFIFO (info.st_mode));
         }

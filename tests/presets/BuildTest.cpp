@@ -15,10 +15,10 @@ namespace vorn::tembra::testing
     {
         const Build b ("CAF\xc3\x89", nullptr);
         EXPECT_EQ (b.name, juce::String (juce::CharPointer_UTF8 ("CAF\xc3\x89")));
-        EXPECT_TRUE (b.bank.isEmpty ());
+        EXPECT_TRUE (b.bank.isEmpty());
         for (int i = 0; i < 440; ++i)
             EXPECT_EQ (b.values[(size_t) i], getParamSpec (i).defaultValue) << "row " << i;
-        EXPECT_TRUE (b.pattern == Pattern ());
+        EXPECT_TRUE (b.pattern == Pattern());
         EXPECT_EQ (b.cords.count, 0);
         const Cord& slot = b.cords.cords[31];
         EXPECT_EQ (slot.fromSource, 4);
@@ -38,7 +38,7 @@ namespace vorn::tembra::testing
         EXPECT_EQ (stepOf (b, 0, 2).note, 62);
         EXPECT_EQ (stepOf (b, 0, 2).velocity, 0.8f);
         EXPECT_EQ (stepOf (b, 0, 3).micro, 0.25f) << "a '.' leaves its step alone";
-        EXPECT_EQ (stepOf (b, 0, 3).note, Step ().note);
+        EXPECT_EQ (stepOf (b, 0, 3).note, Step().note);
 
         b.steps (0, "x.......................", 40);
         EXPECT_EQ (lineLength (b, 0), 24) << "a 24-character text makes a 24-step line";
@@ -79,7 +79,7 @@ namespace vorn::tembra::testing
         Build b ("T", "T");
         b.steps (2, std::string (70, 'x'), 50);
         EXPECT_EQ (lineLength (b, 2), 64);
-        EXPECT_EQ (trigSteps (b, 2).size (), 64u);
+        EXPECT_EQ (trigSteps (b, 2).size(), 64u);
     }
 
     TEST (Build, anEmptyStepStringLeavesAOneStepLine)
@@ -88,7 +88,7 @@ namespace vorn::tembra::testing
         Build b ("T", "T");
         b.steps (3, "", 50);
         EXPECT_EQ (lineLength (b, 3), 1);
-        EXPECT_TRUE (trigSteps (b, 3).empty ());
+        EXPECT_TRUE (trigSteps (b, 3).empty());
     }
 
     TEST (Build, noteListsFollowTheTrigsAndSkipLockTrigs)
@@ -186,7 +186,7 @@ namespace vorn::tembra::testing
         EXPECT_EQ (factory::euclid (5, 16, 0), "x...x..x..x..x..");
         EXPECT_EQ (factory::euclid (4, 16, 1), ".x...x...x...x..");
         EXPECT_EQ (factory::euclid (5, 12, 0), "x..x.x..x.x.");
-        EXPECT_EQ (factory::euclid (2, 19, 18).size (), 19u);
+        EXPECT_EQ (factory::euclid (2, 19, 18).size(), 19u);
         EXPECT_EQ (factory::euclid (2, 5, 4), "..x.x") << "rotation wraps around the line";
     }
 
@@ -210,7 +210,9 @@ namespace vorn::tembra::testing
         };
         const std::vector<Case> cases = {
             { "kick", factory::kickVoice, { { 3, 3, 3, 0, 1.0f, false } } },
-            { "tone", [] (Build& b, int line) { factory::toneVoice (b, line, 0.4f); }, {} },
+            { "tone", [] (Build& b, int line)
+              { factory::toneVoice (b, line, 0.4f); },
+              {} },
             { "hat", factory::hatVoice, {} },
             { "bass", factory::bassVoice, {} },
             { "pluck", factory::pluckVoice, {} },

@@ -145,10 +145,9 @@ namespace vorn::tembra::testing
 
         bool samePreset (const Preset& a, const Preset& b)
         {
-            if (a.name != b.name || a.bank != b.bank || !(a.pattern == b.pattern) ||
-                a.cords.count != b.cords.count)
+            if (a.name != b.name || a.bank != b.bank || ! (a.pattern == b.pattern) || a.cords.count != b.cords.count)
                 return false;
-            if (std::memcmp (a.values.data (), b.values.data (), sizeof (float) * a.values.size ()) != 0)
+            if (std::memcmp (a.values.data(), b.values.data(), sizeof (float) * a.values.size()) != 0)
                 return false;
             return cordList (a) == cordList (b);
         }
@@ -156,10 +155,10 @@ namespace vorn::tembra::testing
 
     TEST (FactoryList, holdsEveryProgramWithItsNameAndBankInOrder)
     {
-        const auto& presets = getFactoryPresets ();
+        const auto& presets = getFactoryPresets();
         ASSERT_EQ (std::size (kProgramTable), (size_t) kFactoryPresetCount);
-        ASSERT_EQ (presets.size (), (size_t) kFactoryPresetCount);
-        for (size_t i = 0; i < presets.size (); ++i)
+        ASSERT_EQ (presets.size(), (size_t) kFactoryPresetCount);
+        for (size_t i = 0; i < presets.size(); ++i)
         {
             EXPECT_EQ (presets[i].name, juce::String::fromUTF8 (kProgramTable[i].name)) << "program " << i;
             EXPECT_EQ (presets[i].bank, juce::String::fromUTF8 (kProgramTable[i].bank)) << "program " << i;
@@ -168,7 +167,7 @@ namespace vorn::tembra::testing
 
     TEST (FactoryList, namesKeepTheirAccentsAndDoubleBlanks)
     {
-        EXPECT_EQ (program (7).name.length (), 9) << "CAFÉ FRÍO is nine characters, not its UTF-8 bytes";
+        EXPECT_EQ (program (7).name.length(), 9) << "CAFÉ FRÍO is nine characters, not its UTF-8 bytes";
         EXPECT_TRUE (program (122).name.contains ("6  SLIDE"));
         EXPECT_EQ (program (59).name, juce::String (juce::CharPointer_UTF8 ("TRES DE LA MA\xc3\x91"
                                                                             "ANA")));
@@ -176,15 +175,15 @@ namespace vorn::tembra::testing
 
     TEST (FactoryList, theSameListComesBackOnEveryCall)
     {
-        EXPECT_EQ (&getFactoryPresets (), &getFactoryPresets ());
+        EXPECT_EQ (&getFactoryPresets(), &getFactoryPresets());
     }
 
     TEST (FactoryList, buildingTheListAgainGivesIdenticalPresets)
     {
-        const auto& shipped = getFactoryPresets ();
-        const auto again = factory::buildFactoryList ();
-        ASSERT_EQ (again.size (), shipped.size ());
-        for (size_t i = 0; i < shipped.size (); ++i)
+        const auto& shipped = getFactoryPresets();
+        const auto again = factory::buildFactoryList();
+        ASSERT_EQ (again.size(), shipped.size());
+        for (size_t i = 0; i < shipped.size(); ++i)
             EXPECT_TRUE (samePreset (shipped[i], again[i])) << "program " << i << " " << shipped[i].name;
     }
 
@@ -214,14 +213,14 @@ namespace vorn::tembra::testing
         const auto members = factory::bank ("TEST", { "A", "B", "C" }, 3,
                                             [&] (factory::Build& b, juce::Random& r, int i)
                                             {
-                                                firstDraws.push_back (r.nextInt ());
+                                                firstDraws.push_back (r.nextInt());
                                                 b.set (i, 1, 0.5f);
                                             });
-        ASSERT_EQ (members.size (), 3u);
+        ASSERT_EQ (members.size(), 3u);
         EXPECT_EQ (members[1].name, "B");
         EXPECT_EQ (members[2].bank, "TEST");
         EXPECT_EQ (value (members[2], 2, 1), 0.5f);
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ (firstDraws[(size_t) i], juce::Random (factory::memberSeed (3, i)).nextInt ());
+            EXPECT_EQ (firstDraws[(size_t) i], juce::Random (factory::memberSeed (3, i)).nextInt());
     }
 }

@@ -181,7 +181,7 @@ namespace vorn::tembra::testing
         const Preset& init = program (0);
         for (int i = 0; i < 440; ++i)
             EXPECT_EQ (init.values[(size_t) i], getParamSpec (i).defaultValue) << "row " << i;
-        EXPECT_TRUE (init.pattern == Pattern ());
+        EXPECT_TRUE (init.pattern == Pattern());
         EXPECT_EQ (init.cords.count, 0);
     }
 
@@ -197,7 +197,7 @@ namespace vorn::tembra::testing
                 EXPECT_EQ (trigNotes (p, line.line), line.notes) << "line " << line.line;
                 EXPECT_EQ (lineLength (p, line.line), line.length) << "line " << line.line;
                 EXPECT_TRUE (isOn (p, line.line)) << "line " << line.line;
-                EXPECT_TRUE (lockTrigSteps (p, line.line).empty ()) << "line " << line.line;
+                EXPECT_TRUE (lockTrigSteps (p, line.line).empty()) << "line " << line.line;
             }
             EXPECT_EQ (offLines (p), preset.off);
             EXPECT_EQ (cordList (p), preset.cords);
@@ -273,8 +273,8 @@ namespace vorn::tembra::testing
             for (const auto& l : c.cableLocks)
                 EXPECT_EQ (cableLockAmount (p, l.line, l.step, l.cord), l.amount)
                     << "line " << l.line << " step " << l.step;
-            EXPECT_EQ (countLocks (p), (int) c.locks.size ());
-            EXPECT_EQ (countLocks (p, true), (int) c.cableLocks.size ());
+            EXPECT_EQ (countLocks (p), (int) c.locks.size());
+            EXPECT_EQ (countLocks (p, true), (int) c.cableLocks.size());
         }
     }
 

@@ -28,7 +28,7 @@ namespace vorn::tembra::testing
             const auto kick =
                 i % 3 == 2 ? std::vector<int> { 0, 4, 8, 12, 15 } : std::vector<int> { 0, 4, 8, 12 };
             EXPECT_EQ (trigSteps (p, 0), kick);
-            const int root = trigNotes (p, 0).front () - 28;
+            const int root = trigNotes (p, 0).front() - 28;
             ASSERT_GE (root, 0);
             ASSERT_LT (root, 8);
             const bool padCord = hasCord (p, { 5, 4, 5, 1, 0.35f, false });
@@ -197,8 +197,7 @@ namespace vorn::tembra::testing
             const float sync = value (p, 0, 44);
             EXPECT_TRUE (lfo ? (sync == 3.0f || sync == 4.0f) : sync == 0.0f);
             const auto off = offLines (p);
-            EXPECT_TRUE (off == (std::vector<int> { 3, 4, 5, 6, 7 }) ||
-                         off == (std::vector<int> { 4, 5, 6, 7 }));
+            EXPECT_TRUE (off == (std::vector<int> { 3, 4, 5, 6, 7 }) || off == (std::vector<int> { 4, 5, 6, 7 }));
         }
     }
 }

@@ -69,7 +69,7 @@ namespace vorn::tembra::testing
     // The factory preset at a program number.
     inline const Preset& program (int index)
     {
-        return getFactoryPresets ()[(size_t) index];
+        return getFactoryPresets()[(size_t) index];
     }
 
     // The lines that are switched off, ascending.
@@ -77,7 +77,7 @@ namespace vorn::tembra::testing
     {
         std::vector<int> result;
         for (int line = 0; line < 8; ++line)
-            if (!isOn (p, line))
+            if (! isOn (p, line))
                 result.push_back (line);
         return result;
     }

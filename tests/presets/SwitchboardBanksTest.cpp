@@ -14,9 +14,15 @@ namespace vorn::tembra::testing
 
         // The ten cords every operador preset carries, by index.
         const std::vector<CordEnds> kOperadorCords = {
-            { 0, 3, 0, 0, 1.0f, true },    { 0, 5, 1, 9, 0.8f, false },   { 1, 12, 1, 5, 0.45f, false },
-            { 2, 10, 2, 5, 0.55f, false }, { 3, 4, 3, 1, 0.35f, false },  { 3, 13, 2, 7, 0.5f, false },
-            { 3, 4, 4, 5, 0.25f, false },  { 4, 11, 4, 17, 0.4f, false }, { 5, 5, 2, 18, 0.6f, false },
+            { 0, 3, 0, 0, 1.0f, true },
+            { 0, 5, 1, 9, 0.8f, false },
+            { 1, 12, 1, 5, 0.45f, false },
+            { 2, 10, 2, 5, 0.55f, false },
+            { 3, 4, 3, 1, 0.35f, false },
+            { 3, 13, 2, 7, 0.5f, false },
+            { 3, 4, 4, 5, 0.25f, false },
+            { 4, 11, 4, 17, 0.4f, false },
+            { 5, 5, 2, 18, 0.6f, false },
             { 0, 5, 3, 19, 0.3f, false },
         };
     }
@@ -66,7 +72,7 @@ namespace vorn::tembra::testing
         for (int i = kOperadorHead; i < kOperadorFirst + 9; ++i)
         {
             const Preset& p = program (i);
-            const int n = trigNotes (p, 0).front () - 29;
+            const int n = trigNotes (p, 0).front() - 29;
             ASSERT_GE (n, 0);
             ASSERT_LT (n, 7);
             for (int s : trigSteps (p, 2))
@@ -133,7 +139,7 @@ namespace vorn::tembra::testing
         for (int i = kEsperaFirst; i < kEsperaFirst + 9; ++i)
         {
             const Preset& p = program (i);
-            const int lines = 8 - (int) offLines (p).size ();
+            const int lines = 8 - (int) offLines (p).size();
             ASSERT_TRUE (lines == 3 || lines == 4) << p.name;
             EXPECT_EQ (p.cords.count, lines) << p.name;
             for (int line = 0; line < lines; ++line)
@@ -141,7 +147,7 @@ namespace vorn::tembra::testing
                 const int length = lineLength (p, line);
                 ASSERT_TRUE (length == 32 || length == 64) << p.name;
                 const auto trigs = trigSteps (p, line);
-                if (trigs.size () == 2)
+                if (trigs.size() == 2)
                 {
                     // A split 64-step line: two halves, the second a whole step below or a semitone up.
                     EXPECT_EQ (length, 64) << p.name;
@@ -225,8 +231,7 @@ namespace vorn::tembra::testing
             {
                 bool cord = false;
                 for (const auto& c : cordList (p))
-                    cord = cord ||
-                           (c.fromLine == line && c.fromSource == 4 && c.toLine == line && c.toDest == 1);
+                    cord = cord || (c.fromLine == line && c.fromSource == 4 && c.toLine == line && c.toDest == 1);
                 if (cord)
                 {
                     ++withCord;
@@ -252,7 +257,7 @@ namespace vorn::tembra::testing
         EXPECT_EQ (trigSteps (p, 2), (std::vector<int> { 0, 3, 6, 10, 13 }));
         EXPECT_EQ (trigNotes (p, 2), (std::vector<int> { 61, 64, 66, 61, 59 }));
         ASSERT_EQ (p.cords.count, 6);
-        EXPECT_EQ (cordList (p).back (), (CordEnds { 1, 2, 2, 4, 0.5f, false }));
+        EXPECT_EQ (cordList (p).back(), (CordEnds { 1, 2, 2, 4, 0.5f, false }));
         EXPECT_EQ (offLines (p), (std::vector<int> { 5, 6, 7 }));
     }
 
@@ -263,7 +268,7 @@ namespace vorn::tembra::testing
             const Preset& p = program (kCruceFirst + i);
             SCOPED_TRACE (p.name);
             const auto cords = cordList (p);
-            ASSERT_EQ (cords.size (), 6u);
+            ASSERT_EQ (cords.size(), 6u);
             EXPECT_EQ (cords[0], (CordEnds { 0, 3, 0, 0, 1.0f, false }));
             EXPECT_EQ (cords[1], (CordEnds { 0, 5, 1, 9, 0.8f, false }));
             EXPECT_EQ (cords[4], (CordEnds { 2, 3, 4, 5, 0.4f, false }));
@@ -276,7 +281,7 @@ namespace vorn::tembra::testing
             {
                 EXPECT_EQ (cords[5], (CordEnds { 4, 3, 5, 15, 0.8f, false }));
                 EXPECT_EQ (offLines (p), (std::vector<int> { 6, 7 }));
-                EXPECT_EQ (trigSteps (p, 5).size (), 16u);
+                EXPECT_EQ (trigSteps (p, 5).size(), 16u);
             }
             EXPECT_EQ (value (p, 434), 0.0f) << "this bank leaves CRUCE off";
         }

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <new>
 
-
 namespace
 {
     constexpr int blockSize = 256;
@@ -24,19 +23,18 @@ namespace
             processor->setPlayHead (&head);
             head.position = vorn::test::FakePlayHead::playing (128.0, 0.0);
 
-            processor->midiMap->linkUser (vorn::MidiMap::controlChange, 1, 21, 18);   // line 1 RESONANCE
-            processor->midiMap->linkUser (vorn::MidiMap::note, 1, 60, 400);          // SEQUENCER on/off
+            processor->midiMap->linkUser (vorn::MidiMap::controlChange, 1, 21, 18); // line 1 RESONANCE
+            processor->midiMap->linkUser (vorn::MidiMap::note, 1, 60, 400);         // SEQUENCER on/off
 
             // Every line plays steps, so voices, locks and sends all run.
             processor->heldStep ("STEPS", [] (VornTembraProcessor::Held& h)
-            {
+                                 {
                 for (auto& line : h.pattern.lines)
                     for (int s = 0; s < 16; s += 2)
                     {
                         line.steps[(size_t) s].trig = true;
                         line.steps[(size_t) s].retrigCount = s % 4;
-                    }
-            });
+                    } });
             processor->prepareToPlay (48000.0, blockSize);
         }
 
@@ -44,8 +42,8 @@ namespace
         void block (int index, int samples = blockSize)
         {
             const float phase = (float) (index % 64) / 64.0f;
-            vorn::test::automate (*processor->params[17], phase);          // line 1 CUTOFF
-            vorn::test::automate (*processor->params[101], 1.0f - phase);  // line 3 LEVEL
+            vorn::test::automate (*processor->params[17], phase);           // line 1 CUTOFF
+            vorn::test::automate (*processor->params[101], 1.0f - phase);   // line 3 LEVEL
             vorn::test::automate (*processor->getParameters()[440], phase); // pad X
 
             midi.clear();
@@ -93,14 +91,14 @@ TEST_F (Allocation, theAudioCallbackAllocatesNothingWithMidiAutomationAndLineOut
         const vorn::test::AllocationCounter counter;
         for (int i = 40; i < 400; ++i)
             block (i);
-        block (400, 1000);   // longer than the prepared size: rendered in pieces
+        block (400, 1000); // longer than the prepared size: rendered in pieces
         allocations = counter.count();
     }
     EXPECT_EQ (allocations, 0);
     // The blocks did their work: the mapped control moved and the routed line reached its bus.
     EXPECT_NEAR (processor->params[18]->getValue(), (float) (400 % 128) / 127.0f, 1.0e-6f);
     EXPECT_TRUE (processor->engine.playing.load());
-    EXPECT_GT (vorn::test::peak (buffer, 2), 1.0e-4f);   // line 1 on its own bus
+    EXPECT_GT (vorn::test::peak (buffer, 2), 1.0e-4f); // line 1 on its own bus
 }
 
 TEST_F (Allocation, theCrossingAllocatesNothingInAnyModeAlsoWhenNewShoresArrive)
@@ -131,9 +129,12 @@ TEST_F (Allocation, theCrossingAllocatesNothingInAnyModeAlsoWhenNewShoresArrive)
         float pad, tide, shape, crossing;
     };
     const Mode modes[] = {
-        { "hand glide", 0, 0, 0, 3 }, { "hand at once", 0, 0, 0, 0 },
-        { "tide swell", 0, 1, 0, 0 }, { "tide held stay", 0, 1, 3, 0 },
-        { "pad glide", 1, 0, 0, 2 },  { "pad on the tide", 1, 1, 2, 0 },
+        { "hand glide", 0, 0, 0, 3 },
+        { "hand at once", 0, 0, 0, 0 },
+        { "tide swell", 0, 1, 0, 0 },
+        { "tide held stay", 0, 1, 3, 0 },
+        { "pad glide", 1, 0, 0, 2 },
+        { "pad on the tide", 1, 1, 2, 0 },
     };
 
     setNormalised (vorn::tembra::kVaivenOn, 1.0f);

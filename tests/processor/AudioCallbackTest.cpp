@@ -57,8 +57,14 @@ TEST_F (AudioCallback, theHostsTransportDrivesTheEngineAndThePad)
 {
     processor->prepareToPlay (48000.0, blockSize);
 
-    struct Case { const char* what; juce::Optional<juce::AudioPlayHead::PositionInfo> position;
-                  bool playing; double padTempo; double padBeats; };
+    struct Case
+    {
+        const char* what;
+        juce::Optional<juce::AudioPlayHead::PositionInfo> position;
+        bool playing;
+        double padTempo;
+        double padBeats;
+    };
     juce::AudioPlayHead::PositionInfo tempoOnly;
     tempoOnly.setBpm (97.0);
     juce::AudioPlayHead::PositionInfo slow = FakePlayHead::playing (0.5, 3.0);
@@ -89,7 +95,7 @@ TEST_F (AudioCallback, theStandaloneRunsItsOwnTransportWhateverThePlayHeadSays)
     play (1);
     EXPECT_FALSE (processor->engine.playing.load());
     EXPECT_FALSE (processor->padEngine->songPlaying.load());
-    EXPECT_EQ (processor->padEngine->hostTempo.load(), 124.0);   // TEMPO
+    EXPECT_EQ (processor->padEngine->hostTempo.load(), 124.0); // TEMPO
 
     processor->engine.standalonePlay = true;
     play (4);
@@ -135,7 +141,13 @@ TEST_F (AudioCallback, theSideChainIsMixedToMonoOnlyWhenItsBusIsOn)
 
 TEST_F (AudioCallback, aLinePlaysOnItsOwnBusOnlyWhenItsBitIsSetAndTheBusIsOn)
 {
-    struct Case { const char* what; juce::AudioChannelSet bus; int mask; bool onOwnBus; };
+    struct Case
+    {
+        const char* what;
+        juce::AudioChannelSet bus;
+        int mask;
+        bool onOwnBus;
+    };
     const Case cases[] {
         { "stereo bus, bit set", juce::AudioChannelSet::stereo(), 1, true },
         { "mono bus, bit set", juce::AudioChannelSet::mono(), 1, true },
@@ -146,7 +158,7 @@ TEST_F (AudioCallback, aLinePlaysOnItsOwnBusOnlyWhenItsBitIsSetAndTheBusIsOn)
     for (const auto& c : cases)
     {
         make();
-        vorn::test::setOutputBus (*processor, 1, c.bus);   // the bus of line 1 (index 0)
+        vorn::test::setOutputBus (*processor, 1, c.bus); // the bus of line 1 (index 0)
         processor->outsMask = c.mask;
         processor->prepareToPlay (48000.0, blockSize);
 
@@ -189,7 +201,7 @@ TEST_F (AudioCallback, aBlockLongerThanThePreparedSizeIsRenderedInPiecesNotSilen
     processor->processBlock (buffer, midi);
 
     EXPECT_TRUE (midi.isEmpty());
-    EXPECT_EQ (vorn::test::peak (buffer, 0, 0, 700), 0.0f);   // the note starts where it was sent
+    EXPECT_EQ (vorn::test::peak (buffer, 0, 0, 700), 0.0f); // the note starts where it was sent
     EXPECT_GT (vorn::test::peak (buffer, 0, 700, 300), 1.0e-4f);
 }
 

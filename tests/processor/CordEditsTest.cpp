@@ -28,7 +28,7 @@ namespace vorn::test::edits
     TEST (CordPlaces, cordsKeepTheirPlacesAcrossRemovalsAndAppendedCords)
     {
         const Cord a { 0, 4, 0, 5, 0.1f, false }, b { 1, 3, 0, 1, 0.2f, false }, c { 2, 12, 0, 2, 0.3f, false },
-                   d { 5, 10, 0, 7, 0.6f, false };
+            d { 5, 10, 0, 7, 0.6f, false };
         auto cordsOf = [] (std::initializer_list<Cord> list)
         {
             vorn::tembra::Cords cords;
@@ -37,9 +37,14 @@ namespace vorn::test::edits
             return cords;
         };
         auto moved = c;
-        moved.amount = -0.9f;   // amounts do not decide a cord's place
+        moved.amount = -0.9f; // amounts do not decide a cord's place
 
-        struct Case { const char* what; vorn::tembra::Cords from, to; std::vector<int> places; };
+        struct Case
+        {
+            const char* what;
+            vorn::tembra::Cords from, to;
+            std::vector<int> places;
+        };
         const std::vector<Case> cases {
             { "unchanged", cordsOf ({ a, b, c }), cordsOf ({ a, b, c }), { 0, 1, 2 } },
             { "the middle one pulled", cordsOf ({ a, b, c }), cordsOf ({ a, c }), { 0, -1, 1 } },
@@ -107,9 +112,14 @@ namespace vorn::test::edits
     TEST_F (CordEdits, aCordWithAnEndThatDoesNotExistIsRefused)
     {
         const std::vector<Cord> cases {
-            { -1, 4, 0, 5, 0.5f, false }, { 8, 4, 0, 5, 0.5f, false },  { 0, -1, 0, 5, 0.5f, false },
-            { 0, 14, 0, 5, 0.5f, false }, { 0, 4, -1, 5, 0.5f, false }, { 0, 4, 8, 5, 0.5f, false },
-            { 0, 4, 0, -1, 0.5f, false }, { 0, 4, 0, 20, 0.5f, false },
+            { -1, 4, 0, 5, 0.5f, false },
+            { 8, 4, 0, 5, 0.5f, false },
+            { 0, -1, 0, 5, 0.5f, false },
+            { 0, 14, 0, 5, 0.5f, false },
+            { 0, 4, -1, 5, 0.5f, false },
+            { 0, 4, 8, 5, 0.5f, false },
+            { 0, 4, 0, -1, 0.5f, false },
+            { 0, 4, 0, 20, 0.5f, false },
         };
         for (const auto& cord : cases)
             EXPECT_EQ (p().addCord (cord), -1);
@@ -338,13 +348,13 @@ namespace vorn::test::edits
         plug (0, 4, 3, 5);
         p().engine.patternPending = false;
 
-        p().strokeCable (3, 0, 0, 0.5f);   // no stroke open
+        p().strokeCable (3, 0, 0, 0.5f); // no stroke open
         p().beginStroke();
         const std::vector<std::tuple<int, int, int, float>> cases {
-            { 2, 0, 0, 0.5f },                                      // not the cord's line
-            { 3, 0, 1, 0.5f },                                      // cord not in use
+            { 2, 0, 0, 0.5f }, // not the cord's line
+            { 3, 0, 1, 0.5f }, // cord not in use
             { 3, 0, -1, 0.5f },
-            { 3, 64, 0, 0.5f },                                     // step outside the line
+            { 3, 64, 0, 0.5f }, // step outside the line
             { 3, -1, 0, 0.5f },
             { 3, 0, 0, std::numeric_limits<float>::quiet_NaN() },
             { 8, 0, 0, 0.5f },

@@ -66,30 +66,23 @@ namespace
             EXPECT_EQ (read.cords[(size_t) i], Cord()) << c.text << " free slot " << i;
     }
 
-    INSTANTIATE_TEST_SUITE_P (Pieces, CordsTextReading, ::testing::Values (
-        ReadCase { "", {} },
-        ReadCase { "   ", {} },
-        ReadCase { "0.4>2.5=0.500a", { { 0, 4, 2, 5, 0.5f, true } } },
-        // The same four indices again, also with another amount: only the first counts.
-        ReadCase { "0.4>2.5=0.500a 0.4>2.5=0.500a 0.4>2.5=-0.9", { { 0, 4, 2, 5, 0.5f, true } } },
-        // Missing parts read as 0.
-        ReadCase { "1.2", { { 1, 2, 0, 0, 0.0f, false } } },
-        ReadCase { "1.2>3", { { 1, 2, 3, 0, 0.0f, false } } },
-        // Outside the tables: source 14, destination 20, line 8, negative indices.
-        ReadCase { "0.14>0.5=0.1 0.4>0.20=0.1 8.4>0.5=0.1 0.4>8.5=0.1 -1.4>0.5=0.1 0.-4>0.5=0.1 0.4>0.-5=0.1", {} },
-        // Amounts kept within -1..1; one that is not a number reads as the default cord's.
-        ReadCase { "0.0>0.0=7 0.1>0.0=-3.5 0.2>0.0=nan 0.3>0.0=inf 0.4>0.0=-inf",
-                   { { 0, 0, 0, 0, 1.0f, false }, { 0, 1, 0, 0, -1.0f, false }, { 0, 2, 0, 0, 0.5f, false },
-                     { 0, 3, 0, 0, 0.5f, false }, { 0, 4, 0, 0, 0.5f, false } } },
-        // Numbers beyond a float's range are still numbers: they clamp.
-        ReadCase { "0.0>0.0=1e39 0.1>0.0=-1e300",
-                   { { 0, 0, 0, 0, 1.0f, false }, { 0, 1, 0, 0, -1.0f, false } } },
-        // atoi's reading of each index: leading blanks are split off, a sign and digits count.
-        ReadCase { "+2.3x>4.5y=0.25a", { { 2, 3, 4, 5, 0.25f, true } } },
-        // Blanks between pieces, and pieces of nothing but garbage.
-        ReadCase { "  0.4>2.5=0.5   zz>qq  ", { { 0, 4, 2, 5, 0.5f, false }, { 0, 0, 0, 0, 0.0f, false } } },
-        // Huge numbers saturate and are skipped, never wrap into the tables.
-        ReadCase { "4294967296.4>0.5=0.1 0.4294967300>0.5=0.1", {} }));
+    INSTANTIATE_TEST_SUITE_P (Pieces, CordsTextReading, ::testing::Values (ReadCase { "", {} }, ReadCase { "   ", {} }, ReadCase { "0.4>2.5=0.500a", { { 0, 4, 2, 5, 0.5f, true } } },
+                                                                           // The same four indices again, also with another amount: only the first counts.
+                                                                           ReadCase { "0.4>2.5=0.500a 0.4>2.5=0.500a 0.4>2.5=-0.9", { { 0, 4, 2, 5, 0.5f, true } } },
+                                                                           // Missing parts read as 0.
+                                                                           ReadCase { "1.2", { { 1, 2, 0, 0, 0.0f, false } } }, ReadCase { "1.2>3", { { 1, 2, 3, 0, 0.0f, false } } },
+                                                                           // Outside the tables: source 14, destination 20, line 8, negative indices.
+                                                                           ReadCase { "0.14>0.5=0.1 0.4>0.20=0.1 8.4>0.5=0.1 0.4>8.5=0.1 -1.4>0.5=0.1 0.-4>0.5=0.1 0.4>0.-5=0.1", {} },
+                                                                           // Amounts kept within -1..1; one that is not a number reads as the default cord's.
+                                                                           ReadCase { "0.0>0.0=7 0.1>0.0=-3.5 0.2>0.0=nan 0.3>0.0=inf 0.4>0.0=-inf", { { 0, 0, 0, 0, 1.0f, false }, { 0, 1, 0, 0, -1.0f, false }, { 0, 2, 0, 0, 0.5f, false }, { 0, 3, 0, 0, 0.5f, false }, { 0, 4, 0, 0, 0.5f, false } } },
+                                                                           // Numbers beyond a float's range are still numbers: they clamp.
+                                                                           ReadCase { "0.0>0.0=1e39 0.1>0.0=-1e300", { { 0, 0, 0, 0, 1.0f, false }, { 0, 1, 0, 0, -1.0f, false } } },
+                                                                           // atoi's reading of each index: leading blanks are split off, a sign and digits count.
+                                                                           ReadCase { "+2.3x>4.5y=0.25a", { { 2, 3, 4, 5, 0.25f, true } } },
+                                                                           // Blanks between pieces, and pieces of nothing but garbage.
+                                                                           ReadCase { "  0.4>2.5=0.5   zz>qq  ", { { 0, 4, 2, 5, 0.5f, false }, { 0, 0, 0, 0, 0.0f, false } } },
+                                                                           // Huge numbers saturate and are skipped, never wrap into the tables.
+                                                                           ReadCase { "4294967296.4>0.5=0.1 0.4294967300>0.5=0.1", {} }));
 
     TEST (CordsText, TheThirtyThirdUsablePieceIsSkipped)
     {

@@ -68,31 +68,53 @@ namespace vorn::test::edits
         };
         auto none = [] (EditHistory&) {};
         const std::vector<Entry> script {
-            { none, [] (auto& p) { p.toggleTrig (0, 0); } },
-            { none, [] (auto& p) { p.setLineLength (1, 12); } },
-            { none, [] (auto& p) { p.addCord ({ 0, 4, 1, 5, 0.5f, false }); } },
-            { none, [] (auto& p) { p.addCord ({ 2, 3, 1, 6, 0.2f, false }); } },
-            { none, [] (auto& p) { p.addCord ({ 3, 12, 1, 7, -0.3f, false }); } },
-            { none, [] (auto& p) {
+            { none, [] (auto& p)
+              { p.toggleTrig (0, 0); } },
+            { none, [] (auto& p)
+              { p.setLineLength (1, 12); } },
+            { none, [] (auto& p)
+              { p.addCord ({ 0, 4, 1, 5, 0.5f, false }); } },
+            { none, [] (auto& p)
+              { p.addCord ({ 2, 3, 1, 6, 0.2f, false }); } },
+            { none, [] (auto& p)
+              { p.addCord ({ 3, 12, 1, 7, -0.3f, false }); } },
+            { none, [] (auto& p)
+              {
                   p.beginStroke();
                   p.strokeCable (1, 2, 1, 0.4f);
                   p.strokeCable (1, 3, 2, -0.6f);
                   p.strokeCable (1, 3, 2, -0.5f);
                   p.endStroke ("CABLE LOCKS  LINE 2");
               } },
-            { [] (auto& f) { f.p().patternClipboard = f.held().pattern; f.p().choosePattern (3); },
-              [] (auto& p) { p.pastePattern(); } },
-            { none, [] (auto& p) { p.rowOp (1, RowOp::euclid, 5); } },
-            { none, [] (auto& p) { p.setCordAmount (0, -0.7f); } },
-            { [] (auto& f) { f.p().choosePattern (5); f.p().rollRandom.setSeed (spreadSeed (42)); },
-              [] (auto& p) { p.rowOp (0, RowOp::random, 0); } },
-            { none, [] (auto& p) { p.changeStep (2, 4, "NOTE D4", [] (Step& s) { s.note = 62; s.trig = true; }); } },
-            { none, [] (auto& p) { p.removeCord (1); } },
-            { none, [] (auto& p) { p.setCordAnchor (1, true); } },
-            { none, [] (auto& p) { p.rowOp (1, RowOp::doubled, 0); } },
-            { none, [] (auto& p) { p.clearLine (0); } },
-            { [] (auto& f) { f.p().choosePattern (0); }, [] (auto& p) { p.toggleLockTrig (4, 4); } },
-            { none, [] (auto& p) { p.clearPattern(); } },
+            { [] (auto& f)
+              { f.p().patternClipboard = f.held().pattern; f.p().choosePattern (3); },
+              [] (auto& p)
+              { p.pastePattern(); } },
+            { none, [] (auto& p)
+              { p.rowOp (1, RowOp::euclid, 5); } },
+            { none, [] (auto& p)
+              { p.setCordAmount (0, -0.7f); } },
+            { [] (auto& f)
+              { f.p().choosePattern (5); f.p().rollRandom.setSeed (spreadSeed (42)); },
+              [] (auto& p)
+              { p.rowOp (0, RowOp::random, 0); } },
+            { none, [] (auto& p)
+              { p.changeStep (2, 4, "NOTE D4", [] (Step& s)
+                              { s.note = 62; s.trig = true; }); } },
+            { none, [] (auto& p)
+              { p.removeCord (1); } },
+            { none, [] (auto& p)
+              { p.setCordAnchor (1, true); } },
+            { none, [] (auto& p)
+              { p.rowOp (1, RowOp::doubled, 0); } },
+            { none, [] (auto& p)
+              { p.clearLine (0); } },
+            { [] (auto& f)
+              { f.p().choosePattern (0); },
+              [] (auto& p)
+              { p.toggleLockTrig (4, 4); } },
+            { none, [] (auto& p)
+              { p.clearPattern(); } },
         };
 
         held().selectedLine = 2;

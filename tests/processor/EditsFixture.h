@@ -22,7 +22,8 @@ namespace vorn::test::edits
         {
             statuses.clear();
             processor = std::make_unique<VornTembraProcessor>();
-            processor->onStatus = [this] (const juce::String& text) { statuses.add (text); };
+            processor->onStatus = [this] (const juce::String& text)
+            { statuses.add (text); };
         }
 
         void TearDown() override { processor.reset(); }

@@ -23,7 +23,8 @@ namespace vorn::test
             for (int j = 0; j < tembra::kNumParams; ++j)
             {
                 const bool ownControl = j == 400 || j == 401 || j == 402 || j == 413 || (j >= 414 && j <= 424) || j == 425;
-                const auto want = ownControl ? notCarried : getParamSpec (j).isDiscrete() ? switched : blended;
+                const auto want = ownControl ? notCarried : getParamSpec (j).isDiscrete() ? switched
+                                                                                          : blended;
                 EXPECT_EQ (ferry.kinds[(size_t) j], want) << getParamSpec (j).id;
             }
             for (const auto& shore : ferry.inbox)
@@ -94,13 +95,23 @@ namespace vorn::test
             const Case cases[] = {
                 { ramp, 3, 0.3, 0.3f },
                 // Steps over a route of three shores: 0, 0.5, 1 for a third of a tide each.
-                { steps, 1, 0.0, 0.0f }, { steps, 1, 0.32, 0.0f }, { steps, 1, 0.34, 0.5f },
-                { steps, 1, 0.66, 0.5f }, { steps, 1, 0.67, 1.0f }, { steps, 1, 0.999, 1.0f },
+                { steps, 1, 0.0, 0.0f },
+                { steps, 1, 0.32, 0.0f },
+                { steps, 1, 0.34, 0.5f },
+                { steps, 1, 0.66, 0.5f },
+                { steps, 1, 0.67, 1.0f },
+                { steps, 1, 0.999, 1.0f },
                 // Held stay: out and back, resting at each shore half a leg.
-                { heldStay, 0, 0.0, 0.0f }, { heldStay, 0, 0.2, 0.0f }, { heldStay, 0, 0.5, 1.0f },
-                { heldStay, 0, 0.375, 0.5f }, { heldStay, 1, 0.25, 0.5f }, { heldStay, 1, 0.75, 0.5f },
+                { heldStay, 0, 0.0, 0.0f },
+                { heldStay, 0, 0.2, 0.0f },
+                { heldStay, 0, 0.5, 1.0f },
+                { heldStay, 0, 0.375, 0.5f },
+                { heldStay, 1, 0.25, 0.5f },
+                { heldStay, 1, 0.75, 0.5f },
                 // Swell: a cosine from A to the end of the route and back.
-                { swell, 2, 0.0, 0.0f }, { swell, 2, 0.5, 1.0f }, { swell, 2, 0.25, 0.5f },
+                { swell, 2, 0.0, 0.0f },
+                { swell, 2, 0.5, 1.0f },
+                { swell, 2, 0.25, 0.5f },
             };
             for (const auto& c : cases)
                 EXPECT_NEAR (tidePosition (c.shape, c.route, c.f), c.want, 1.0e-6f)
@@ -111,7 +122,8 @@ namespace vorn::test
         {
             // Steps: the corners W, X, Z, Y for a quarter tide each.
             const std::pair<double, std::array<float, 2>> stepsTour[] = {
-                { 0.1, { 0, 0 } }, { 0.3, { 1, 0 } }, { 0.6, { 1, 1 } }, { 0.9, { 0, 1 } } };
+                { 0.1, { 0, 0 } }, { 0.3, { 1, 0 } }, { 0.6, { 1, 1 } }, { 0.9, { 0, 1 } }
+            };
             for (const auto& [f, corner] : stepsTour)
                 EXPECT_EQ (tidePuck (steps, 0.5f, 0.5f, f), corner) << f;
 
@@ -136,7 +148,7 @@ namespace vorn::test
             EXPECT_EQ (handGlide (0.0f, 1.0f, 0.02, 0, 0), 1.0f);
             EXPECT_FLOAT_EQ (handGlide (0.0f, 1.0f, 0.02, 2, 0), 0.02f);
             EXPECT_FLOAT_EQ (handGlide (0.0f, 1.0f, 0.02, 2, 3), 0.005f); // one leg per crossing
-            EXPECT_EQ (handGlide (0.99f, 1.0f, 0.02, 2, 0), 1.0f);         // never past the target
+            EXPECT_EQ (handGlide (0.99f, 1.0f, 0.02, 2, 0), 1.0f);        // never past the target
             EXPECT_FLOAT_EQ (handGlide (1.0f, 0.0f, 0.25, 1, 0), 0.0f);
             EXPECT_FLOAT_EQ (handGlide (0.5f, 0.25f, 0.1, 3, 0), 0.45f);
 
@@ -234,9 +246,7 @@ namespace vorn::test
             {
                 float travel = 0.0f;
                 for (const auto& [place, weight] : weightedPlaces)
-                    travel += weight * travelOf (j, place == 0 || ! shores[(size_t) place].has_value()
-                                                        ? knobs[(size_t) j]
-                                                        : shores[(size_t) place]->values[(size_t) j]);
+                    travel += weight * travelOf (j, place == 0 || ! shores[(size_t) place].has_value() ? knobs[(size_t) j] : shores[(size_t) place]->values[(size_t) j]);
                 return p->params[(size_t) j]->convertFrom0to1 (travel);
             }
 
@@ -252,7 +262,7 @@ namespace vorn::test
                 {
                     const auto& row = getParamSpec (j);
                     const float want = kindOf (j) == blended    ? blendOf (j, blend)
-                                     : kindOf (j) == switched   ? placeValue (j, switchPlace)
+                                       : kindOf (j) == switched ? placeValue (j, switchPlace)
                                                                 : knobs[(size_t) j];
                     if (kindOf (j) == notCarried)
                         EXPECT_EQ (got[(size_t) j], want) << what << " " << row.id;
@@ -347,8 +357,7 @@ namespace vorn::test
             set (tembra::kVaivenRoute, 1.0f);
             set (tembra::kVaivenTideRate, 2.0f); // 4 beats a tide
 
-            const std::pair<double, float> songSteps[] = { { 0.0, 0.0f }, { 1.2, 0.0f }, { 1.4, 0.5f }, { 2.6, 0.5f },
-                                                           { 2.7, 1.0f }, { 3.9, 1.0f }, { 4.1, 0.0f } };
+            const std::pair<double, float> songSteps[] = { { 0.0, 0.0f }, { 1.2, 0.0f }, { 1.4, 0.5f }, { 2.6, 0.5f }, { 2.7, 1.0f }, { 3.9, 1.0f }, { 4.1, 0.0f } };
             for (const auto& [ppq, want] : songSteps)
             {
                 cross (host (true, ppq));
@@ -409,7 +418,8 @@ namespace vorn::test
             set (tembra::kVaivenTideRate, 0.0f); // a tide a beat
 
             const std::tuple<double, float, float, int> tour[] = {
-                { 0.1, 0.0f, 0.0f, 0 }, { 0.35, 1.0f, 0.0f, 1 }, { 0.6, 1.0f, 1.0f, 3 }, { 0.85, 0.0f, 1.0f, 2 } };
+                { 0.1, 0.0f, 0.0f, 0 }, { 0.35, 1.0f, 0.0f, 1 }, { 0.6, 1.0f, 1.0f, 3 }, { 0.85, 0.0f, 1.0f, 2 }
+            };
             for (const auto& [ppq, x, y, place] : tour)
             {
                 const auto& got = cross (host (true, ppq));

@@ -91,31 +91,39 @@ TEST_F (HeldState, anEditThatChangesNothingRecordsAndHandsOverNothing)
     forgetHandOver();
     processor->heldStep ("NOTHING", [] (Held&) {});
     processor->heldStep ("NAMES AND LINE ONLY", [] (Held& h)
-    {
+                         {
         h.presetName = "OTHER";
         h.kitName = "KIT";
         h.program = 4;
         h.factory = 3;
-        h.selectedLine = 5;
-    });
+        h.selectedLine = 5; });
 
     EXPECT_FALSE (processor->undoManager.canUndo());
     EXPECT_EQ (processor->undoManager.getNumberOfUnitsTakenUpByStoredCommands(), 0);
     EXPECT_FALSE (processor->engine.patternPending);
     EXPECT_FALSE (processor->engine.cordsPending);
     EXPECT_EQ (processor->engine.activeLine.load(), 0);
-    EXPECT_EQ (processor->held.presetName, "OTHER");   // the edit itself still ran
+    EXPECT_EQ (processor->held.presetName, "OTHER"); // the edit itself still ran
 }
 
 TEST_F (HeldState, smallChangesOfPatternOrCordsAreEdits)
 {
-    struct Case { const char* what; std::function<void (Held&)> edit; };
+    struct Case
+    {
+        const char* what;
+        std::function<void (Held&)> edit;
+    };
     const Case cases[] {
-        { "a step beyond the line's length", [] (Held& h) { h.pattern.lines[1].steps[40].trig = true; } },
-        { "a line's speed", [] (Held& h) { h.pattern.lines[7].speed = 2; } },
-        { "a cord's anchored flag", [] (Held& h) { h.cords.cords[0].anchored = true; h.cords.count = 1; } },
-        { "a used cord's amount", [] (Held& h) { h.cords.cords[0].amount = 0.25f; } },
-        { "the number of cords", [] (Held& h) { h.cords.count = 2; } },
+        { "a step beyond the line's length", [] (Held& h)
+          { h.pattern.lines[1].steps[40].trig = true; } },
+        { "a line's speed", [] (Held& h)
+          { h.pattern.lines[7].speed = 2; } },
+        { "a cord's anchored flag", [] (Held& h)
+          { h.cords.cords[0].anchored = true; h.cords.count = 1; } },
+        { "a used cord's amount", [] (Held& h)
+          { h.cords.cords[0].amount = 0.25f; } },
+        { "the number of cords", [] (Held& h)
+          { h.cords.count = 2; } },
     };
     for (const auto& c : cases)
     {
@@ -126,7 +134,8 @@ TEST_F (HeldState, smallChangesOfPatternOrCordsAreEdits)
 
     // A slot past the count holds nothing that plays.
     const int before = processor->undoManager.getUndoDescriptions().size();
-    processor->heldStep ("UNUSED SLOT", [] (Held& h) { h.cords.cords[20].amount = -0.3f; });
+    processor->heldStep ("UNUSED SLOT", [] (Held& h)
+                         { h.cords.cords[20].amount = -0.3f; });
     EXPECT_EQ (processor->undoManager.getUndoDescriptions().size(), before);
 }
 
@@ -139,7 +148,7 @@ TEST_F (HeldState, cordsCompareByCountAndUsedCordsOnly)
     a.count = b.count = 6;
     EXPECT_FALSE (VornTembraProcessor::sameCords (a, b));
     b.cords[5].amount = a.cords[5].amount = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_FALSE (VornTembraProcessor::sameCords (a, b));   // a NaN amount never equals
+    EXPECT_FALSE (VornTembraProcessor::sameCords (a, b)); // a NaN amount never equals
     a.count = 4;
     b.count = 4;
     EXPECT_TRUE (VornTembraProcessor::sameCords (a, b));
@@ -172,7 +181,7 @@ TEST_F (HeldState, anEmptyEditDoesNothingNotEvenOpenATransaction)
 
 TEST_F (HeldState, undoOfAnEditMadeOnAnotherSlotReturnsToThatSlot)
 {
-    setTrig (0, 0);                       // an edit on slot 0
+    setTrig (0, 0); // an edit on slot 0
     const auto slot0 = processor->held.pattern;
 
     // Slot 9 becomes the edited slot (as choosing a pattern while stopped does), and the engine
@@ -187,7 +196,7 @@ TEST_F (HeldState, undoOfAnEditMadeOnAnotherSlotReturnsToThatSlot)
 
     processor->undoManager.undo();
 
-    EXPECT_EQ (processor->patternBank[9].lines[3].length, 5);   // the live pattern went to its own slot first
+    EXPECT_EQ (processor->patternBank[9].lines[3].length, 5); // the live pattern went to its own slot first
     EXPECT_EQ (processor->held.currentPattern, 0);
     EXPECT_TRUE (processor->held.pattern == vorn::tembra::Pattern());
     EXPECT_TRUE (processor->patternBank[0] == processor->held.pattern);
@@ -203,16 +212,21 @@ TEST_F (HeldState, undoOfAnEditMadeOnAnotherSlotReturnsToThatSlot)
 
 TEST_F (HeldState, theSlotRuleChoosesTheHandOverForm)
 {
-    struct Case { int playing; int requested; bool forced; };
+    struct Case
+    {
+        int playing;
+        int requested;
+        bool forced;
+    };
     const Case cases[] {
-        { 3, -1, false },   // the engine plays the Held's slot: tagged
-        { 8, 5, false },    // a switch waits for its boundary: tagged with the Held's slot
-        { 8, -1, true },    // the engine plays another slot, nothing waits: forced
+        { 3, -1, false }, // the engine plays the Held's slot: tagged
+        { 8, 5, false },  // a switch waits for its boundary: tagged with the Held's slot
+        { 8, -1, true },  // the engine plays another slot, nothing waits: forced
     };
     for (const auto& c : cases)
     {
         processor->held.currentPattern = 3;
-        processor->held.selectedLine = 11;   // out of range: clamped when published
+        processor->held.selectedLine = 11; // out of range: clamped when published
         processor->engine.currentSlot = c.playing;
         processor->engine.requestedSlot = c.requested;
         forgetHandOver();
@@ -234,9 +248,9 @@ TEST_F (HeldState, setValuesAndTheHeldSwapOfOneActionAreOneUndoStep)
     std::array<float, 440> values {};
     for (int i = 0; i < 440; ++i)
         values[(size_t) i] = processor->rawValues[(size_t) i]->load();
-    values[17] = 4000.0f;    // line 1 CUTOFF
-    values[413] = -9.0f;     // OUTPUT
-    values[7] = 3.0f;        // TIMBRE MODEL, a choice
+    values[17] = 4000.0f; // line 1 CUTOFF
+    values[413] = -9.0f;  // OUTPUT
+    values[7] = 3.0f;     // TIMBRE MODEL, a choice
 
     processor->setValues (values, HistoryPanel::name ("PRESET  TEST"));
     processor->held.presetName = "TEST";
@@ -278,7 +292,7 @@ TEST_F (HeldState, setValuesWithTheCurrentValuesNotifiesNobodyYetNamesTheNextSte
     for (int i = 0; i < 440; ++i)
         values[(size_t) i] = processor->params[(size_t) i]->convertFrom0to1 (processor->params[(size_t) i]->getValue());
     values[100] += 1.0e-7f;
-    values[5] = std::numeric_limits<float>::quiet_NaN();   // not a value: left alone
+    values[5] = std::numeric_limits<float>::quiet_NaN(); // not a value: left alone
     processor->setValues (values, HistoryPanel::name ("SAME"));
     processor->removeListener (&counter);
 
@@ -314,7 +328,7 @@ TEST_F (HeldState, recordedNotesLandAsOneStepNamedAfterTheFirstHit)
     EXPECT_EQ (processor->held.pattern.lines[0].steps[63].note, 70);
     EXPECT_EQ (processor->undoManager.getUndoDescriptions().size(), 2);
 
-    processor->takeRecorded();   // nothing waits: no step
+    processor->takeRecorded(); // nothing waits: no step
     EXPECT_EQ (processor->undoManager.getUndoDescriptions().size(), 2);
 }
 
@@ -357,12 +371,12 @@ TEST_F (HeldState, theHeldFollowsASwitchTheEngineMadeOnItsOwn)
     processor->engine.currentSlot = 6;
     forgetHandOver();
 
-    processor->strokeSnapshot = processor->held;   // no catch-up while a stroke is open
+    processor->strokeSnapshot = processor->held; // no catch-up while a stroke is open
     processor->catchUpWithEngine();
     EXPECT_EQ (processor->held.currentPattern, 0);
     processor->strokeSnapshot.reset();
 
-    processor->engine.requestedSlot = 2;            // nor while a switch is requested
+    processor->engine.requestedSlot = 2; // nor while a switch is requested
     processor->catchUpWithEngine();
     EXPECT_EQ (processor->held.currentPattern, 0);
     processor->engine.requestedSlot = -1;
@@ -376,7 +390,7 @@ TEST_F (HeldState, theHeldFollowsASwitchTheEngineMadeOnItsOwn)
     EXPECT_FALSE (processor->engine.cordsPending);
     EXPECT_FALSE (processor->undoManager.canUndo());
 
-    processor->engine.currentSlot = 500;            // not a slot: ignored
+    processor->engine.currentSlot = 500; // not a slot: ignored
     processor->catchUpWithEngine();
     EXPECT_EQ (processor->held.currentPattern, 6);
 }
@@ -395,10 +409,9 @@ TEST_F (HeldState, slotsFromOutsideAreClampedOrRefused)
     EXPECT_EQ (processor->engine.currentSlot.load(), 0);
 
     processor->heldStep ("ODD SLOT", [] (Held& h)
-    {
+                         {
         h.currentPattern = 999;
-        h.pattern.lines[0].length = 4;
-    });
+        h.pattern.lines[0].length = 4; });
     EXPECT_EQ (processor->held.currentPattern, 127);
     processor->undoManager.undo();
     EXPECT_EQ (processor->held.currentPattern, 0);

@@ -57,22 +57,35 @@ namespace vorn::test
         {
             const char* name;
             std::function<juce::MemoryBlock()> make;
-            std::set<juce::String> changes;   // the snapshot areas the block may change
+            std::set<juce::String> changes; // the snapshot areas the block may change
         };
 
         const std::set<juce::String> nothing {};
 
         std::vector<BadBlock> badBlocks()
         {
-            const auto own = [] { return textOf (editedState ([] (juce::ValueTree&) {})); };
+            const auto own = []
+            { return textOf (editedState ([] (juce::ValueTree&) {})); };
 
             return {
-                { "empty", [] { return juce::MemoryBlock(); }, nothing },
-                { "eight bytes", [] { return rawBytes ("VC2!\x05\0\0\0", 8); }, nothing },
-                { "wrong magic", [own] { return blockOf (own(), "VC3!"); }, nothing },
-                { "zero length", [own] { return blockOf (own(), "VC2!", 0u); }, nothing },
-                { "negative length", [own] { return blockOf (own(), "VC2!", 0x80000000u); }, nothing },
-                { "not XML", [] { return blockOf ("this is no state at all"); }, nothing },
+                { "empty", []
+                  { return juce::MemoryBlock(); },
+                  nothing },
+                { "eight bytes", []
+                  { return rawBytes ("VC2!\x05\0\0\0", 8); },
+                  nothing },
+                { "wrong magic", [own]
+                  { return blockOf (own(), "VC3!"); },
+                  nothing },
+                { "zero length", [own]
+                  { return blockOf (own(), "VC2!", 0u); },
+                  nothing },
+                { "negative length", [own]
+                  { return blockOf (own(), "VC2!", 0x80000000u); },
+                  nothing },
+                { "not XML", []
+                  { return blockOf ("this is no state at all"); },
+                  nothing },
                 { "binary noise", []
                   {
                       juce::MemoryBlock block;
@@ -80,22 +93,31 @@ namespace vorn::test
                       for (int i = 0; i < 255; ++i)
                           block.append (&i, 1);
                       return block;
-                  }, nothing },
-                { "cut short", [own] { const auto t = own(); return blockOf (t.substring (0, t.length() / 2)); }, nothing },
-                { "with a comment", [own] { return blockOf (own().replace ("<SEQUENCE", "<!-- x --><SEQUENCE")); }, nothing },
+                  },
+                  nothing },
+                { "cut short", [own]
+                  { const auto t = own(); return blockOf (t.substring (0, t.length() / 2)); },
+                  nothing },
+                { "with a comment", [own]
+                  { return blockOf (own().replace ("<SEQUENCE", "<!-- x --><SEQUENCE")); },
+                  nothing },
                 { "with entities", []
                   {
                       return blockOf ("<!DOCTYPE VORN_TEMBRA [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
                                       "<VORN_TEMBRA presetName=\"&b;\"/>");
-                  }, nothing },
+                  },
+                  nothing },
                 { "nested very deep", []
                   {
                       return blockOf ("<VORN_TEMBRA>" + juce::String::repeatedString ("<A x=\"/>\">", 50000)
                                       + juce::String::repeatedString ("</A>", 50000) + "</VORN_TEMBRA>");
-                  }, nothing },
-                { "another root type", [] { return blockOf (foreignTree (false)); },
+                  },
+                  nothing },
+                { "another root type", []
+                  { return blockOf (foreignTree (false)); },
                   { "midiSettings", "shores", "ferry", "outs" } },
-                { "another root type with a MIDI map", [] { return blockOf (foreignTree (true)); },
+                { "another root type with a MIDI map", []
+                  { return blockOf (foreignTree (true)); },
                   { "midiSettings", "shores", "ferry", "outs", "links", "files" } },
             };
         }
@@ -109,7 +131,8 @@ namespace vorn::test
 
                 auto p = newProcessor();
                 fillRichState (*p);
-                p->heldStep ("AN EDIT", [] (Processor::Held& h) { h.pattern.lines[0].steps[0].trig = true; });
+                p->heldStep ("AN EDIT", [] (Processor::Held& h)
+                             { h.pattern.lines[0].steps[0].trig = true; });
                 const auto before = Snapshot::of (*p);
 
                 const auto block = bad.make();
@@ -144,7 +167,8 @@ namespace vorn::test
 
         std::vector<DamagedPart> damagedParts()
         {
-            const auto stepsOf = [] (int seed) { return tembra::patternToText (richPattern (seed)); };
+            const auto stepsOf = [] (int seed)
+            { return tembra::patternToText (richPattern (seed)); };
 
             return {
                 { "bank slots outside the bank and on the current slot", [stepsOf] (juce::ValueTree& tree)
@@ -177,8 +201,7 @@ namespace vorn::test
                 { "shore pieces naming nothing or carrying no number before the saved ones", [] (juce::ValueTree& tree)
                   {
                       auto shore = tree.getChildWithName ("VAIVEN").getChild (0);
-                      shore.setProperty ("values", "nobody=1 =2 " + idOf (1) + "=nan " + idOf (17) + "=inf " + idOf (2)
-                                                       + "=-1e30 " + idOf (40) + " " + shore["values"].toString(),
+                      shore.setProperty ("values", "nobody=1 =2 " + idOf (1) + "=nan " + idOf (17) + "=inf " + idOf (2) + "=-1e30 " + idOf (40) + " " + shore["values"].toString(),
                                          nullptr);
                   } },
                 { "cord pieces outside the tables or repeating a cord", [] (juce::ValueTree& tree)
@@ -193,7 +216,9 @@ namespace vorn::test
                       {
                           const auto id = child["id"].toString();
                           if (id == idOf (1) || id == idOf (2) || id == idOf (4))
-                              child.setProperty ("value", id == idOf (1) ? "nan" : id == idOf (2) ? "-inf" : "inf", nullptr);
+                              child.setProperty ("value", id == idOf (1) ? "nan" : id == idOf (2) ? "-inf"
+                                                                                                  : "inf",
+                                                 nullptr);
                       }
                       tree.appendChild (childOf ("PARAM", { { "id", "noSuchParameter" }, { "value", "nan" } }), nullptr);
                   } },
@@ -270,7 +295,7 @@ namespace vorn::test
         TEST_F (HostStateReading, EveryNumberReadIsFiniteAndClamped)
         {
             const auto block = editedState ([] (juce::ValueTree& tree)
-            {
+                                            {
                 tree.setProperty ("selectedLine", "99", nullptr);
                 tree.setProperty ("factory", "100000", nullptr);
                 tree.setProperty ("program", "-5", nullptr);
@@ -300,8 +325,7 @@ namespace vorn::test
                         child.setProperty ("value", "-inf", nullptr);
                     if (child["id"].toString() == idOf (18))
                         child.setProperty ("value", "-1e39", nullptr);
-                }
-            });
+                } });
 
             auto p = newProcessor();
             loadState (*p, block);
@@ -339,9 +363,9 @@ namespace vorn::test
 
         struct ProgramCase
         {
-            const char* factory;   // nullptr: absent
+            const char* factory; // nullptr: absent
             const char* program;
-            int presetOfName;      // factory preset whose name the state carries, -1 another name
+            int presetOfName; // factory preset whose name the state carries, -1 another name
             int wantFactory;
             int wantProgram;
         };
@@ -366,15 +390,14 @@ namespace vorn::test
                               + (c.program != nullptr ? c.program : "-") + " / " + juce::String (c.presetOfName));
 
                 const auto block = editedState ([&c, &presets] (juce::ValueTree& tree)
-                {
+                                                {
                     tree.setProperty ("presetName", c.presetOfName >= 0 ? presets[(size_t) c.presetOfName].name : "NO SUCH NAME", nullptr);
                     tree.removeProperty ("factory", nullptr);
                     tree.removeProperty ("program", nullptr);
                     if (c.factory != nullptr)
                         tree.setProperty ("factory", c.factory, nullptr);
                     if (c.program != nullptr)
-                        tree.setProperty ("program", c.program, nullptr);
-                });
+                        tree.setProperty ("program", c.program, nullptr); });
 
                 auto p = newProcessor();
                 loadState (*p, block);
@@ -385,9 +408,10 @@ namespace vorn::test
 
         TEST_F (HostStateReading, BankSlotsOutsideTheBankOrOnTheCurrentSlotAreSkippedAndTheLaterOfTwoWins)
         {
-            const auto pattern = [] (int seed) { return tembra::patternToText (richPattern (seed)); };
+            const auto pattern = [] (int seed)
+            { return tembra::patternToText (richPattern (seed)); };
             const auto block = editedState ([&pattern] (juce::ValueTree& tree)
-            {
+                                            {
                 auto patterns = tree.getChildWithName ("PATTERNS");
                 patterns.setProperty ("current", "3", nullptr);
                 for (const auto& [index, seed] : std::vector<std::pair<juce::String, int>> {
@@ -398,14 +422,14 @@ namespace vorn::test
                     child.setProperty ("steps", pattern (seed), nullptr);
                     patterns.appendChild (child, nullptr);
                 }
-                tree.getChildWithName ("SEQUENCE").setProperty ("steps", pattern (8), nullptr);
-            });
+                tree.getChildWithName ("SEQUENCE").setProperty ("steps", pattern (8), nullptr); });
 
             auto p = newProcessor();
             p->patternBank[60] = richPattern (9); // a slot the state does not name comes back default
             loadState (*p, block);
 
-            const auto throughText = [] (int seed) { return tembra::patternFromText (tembra::patternToText (richPattern (seed))); };
+            const auto throughText = [] (int seed)
+            { return tembra::patternFromText (tembra::patternToText (richPattern (seed))); };
             EXPECT_EQ (p->held.currentPattern, 3);
             EXPECT_TRUE (p->held.pattern == throughText (8));
             EXPECT_TRUE (p->patternBank[3] == throughText (8));
@@ -419,7 +443,7 @@ namespace vorn::test
         TEST_F (HostStateReading, ShoresOutsideBToHAreSkippedMissingIdsTakeDefaultsAndTheLaterOfTwoWins)
         {
             const auto block = editedState ([] (juce::ValueTree& tree)
-            {
+                                            {
                 auto vaiven = tree.getChildWithName ("VAIVEN");
                 for (const auto& [index, name, values] : std::vector<std::tuple<const char*, const char*, juce::String>> {
                          { "0", "A", idOf (1) + "=0.1" }, { "8", "I", idOf (1) + "=0.1" }, { "3", "FIRST", idOf (1) + "=0.1" },
@@ -431,8 +455,7 @@ namespace vorn::test
                     shore.setProperty ("values", values, nullptr);
                     vaiven.appendChild (shore, nullptr);
                 }
-                vaiven.appendChild (juce::ValueTree ("NOT_A_SHORE"), nullptr);
-            });
+                vaiven.appendChild (juce::ValueTree ("NOT_A_SHORE"), nullptr); });
 
             auto p = newProcessor();
             loadState (*p, block);
@@ -481,7 +504,8 @@ namespace vorn::test
             auto p = newProcessor();
             const auto block = saveState (*p);
 
-            p->heldStep ("AN EDIT", [] (Processor::Held& h) { h.pattern.lines[1].steps[2].trig = true; });
+            p->heldStep ("AN EDIT", [] (Processor::Held& h)
+                         { h.pattern.lines[1].steps[2].trig = true; });
             p->strokeSnapshot = p->held;
             p->liveDragStart = p->held;
             p->rollOriginalValues = std::array<float, Processor::numParams> {};
@@ -576,14 +600,13 @@ namespace vorn::test
         TEST_F (HostStateReading, NoSecondCopyOfAPartStaysBehindToComeBackInALaterSave)
         {
             const auto block = editedState ([] (juce::ValueTree& tree)
-            {
+                                            {
                 juce::ValueTree stale ("VAIVEN");
                 juce::ValueTree shore ("SHORE");
                 shore.setProperty ("index", "5", nullptr);
                 stale.appendChild (shore, nullptr);
                 tree.appendChild (stale, nullptr);
-                tree.appendChild (juce::ValueTree ("OUTS"), nullptr);
-            });
+                tree.appendChild (juce::ValueTree ("OUTS"), nullptr); });
 
             auto p = newProcessor();
             loadState (*p, block);

@@ -54,7 +54,7 @@ namespace vorn::test
             {
                 const bool stored = slot == 0 || slot == 5 || slot == 127;
                 const auto wanted = slot == 9 ? after.held.pattern
-                                  : stored    ? throughText (before.bank[(size_t) slot])
+                                    : stored  ? throughText (before.bank[(size_t) slot])
                                               : tembra::Pattern();
                 EXPECT_TRUE (after.bank[(size_t) slot] == wanted) << "slot " << slot;
             }
@@ -131,8 +131,8 @@ namespace vorn::test
                 const auto& row = tembra::getParamSpec (j);
                 const float inside = row.min + (row.max - row.min) * (0.1f + 0.0001f * (float) (j % 97));
                 shore.values[(size_t) j] = row.isDiscrete() ? std::round (inside)
-                                         : j % 3 == 0       ? std::nextafter (row.max, row.min)
-                                         : j % 3 == 1       ? std::nextafter (row.min, row.max)
+                                           : j % 3 == 0     ? std::nextafter (row.max, row.min)
+                                           : j % 3 == 1     ? std::nextafter (row.min, row.max)
                                                             : inside;
             }
             // TEMPO and the VAIVÉN controls are not part of a shore: they come back as defaults.

@@ -167,7 +167,7 @@ namespace vorn::test::edits
     TEST_F (LiveAmount, aKnobMovedBetweenBlendsKeepsItsValue)
     {
         roll (4);
-        const int j = 17;   // line 1 CUTOFF
+        const int j = 17; // line 1 CUTOFF
         p().blendLive (0.3f);
         const float mine = 1234.0f;
         setPlain (j, mine);

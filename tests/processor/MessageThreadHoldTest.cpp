@@ -51,7 +51,9 @@ namespace vorn::test
         TEST (MessageThreadHold, OnTheMessageThreadTheWorkRunsAtOnce)
         {
             bool ran = false;
-            EXPECT_TRUE (tembra::runWithMessageThreadHeld ([&ran] { ran = true; }, 10));
+            EXPECT_TRUE (tembra::runWithMessageThreadHeld ([&ran]
+                                                           { ran = true; },
+                                                           10));
             EXPECT_TRUE (ran);
         }
 
@@ -60,15 +62,13 @@ namespace vorn::test
             std::atomic<bool> messageRan { false }, seenDuringWork { true }, held { false };
 
             Worker worker ([&]
-            {
-                held.store (tembra::runWithMessageThreadHeld ([&]
-                {
+                           { held.store (tembra::runWithMessageThreadHeld ([&]
+                                                                           {
                     // A message posted now is not delivered until the work is over.
                     juce::MessageManager::callAsync ([&messageRan] { messageRan.store (true); });
                     juce::Thread::sleep (50);
-                    seenDuringWork.store (messageRan.load());
-                }, 5000));
-            });
+                    seenDuringWork.store (messageRan.load()); },
+                                                                           5000)); });
             ASSERT_TRUE (worker.startThread());
             pumpUntil (worker.done);
             pumpUntil (messageRan);
@@ -81,7 +81,10 @@ namespace vorn::test
         TEST (MessageThreadHold, AMessageThreadThatNeverComesRoundEndsTheWaitWithoutTheWork)
         {
             std::atomic<bool> ran { false }, held { true };
-            Worker worker ([&] { held.store (tembra::runWithMessageThreadHeld ([&ran] { ran.store (true); }, 50)); });
+            Worker worker ([&]
+                           { held.store (tembra::runWithMessageThreadHeld ([&ran]
+                                                                           { ran.store (true); },
+                                                                           50)); });
             ASSERT_TRUE (worker.startThread());
 
             // The message thread waits for the worker instead of dispatching.
@@ -102,7 +105,8 @@ namespace vorn::test
             const auto onMessageThread = saveState (*p);
 
             juce::MemoryBlock offThread;
-            Worker worker ([&] { p->getStateInformation (offThread); });
+            Worker worker ([&]
+                           { p->getStateInformation (offThread); });
             ASSERT_TRUE (worker.startThread());
             pumpUntil (worker.done);
 
@@ -111,7 +115,8 @@ namespace vorn::test
 
             // A state read off the message thread takes effect too.
             auto target = newProcessor();
-            Worker reader ([&] { target->setStateInformation (onMessageThread.getData(), (int) onMessageThread.getSize()); });
+            Worker reader ([&]
+                           { target->setStateInformation (onMessageThread.getData(), (int) onMessageThread.getSize()); });
             ASSERT_TRUE (reader.startThread());
             pumpUntil (reader.done);
             EXPECT_EQ (target->held.currentPattern, 9);
@@ -124,7 +129,8 @@ namespace vorn::test
             p->held.presetName = "NOT YET SAVED";
 
             juce::MemoryBlock offThread;
-            Worker worker ([&] { p->getStateInformation (offThread); });
+            Worker worker ([&]
+                           { p->getStateInformation (offThread); });
             ASSERT_TRUE (worker.startThread());
             EXPECT_TRUE (worker.waitForThreadToExit (20000));
             pumpPending();
@@ -142,7 +148,8 @@ namespace vorn::test
             {
                 SCOPED_TRACE (goneBefore ? "processor gone before" : "processor still there");
                 auto p = newProcessor();
-                Worker worker ([&] { p->setStateInformation (saved.getData(), (int) saved.getSize()); });
+                Worker worker ([&]
+                               { p->setStateInformation (saved.getData(), (int) saved.getSize()); });
                 ASSERT_TRUE (worker.startThread());
 
                 // The message thread waits for the host's thread instead of dispatching.
@@ -169,14 +176,16 @@ namespace vorn::test
         TEST_F (HostStateThreads, AProgramChosenOffTheMessageThreadLoadsWhileTheMessageThreadIsHeld)
         {
             auto p = newProcessor();
-            Worker chooser ([&] { p->setCurrentProgram (5); });
+            Worker chooser ([&]
+                            { p->setCurrentProgram (5); });
             ASSERT_TRUE (chooser.startThread());
             pumpUntil (chooser.done);
             ASSERT_TRUE (chooser.done.load());
             EXPECT_EQ (p->held.program, 5);
             EXPECT_EQ (p->getCurrentProgram(), 5);
 
-            Worker stuck ([&] { p->setCurrentProgram (7); });
+            Worker stuck ([&]
+                          { p->setCurrentProgram (7); });
             ASSERT_TRUE (stuck.startThread());
             EXPECT_TRUE (stuck.waitForThreadToExit (20000));
             EXPECT_EQ (p->held.program, 5) << "not loaded while the message thread is away";
@@ -193,18 +202,18 @@ namespace vorn::test
             {
                 std::unique_ptr<VornTembraProcessor> p;
                 Worker owner ([&]
-                {
+                              {
                     p = newProcessor();
                     juce::Thread::sleep (3 * VornTembraProcessor::timerMs);
-                    p.reset();
-                });
+                    p.reset(); });
                 ASSERT_TRUE (owner.startThread());
                 pumpUntil (owner.done);
                 EXPECT_TRUE (owner.done.load()) << round;
             }
 
             auto p = newProcessor();
-            Worker stuck ([&] { p.reset(); });
+            Worker stuck ([&]
+                          { p.reset(); });
             ASSERT_TRUE (stuck.startThread());
             EXPECT_TRUE (stuck.waitForThreadToExit (20000));
             EXPECT_EQ (p, nullptr);

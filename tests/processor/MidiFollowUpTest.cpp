@@ -24,7 +24,8 @@ namespace vorn::test
             // Notices are collected; the processor may be replaced by a test.
             void listen()
             {
-                processor->onStatus = [this] (const juce::String& text) { notices.add (text); };
+                processor->onStatus = [this] (const juce::String& text)
+                { notices.add (text); };
                 processor->prepareToPlay (48000.0, kBlock);
             }
 
@@ -178,8 +179,9 @@ namespace vorn::test
         play ({ juce::MidiMessage::controllerEvent (1, 30, 1), juce::MidiMessage::programChange (1, 2) });
         processor->midiMap->pendingAction.exchange (3);
         EXPECT_EQ (tick(), "MIDI  |  " + getParamSpec (kBocRes).name.toUpperCase() + "  <  CC 30  ch 1\n"
-                           "MIDI  |  PROGRAM 2  |  " + factory (2).name.toUpperCase() + "\n"
-                           "MIDI  |  LINE 2");
+                                                                                     "MIDI  |  PROGRAM 2  |  "
+                               + factory (2).name.toUpperCase() + "\n"
+                                                                  "MIDI  |  LINE 2");
     }
 
     //==============================================================================
@@ -196,9 +198,9 @@ namespace vorn::test
             { 122, 1, 0 },
             { 0, 2, 122 },
             { 122, 2, 121 },
-            { 500, 1, 0 },    // kept inside the list first: 122, then the next
+            { 500, 1, 0 }, // kept inside the list first: 122, then the next
             { 500, 2, 121 },
-            { -7, 1, 1 },     // 0, then the next
+            { -7, 1, 1 }, // 0, then the next
             { -7, 2, 122 },
         };
 
@@ -293,15 +295,24 @@ namespace vorn::test
             const char* notice;
             std::function<bool (Processor&)> happened;
         } cases[] = {
-            { 0, "", [] (Processor& p) { return p.randomRequest; } },
-            { 1, nullptr, [] (Processor& p) { return p.held.program == 1; } },
-            { 2, nullptr, [] (Processor& p) { return p.held.program == kFactoryPresetCount - 1; } },
-            { 3, "MIDI  |  LINE 2", [] (Processor& p) { return p.held.selectedLine == 1 && p.engine.activeLine.load() == 1; } },
-            { 4, "", [] (Processor& p) { return p.engine.standalonePlay.load(); } },
-            { 5, "", [] (Processor& p) { return plainOf (p, kVaivenTide) > 0.5f; } },
-            { 6, "", [] (Processor& p) { return p.engine.fillOn.load(); } },
-            { 7, "MIDI  |  NOTHING TO UNDO", [] (Processor&) { return true; } },
-            { 8, "MIDI  |  NOTHING TO REDO", [] (Processor&) { return true; } },
+            { 0, "", [] (Processor& p)
+              { return p.randomRequest; } },
+            { 1, nullptr, [] (Processor& p)
+              { return p.held.program == 1; } },
+            { 2, nullptr, [] (Processor& p)
+              { return p.held.program == kFactoryPresetCount - 1; } },
+            { 3, "MIDI  |  LINE 2", [] (Processor& p)
+              { return p.held.selectedLine == 1 && p.engine.activeLine.load() == 1; } },
+            { 4, "", [] (Processor& p)
+              { return p.engine.standalonePlay.load(); } },
+            { 5, "", [] (Processor& p)
+              { return plainOf (p, kVaivenTide) > 0.5f; } },
+            { 6, "", [] (Processor& p)
+              { return p.engine.fillOn.load(); } },
+            { 7, "MIDI  |  NOTHING TO UNDO", [] (Processor&)
+              { return true; } },
+            { 8, "MIDI  |  NOTHING TO REDO", [] (Processor&)
+              { return true; } },
         };
 
         for (const auto& c : cases)

@@ -27,7 +27,8 @@ namespace
 
             vorn::test::turnKnob (*processor, cutoff, 3000.0f);
             processor->undoManager.setCurrentTransactionName (HistoryPanel::name ("CUT"));
-            processor->heldStep ("LINE 1 STEP 1  TRIG", [] (Held& h) { h.pattern.lines[0].steps[0].trig = true; });
+            processor->heldStep ("LINE 1 STEP 1  TRIG", [] (Held& h)
+                                 { h.pattern.lines[0].steps[0].trig = true; });
             std::array<float, 440> values {};
             for (int i = 0; i < 440; ++i)
                 values[(size_t) i] = processor->rawValues[(size_t) i]->load();
@@ -62,11 +63,11 @@ TEST_F (OutsideChanges, theUsersEditsAreEachOneUndoStep)
     EXPECT_EQ (HistoryPanel::labelOf (processor->undoManager.getUndoDescriptions()[2]), "CUT");
     EXPECT_NEAR (treeValue (cutoff), 3000.0f, 0.5f);
 
-    processor->undoManager.undo();   // VALUES
+    processor->undoManager.undo(); // VALUES
     EXPECT_NEAR (processor->rawValues[output]->load(), -3.0f, 1.0e-4f);
-    processor->undoManager.undo();   // the step
+    processor->undoManager.undo(); // the step
     EXPECT_FALSE (processor->held.pattern.lines[0].steps[0].trig);
-    processor->undoManager.undo();   // the knob
+    processor->undoManager.undo(); // the knob
     EXPECT_NEAR (processor->rawValues[cutoff]->load(), 1400.0f, 0.01f);
     EXPECT_FALSE (processor->undoManager.canUndo());
 }
@@ -85,7 +86,7 @@ TEST_F (OutsideChanges, hostAutomationForTenThousandBlocksLeavesTheHistoryAsItWa
         vorn::test::automate (lineLevel, 0.5f * phase);
         renderBlock();
         if (block % 5 == 0)
-            processor->parameters.syncToTree();   // as the tree's 100 ms timer does
+            processor->parameters.syncToTree(); // as the tree's 100 ms timer does
     }
     processor->parameters.syncToTree();
     processor->parameters.copyState();
@@ -112,13 +113,12 @@ TEST_F (OutsideChanges, changesFromAnotherThreadStayOutOfTheHistoryEvenDuringAKn
 
     // The audio thread moves the dragged control and another one meanwhile, as MIDI links do.
     std::thread audio ([this]
-    {
+                       {
         for (int i = 0; i < 2000; ++i)
         {
             processor->params[resonance]->setValueNotifyingHost ((float) (i % 50) / 50.0f);
             processor->params[level]->setValueNotifyingHost ((float) (i % 7) / 7.0f);
-        }
-    });
+        } });
     audio.join();
     processor->parameters.syncToTree();
     knob.endChangeGesture();
@@ -152,8 +152,10 @@ TEST_F (OutsideChanges, thePadDriveStaysOutOfTheHistory)
 {
     auto& pad = *processor->padEngine;
     double now = 1000.0;
-    pad.clock.hiResMilliseconds = [&now] { return now; };
-    pad.clock.milliseconds = [&now] { return (juce::uint32) now; };
+    pad.clock.hiResMilliseconds = [&now]
+    { return now; };
+    pad.clock.milliseconds = [&now]
+    { return (juce::uint32) now; };
 
     // Switching the drive on is the user's own step.
     processor->undoManager.beginNewTransaction (HistoryPanel::name ("PAD  DRIVE ON"));
@@ -166,18 +168,18 @@ TEST_F (OutsideChanges, thePadDriveStaysOutOfTheHistory)
     for (int tick = 0; tick < 600; ++tick)
     {
         now += 16.0;
-        renderBlock();            // feeds the pad the song tempo and position
+        renderBlock(); // feeds the pad the song tempo and position
         pad.timerCallback();
         if (tick % 6 == 0)
             processor->parameters.syncToTree();
     }
     processor->parameters.syncToTree();
 
-    EXPECT_NE (processor->rawValues[cutoff]->load(), cutoffBefore);   // the pad played its target
+    EXPECT_NE (processor->rawValues[cutoff]->load(), cutoffBefore); // the pad played its target
     EXPECT_TRUE (pad.touchOpen);
     EXPECT_EQ (vorn::test::historyText (processor->undoManager), withDrive);
 
-    pad.setDrive (false);   // ends the touch and its gestures
+    pad.setDrive (false); // ends the touch and its gestures
     processor->parameters.syncToTree();
     EXPECT_FALSE (pad.touchOpen);
     EXPECT_EQ (processor->undoManager.getUndoDescriptions().size(), 4);

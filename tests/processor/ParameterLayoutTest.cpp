@@ -110,35 +110,41 @@ TEST_F (ParameterLayout, midTravelOfEveryRealRowIsItsCentre)
 TEST (ValueText, eachUnitWritesItsOwnForm)
 {
     using vorn::tembra::valueText;
-    auto row = [] (int index) -> const ParamSpec& { return getParamSpec (index); };
+    auto row = [] (int index) -> const ParamSpec&
+    { return getParamSpec (index); };
 
     ParamSpec wide;
     wide.min = 0.0f;
     wide.max = 4.0f;
 
-    struct Case { const ParamSpec& row; float value; const char* text; };
+    struct Case
+    {
+        const ParamSpec& row;
+        float value;
+        const char* text;
+    };
     const Case cases[] {
-        { row (5), 1500.0f, "1.50 s" },            // GLIDE, ms
+        { row (5), 1500.0f, "1.50 s" }, // GLIDE, ms
         { row (5), 250.0f, "250 ms" },
-        { row (5), 999.6f, "1000 ms" },             // rounds up, still in ms
+        { row (5), 999.6f, "1000 ms" }, // rounds up, still in ms
         { row (5), 1000.0f, "1.00 s" },
-        { row (17), 9.5f, "9.50 Hz" },              // CUTOFF, Hz
+        { row (17), 9.5f, "9.50 Hz" }, // CUTOFF, Hz
         { row (17), 440.4f, "440 Hz" },
         { row (17), 1000.0f, "1.00 kHz" },
         { row (17), 10.0f, "10 Hz" },
-        { row (8), 7.0f, "+7.0 st" },               // TUNE, st
+        { row (8), 7.0f, "+7.0 st" }, // TUNE, st
         { row (8), 0.0f, "0.0 st" },
         { row (8), -12.0f, "-12.0 st" },
-        { row (9), 0.25f, "+25" },                  // FINE, -1..1
+        { row (9), 0.25f, "+25" }, // FINE, -1..1
         { row (9), -0.5f, "-50" },
         { row (9), 0.0f, "0" },
-        { row (1), 0.8f, "80%" },                   // LEVEL, 0..1
-        { row (1), 0.125f, "12%" },                 // a half goes to the even neighbour
-        { row (23), 1.5f, "150%" },                 // BOCINA LEVEL, 0..1.5
+        { row (1), 0.8f, "80%" },   // LEVEL, 0..1
+        { row (1), 0.125f, "12%" }, // a half goes to the even neighbour
+        { row (23), 1.5f, "150%" }, // BOCINA LEVEL, 0..1.5
         { wide, 3.14159f, "3.14" },
-        { row (411), 2.4f, "2.40 s" },              // SPACE DECAY, s
-        { row (413), -3.0f, "-3.0 dB" },            // OUTPUT, dB
-        { row (414), 124.0f, "124.0 BPM" },         // TEMPO
+        { row (411), 2.4f, "2.40 s" },      // SPACE DECAY, s
+        { row (413), -3.0f, "-3.0 dB" },    // OUTPUT, dB
+        { row (414), 124.0f, "124.0 BPM" }, // TEMPO
     };
     for (const auto& c : cases)
         EXPECT_EQ (valueText (c.row, c.value), c.text) << c.row.id << " " << c.value;
@@ -185,18 +191,22 @@ TEST_F (ParameterLayout, targetGroupNamesFollowTheTableIndexBehindAPosition)
         return found == indices.end() ? -100 : (int) (found - indices.begin());
     };
 
-    struct Case { int position; const char* group; };
+    struct Case
+    {
+        int position;
+        const char* group;
+    };
     const Case cases[] {
         { -1, "" },
         { (int) indices.size(), "" },
         { positionOf (1), "LINE 1" },
-        { positionOf (58), "LINE 2" },          // line 2 TUNE
+        { positionOf (58), "LINE 2" }, // line 2 TUNE
         { positionOf (399), "LINE 8" },
-        { positionOf (406), "LARGA DISTANCIA" },       // ECHO FEEDBACK
-        { positionOf (411), "LARGA DISTANCIA" },       // SPACE DECAY
+        { positionOf (406), "LARGA DISTANCIA" }, // ECHO FEEDBACK
+        { positionOf (411), "LARGA DISTANCIA" }, // SPACE DECAY
         { positionOf (413), "OUTPUT" },
-        { positionOf (401), "PLAY" },                  // SWING
-        { positionOf (435), "PLAY" },                  // CRUCE WANDER
+        { positionOf (401), "PLAY" }, // SWING
+        { positionOf (435), "PLAY" }, // CRUCE WANDER
     };
     for (const auto& c : cases)
     {

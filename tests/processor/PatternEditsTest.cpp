@@ -58,7 +58,14 @@ namespace vorn::test::edits
     TEST_F (PatternEdits, patternNamesRunFromA01ToH16)
     {
         const std::vector<std::pair<int, const char*>> cases {
-            { 0, "A01" }, { 9, "A10" }, { 15, "A16" }, { 16, "B01" }, { 36, "C05" }, { 127, "H16" }, { 128, "" }, { -1, "" },
+            { 0, "A01" },
+            { 9, "A10" },
+            { 15, "A16" },
+            { 16, "B01" },
+            { 36, "C05" },
+            { 127, "H16" },
+            { 128, "" },
+            { -1, "" },
         };
         for (const auto& [slot, name] : cases)
             EXPECT_EQ (VornTembraProcessor::patternName (slot), juce::String (name)) << slot;
@@ -165,7 +172,7 @@ namespace vorn::test::edits
             step (2, c.length - 1).trig = true;
             step (2, c.length - 1).lockTrig = false;
             const int leading = 40 + c.length - 1;
-            step (2, 40).trig = true;   // past the loop: neither counted nor changed
+            step (2, 40).trig = true; // past the loop: neither counted nor changed
 
             p().rowOp (2, RowOp::euclid, c.k);
 

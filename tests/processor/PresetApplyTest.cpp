@@ -195,9 +195,12 @@ namespace vorn::test
             const char* what;
             std::function<void (Processor&)> apply;
         } cases[] = {
-            { "preset", [] (Processor& p) { p.loadFactoryPreset (kAPreset); } },
-            { "kit", [source] (Processor& p) { p.applyKit (factory (source).values, factory (source).cords, "K"); } },
-            { "sequence", [source] (Processor& p) { p.applySequence (factory (source).values, factory (source).pattern, "S"); } },
+            { "preset", [] (Processor& p)
+              { p.loadFactoryPreset (kAPreset); } },
+            { "kit", [source] (Processor& p)
+              { p.applyKit (factory (source).values, factory (source).cords, "K"); } },
+            { "sequence", [source] (Processor& p)
+              { p.applySequence (factory (source).values, factory (source).pattern, "S"); } },
         };
 
         for (const auto& c : cases)

@@ -196,7 +196,7 @@ namespace vorn::test
         ASSERT_TRUE (processor->readPresetFile (file, values, read));
         EXPECT_FLOAT_EQ (values[17], 5.0e30f);                        // limited by the parameter only
         EXPECT_FLOAT_EQ (values[21], getParamSpec (21).defaultValue); // beyond a float: the default
-        EXPECT_FLOAT_EQ (values[18], 0.3f); // the later of two children with one id
+        EXPECT_FLOAT_EQ (values[18], 0.3f);                           // the later of two children with one id
         EXPECT_FLOAT_EQ (values[20], 3.0f);
         // What the readers of the steps and cords make of the garbage stays within their ranges.
         EXPECT_TRUE (throughText (read.pattern) == read.pattern);
@@ -269,7 +269,8 @@ namespace vorn::test
                 continue;
             ++readCount;
             ASSERT_TRUE (holdsWellFormedUtf8 (read.kitName) && holdsWellFormedUtf8 (read.sequenceName)
-                         && holdsWellFormedUtf8 (read.presetName)) << round;
+                         && holdsWellFormedUtf8 (read.presetName))
+                << round;
             for (const auto v : values)
                 ASSERT_TRUE (std::isfinite (v)) << round;
         }

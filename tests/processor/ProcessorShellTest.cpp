@@ -26,7 +26,12 @@ TEST (ProcessorShell, theBusRuleAcceptsMonoStereoOrOffAndNothingElse)
     const auto mono = Set::mono();
     const auto stereo = Set::stereo();
 
-    struct Case { const char* what; juce::AudioProcessor::BusesLayout layout; bool accepted; };
+    struct Case
+    {
+        const char* what;
+        juce::AudioProcessor::BusesLayout layout;
+        bool accepted;
+    };
     const Case cases[] {
         { "main stereo, nothing else", layoutOf ({}, { stereo }), true },
         { "main mono", layoutOf ({}, { mono }), true },
@@ -135,7 +140,8 @@ TEST (ProcessorShell, aNewProcessorStartsAtTheTableDefaultsWithTheInitState)
     {
         EXPECT_EQ (processor->controls[(size_t) i], getParamSpec (i).defaultValue) << i;
         EXPECT_NEAR (processor->rawValues[(size_t) i]->load(), getParamSpec (i).defaultValue,
-                     1.0e-4f * (getParamSpec (i).max - getParamSpec (i).min)) << i;
+                     1.0e-4f * (getParamSpec (i).max - getParamSpec (i).min))
+            << i;
     }
 
     EXPECT_FALSE (processor->patternClipboard.has_value());
@@ -171,7 +177,7 @@ TEST (ProcessorShell, theLiveStateIsHandedToTheEngineAtConstruction)
     auto processor = vorn::test::makeProcessor();
     auto& engine = processor->engine;
     EXPECT_TRUE (engine.patternPending);
-    EXPECT_EQ (engine.pendingPatternSlot, 0);   // the engine plays slot 0: the tagged form
+    EXPECT_EQ (engine.pendingPatternSlot, 0); // the engine plays slot 0: the tagged form
     EXPECT_TRUE (engine.cordsPending);
     EXPECT_EQ (engine.activeLine.load(), 0);
     EXPECT_EQ (engine.currentSlot.load(), 0);

@@ -50,8 +50,12 @@ namespace vorn::test::edits
                 }
 
                 const Cord cords[] = {
-                    { 0, 4, 0, 5, 0.3f, false }, { 1, 5, 2, 9, 0.7f, false },  { 3, 12, 2, 7, -0.4f, true },
-                    { 4, 10, 5, 1, 0.2f, false }, { 6, 3, 2, 2, -0.1f, false }, { 2, 5, 7, 13, 0.9f, false },
+                    { 0, 4, 0, 5, 0.3f, false },
+                    { 1, 5, 2, 9, 0.7f, false },
+                    { 3, 12, 2, 7, -0.4f, true },
+                    { 4, 10, 5, 1, 0.2f, false },
+                    { 6, 3, 2, 2, -0.1f, false },
+                    { 2, 5, 7, 13, 0.9f, false },
                 };
                 for (const auto& c : cords)
                 {
@@ -170,7 +174,7 @@ namespace vorn::test::edits
                 seq.length = 3;
                 seq.steps[1].trig = true;
                 seq.steps[1].note = 100;
-                seq.steps[9].trig = true;   // past the loop: stays as it is
+                seq.steps[9].trig = true; // past the loop: stays as it is
                 const auto before = seq;
 
                 p().rollRandom.setSeed (spreadSeed (seed));
@@ -287,7 +291,7 @@ namespace vorn::test::edits
             auto& seq = h.pattern.lines[6];
             seq.length = 2;
             seq.steps[0].trig = true;
-            seq.steps[1].lockCount = 1;   // neither trig nor lock trig: loses its lock, draws nothing
+            seq.steps[1].lockCount = 1; // neither trig nor lock trig: loses its lock, draws nothing
             seq.steps[1].locks[0] = { 17, 100.0f };
 
             p().rollRandom.setSeed (spreadSeed (seed));
@@ -327,7 +331,11 @@ namespace vorn::test::edits
     {
         const auto values = p().currentValues();
         const std::vector<juce::StringArray> partSets {
-            { "STEPS" }, { "LOCKS" }, { "STEPS", "LOCKS" }, { "CORDS" }, { "STEPS", "LOCKS", "CORDS" },
+            { "STEPS" },
+            { "LOCKS" },
+            { "STEPS", "LOCKS" },
+            { "CORDS" },
+            { "STEPS", "LOCKS", "CORDS" },
         };
 
         for (int seed = 1; seed <= 60; ++seed)
@@ -462,8 +470,8 @@ namespace vorn::test::edits
         for (int seed = 1; seed <= 100; ++seed)
         {
             Held h;
-            h.cords.cords[0] = { 1, 5, 0, 11, 0.7f, false };   // GATE into GATE
-            h.cords.cords[1] = { 2, 4, 0, 5, 0.3f, false };    // ESPERA LFO into CUTOFF
+            h.cords.cords[0] = { 1, 5, 0, 11, 0.7f, false }; // GATE into GATE
+            h.cords.cords[1] = { 2, 4, 0, 5, 0.3f, false };  // ESPERA LFO into CUTOFF
             h.cords.count = 2;
             p().rollRandom.setSeed (spreadSeed (seed));
             p().rollHeld (h, {}, { "CORDS" }, 0.0f);

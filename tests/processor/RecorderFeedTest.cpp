@@ -109,15 +109,14 @@ TEST (RecorderFeed, aBusyWriterLockDropsTheBlockFromTheRecording)
 
         std::atomic<bool> held { false }, release { false };
         std::thread other ([&]
-        {
+                           {
             const juce::ScopedLock lock (processor->writerLock);
             held = true;
             while (! release.load())
-                juce::Thread::yield();
-        });
+                juce::Thread::yield(); });
         while (! held.load())
             juce::Thread::yield();
-        playNote (*processor, 3);   // never waits for the lock
+        playNote (*processor, 3); // never waits for the lock
         release = true;
         other.join();
 

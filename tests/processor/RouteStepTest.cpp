@@ -6,7 +6,8 @@ TEST (RouteStep, performWritesTheNewMaskAndUndoTheOldOneExactly)
 {
     std::atomic<std::int32_t> mask { 0x25 };
     int changes = 0;
-    vorn::multiout::RouteStep step (&mask, 0x25, 0xC4, [&changes] { ++changes; });
+    vorn::multiout::RouteStep step (&mask, 0x25, 0xC4, [&changes]
+                                    { ++changes; });
 
     EXPECT_TRUE (step.perform());
     EXPECT_EQ (mask.load(), 0xC4);

@@ -109,7 +109,8 @@ namespace vorn::test
             kept[6] = shoreOf ("G", 0.3f);
             p->changeShores (kept, "FIRST");
 
-            p->heldStep ("STEP AND SHORE", [] (Processor::Held& h) { h.pattern.lines[2].steps[4].trig = true; });
+            p->heldStep ("STEP AND SHORE", [] (Processor::Held& h)
+                         { h.pattern.lines[2].steps[4].trig = true; });
             Shores changed = kept;
             changed[2] = shoreOf ("C", 0.7f);
             p->changeShores (changed, "");

@@ -70,14 +70,14 @@ namespace vorn::test
         Processor::Held held;
         std::vector<tembra::Pattern> bank;
         Shores shores;
-        std::vector<std::vector<float>> ferryInbox;   // normalised values handed over, empty when absent
+        std::vector<std::vector<float>> ferryInbox; // normalised values handed over, empty when absent
         int channel = 0, outChannel = 1;
         bool programChange = true, thru = false;
         int outsMask = 0;
         std::vector<juce::String> links;
         juce::StringArray undo;
         bool canUndo = false, canRedo = false;
-        std::map<juce::String, juce::String> files;   // path under HOME -> content digest
+        std::map<juce::String, juce::String> files; // path under HOME -> content digest
 
         static Snapshot of (Processor& p);
     };

@@ -58,32 +58,9 @@ namespace
         EXPECT_EQ (plainXmlDepth (GetParam().text), GetParam().depth) << GetParam().name;
     }
 
-    INSTANTIATE_TEST_SUITE_P (Texts, PlainXmlDepth, ::testing::Values (
-        DepthCase { "empty root", "<A/>", 1 },
-        DepthCase { "root with empty child", "<A><B/></A>", 2 },
-        DepthCase { "siblings", "<A><B></B><C><D/></C></A>", 3 },
-        DepthCase { "quoted closers", "<A x=\"/>/>>\" y='\"'><B/></A>", 2 },
-        DepthCase { "references", "<A x=\"&amp;&lt;&gt;&quot;&apos;&#10;&#x1F;\">&amp;text</A>", 1 },
-        DepthCase { "blanks around", " \r\n<?xml version=\"1.0\"?>\n <A > <B a = \"1\" /> </A >", 2 },
-        DepthCase { "nothing", "", -1 },
-        DepthCase { "text only", "not xml at all", -1 },
-        DepthCase { "cut short", "<A><B>", -1 },
-        DepthCase { "cut in a quote", "<A x=\"abc", -1 },
-        DepthCase { "comment", "<A><!-- </A> --></A>", -1 },
-        DepthCase { "CDATA", "<A><![CDATA[<B>]]></A>", -1 },
-        DepthCase { "document type", "<!DOCTYPE A [<!ENTITY e \"eeee\">]><A x=\"&e;\"/>", -1 },
-        DepthCase { "named entity", "<A x=\"&e;\"/>", -1 },
-        DepthCase { "bare ampersand", "<A>a & b</A>", -1 },
-        DepthCase { "long character number", "<A x=\"&#123456789;\"/>", -1 },
-        DepthCase { "unquoted attribute", "<A x=1/>", -1 },
-        DepthCase { "attribute without blank", "<A x=\"1\"y=\"2\"/>", -1 },
-        DepthCase { "processing instruction inside", "<A><?pi x?></A>", -1 },
-        DepthCase { "gap after the angle", "< A/>", -1 },
-        DepthCase { "markup in a quote", "<A x=\"<B>\"/>", -1 },
-        DepthCase { "deep", nested (20000), 20000 },
-        // Quote and comment games that would hide elements from a looser count.
-        DepthCase { "quote game", repeated ("<A x=\"/>/>\">", 100) + repeated ("</A>", 100), 100 },
-        DepthCase { "comment game", repeated ("<A><!--</A>-->", 100), -1 }));
+    INSTANTIATE_TEST_SUITE_P (Texts, PlainXmlDepth, ::testing::Values (DepthCase { "empty root", "<A/>", 1 }, DepthCase { "root with empty child", "<A><B/></A>", 2 }, DepthCase { "siblings", "<A><B></B><C><D/></C></A>", 3 }, DepthCase { "quoted closers", "<A x=\"/>/>>\" y='\"'><B/></A>", 2 }, DepthCase { "references", "<A x=\"&amp;&lt;&gt;&quot;&apos;&#10;&#x1F;\">&amp;text</A>", 1 }, DepthCase { "blanks around", " \r\n<?xml version=\"1.0\"?>\n <A > <B a = \"1\" /> </A >", 2 }, DepthCase { "nothing", "", -1 }, DepthCase { "text only", "not xml at all", -1 }, DepthCase { "cut short", "<A><B>", -1 }, DepthCase { "cut in a quote", "<A x=\"abc", -1 }, DepthCase { "comment", "<A><!-- </A> --></A>", -1 }, DepthCase { "CDATA", "<A><![CDATA[<B>]]></A>", -1 }, DepthCase { "document type", "<!DOCTYPE A [<!ENTITY e \"eeee\">]><A x=\"&e;\"/>", -1 }, DepthCase { "named entity", "<A x=\"&e;\"/>", -1 }, DepthCase { "bare ampersand", "<A>a & b</A>", -1 }, DepthCase { "long character number", "<A x=\"&#123456789;\"/>", -1 }, DepthCase { "unquoted attribute", "<A x=1/>", -1 }, DepthCase { "attribute without blank", "<A x=\"1\"y=\"2\"/>", -1 }, DepthCase { "processing instruction inside", "<A><?pi x?></A>", -1 }, DepthCase { "gap after the angle", "< A/>", -1 }, DepthCase { "markup in a quote", "<A x=\"<B>\"/>", -1 }, DepthCase { "deep", nested (20000), 20000 },
+                                                                       // Quote and comment games that would hide elements from a looser count.
+                                                                       DepthCase { "quote game", repeated ("<A x=\"/>/>\">", 100) + repeated ("</A>", 100), 100 }, DepthCase { "comment game", repeated ("<A><!--</A>-->", 100), -1 }));
 
     TEST (StateXml, ABlockParsesOnlyWithinTheDepthLimit)
     {
@@ -130,7 +107,11 @@ namespace
     TEST (StateXml, BrokenUtf8IsReplacedAndTheRestOfTheBlockReadsAsWritten)
     {
         const std::string R = "\xef\xbf\xbd";
-        struct Case { const char* bytes; std::string value; };
+        struct Case
+        {
+            const char* bytes;
+            std::string value;
+        };
         const Case attributes[] = {
             { "<ROOT a=\"VAIV\xc3\x89N\"/>", "VAIV\xc3\x89N" },
             { "<ROOT a=\"VAIV\xc3\"/>", "VAIV" + R },

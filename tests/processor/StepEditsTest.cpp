@@ -126,24 +126,46 @@ namespace vorn::test::edits
     TEST_F (StepEdits, indicesOutsideThePatternChangeNothing)
     {
         const std::vector<std::pair<const char*, std::function<void (VornTembraProcessor&)>>> cases {
-            { "changeStep line -1", [] (auto& p) { p.changeStep (-1, 0, "X", [] (Step& s) { s.trig = true; }); } },
-            { "changeStep line 8", [] (auto& p) { p.changeStep (8, 0, "X", [] (Step& s) { s.trig = true; }); } },
-            { "changeStep step 64", [] (auto& p) { p.changeStep (0, 64, "X", [] (Step& s) { s.trig = true; }); } },
-            { "changeStep step -1", [] (auto& p) { p.changeStep (0, -1, "X", [] (Step& s) { s.trig = true; }); } },
-            { "changeStep without edit", [] (auto& p) { p.changeStep (0, 0, "X", nullptr); } },
-            { "toggleTrig step 64", [] (auto& p) { p.toggleTrig (0, 64); } },
-            { "toggleLockTrig line 9", [] (auto& p) { p.toggleLockTrig (9, 0); } },
-            { "clearLocks line -2", [] (auto& p) { p.clearLocks (-2, 0); } },
-            { "setLineLength line 8", [] (auto& p) { p.setLineLength (8, 4); } },
-            { "setLineSpeed line -1", [] (auto& p) { p.setLineSpeed (-1, 0); } },
-            { "clearLine line 8", [] (auto& p) { p.clearLine (8); } },
-            { "pasteSteps line 8", [] (auto& p) { Step s; s.trig = true; p.pasteSteps (8, 0, { s }, "P"); } },
-            { "pasteSteps start 64", [] (auto& p) { Step s; s.trig = true; p.pasteSteps (0, 64, { s }, "P"); } },
-            { "pasteSteps start -1", [] (auto& p) { Step s; s.trig = true; p.pasteSteps (0, -1, { s, s }, "P"); } },
-            { "rowOp line 8", [] (auto& p) { p.rowOp (8, RowOp::euclid, 4); } },
-            { "rowOp line -1", [] (auto& p) { p.rowOp (-1, RowOp::doubled, 0); } },
-            { "rowOp unknown operation", [] (auto& p) { p.rowOp (0, (RowOp) 8, 4); } },
-            { "rowOp negative operation", [] (auto& p) { p.rowOp (0, (RowOp) -1, 4); } },
+            { "changeStep line -1", [] (auto& p)
+              { p.changeStep (-1, 0, "X", [] (Step& s)
+                              { s.trig = true; }); } },
+            { "changeStep line 8", [] (auto& p)
+              { p.changeStep (8, 0, "X", [] (Step& s)
+                              { s.trig = true; }); } },
+            { "changeStep step 64", [] (auto& p)
+              { p.changeStep (0, 64, "X", [] (Step& s)
+                              { s.trig = true; }); } },
+            { "changeStep step -1", [] (auto& p)
+              { p.changeStep (0, -1, "X", [] (Step& s)
+                              { s.trig = true; }); } },
+            { "changeStep without edit", [] (auto& p)
+              { p.changeStep (0, 0, "X", nullptr); } },
+            { "toggleTrig step 64", [] (auto& p)
+              { p.toggleTrig (0, 64); } },
+            { "toggleLockTrig line 9", [] (auto& p)
+              { p.toggleLockTrig (9, 0); } },
+            { "clearLocks line -2", [] (auto& p)
+              { p.clearLocks (-2, 0); } },
+            { "setLineLength line 8", [] (auto& p)
+              { p.setLineLength (8, 4); } },
+            { "setLineSpeed line -1", [] (auto& p)
+              { p.setLineSpeed (-1, 0); } },
+            { "clearLine line 8", [] (auto& p)
+              { p.clearLine (8); } },
+            { "pasteSteps line 8", [] (auto& p)
+              { Step s; s.trig = true; p.pasteSteps (8, 0, { s }, "P"); } },
+            { "pasteSteps start 64", [] (auto& p)
+              { Step s; s.trig = true; p.pasteSteps (0, 64, { s }, "P"); } },
+            { "pasteSteps start -1", [] (auto& p)
+              { Step s; s.trig = true; p.pasteSteps (0, -1, { s, s }, "P"); } },
+            { "rowOp line 8", [] (auto& p)
+              { p.rowOp (8, RowOp::euclid, 4); } },
+            { "rowOp line -1", [] (auto& p)
+              { p.rowOp (-1, RowOp::doubled, 0); } },
+            { "rowOp unknown operation", [] (auto& p)
+              { p.rowOp (0, (RowOp) 8, 4); } },
+            { "rowOp negative operation", [] (auto& p)
+              { p.rowOp (0, (RowOp) -1, 4); } },
         };
 
         // A line with content, so that an edit that slipped through would show.

@@ -6,14 +6,14 @@
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    #define VORN_COUNT_MALLOC 0
+#define VORN_COUNT_MALLOC 0
 #elif defined(__has_feature)
-    #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-        #define VORN_COUNT_MALLOC 0
-    #endif
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define VORN_COUNT_MALLOC 0
+#endif
 #endif
 #ifndef VORN_COUNT_MALLOC
-    #define VORN_COUNT_MALLOC 1
+#define VORN_COUNT_MALLOC 1
 #endif
 
 namespace
