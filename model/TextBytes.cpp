@@ -82,8 +82,12 @@ namespace vorn::tembra::text
             }
         }
 
+        // JUCE's string from a range reads the first byte even of an empty range, so no bytes
+        // never reach it.
         juce::String stringOf (const char* start, size_t numBytes)
         {
+            if (numBytes == 0)
+                return {};
             return juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (start + numBytes));
         }
 
