@@ -60,15 +60,19 @@ namespace vorn
             if (hex)
                 ++p;
 
+            // The character named must be one a string can hold: JUCE stores whatever number it
+            // reads, and a zero, a surrogate or a number past U+10FFFF would make broken UTF-8.
             int digits = 0;
+            juce::uint32 code = 0;
             for (; *p != ';'; ++p, ++digits)
             {
-                const bool digit = hex ? juce::CharacterFunctions::getHexDigitValue (*p) >= 0 : (*p >= '0' && *p <= '9');
-                if (! digit || digits >= 8)
+                const int value = hex ? juce::CharacterFunctions::getHexDigitValue (*p) : (*p >= '0' && *p <= '9' ? (int) (*p - '0') : -1);
+                if (value < 0 || digits >= 8)
                     return false;
+                code = code * (hex ? 16u : 10u) + (juce::uint32) value;
             }
             ++p;
-            return digits > 0;
+            return digits > 0 && code != 0 && code <= 0x10ffff && ! (code >= 0xd800 && code <= 0xdfff);
         }
 
         bool readQuoted (Chars& p) noexcept
