@@ -8,6 +8,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -228,9 +231,47 @@ namespace
         processor.lastState = block;
     }
 
+    // A damaged text may repeat an attribute. The tree then holds the name twice: every reader
+    // (JUCE's parameter tree too) sees the first, a save writes the last, so a state saved after
+    // the load would read back differently. Each node of the tree keeps only the first.
+    void keepFirstOfEachProperty (juce::ValueTree tree)
+    {
+        const int count = tree.getNumProperties();
+        if (count > 1)
+        {
+            std::unordered_set<const void*> seen;
+            seen.reserve ((size_t) count);
+            bool repeated = false;
+            for (int i = 0; i < count && ! repeated; ++i)
+                repeated = ! seen.insert (tree.getPropertyName (i).getCharPointer().getAddress()).second;
+
+            if (repeated)
+            {
+                // getProperty gives a name's first value.
+                std::vector<std::pair<juce::Identifier, juce::var>> firsts;
+                seen.clear();
+                for (int i = 0; i < count; ++i)
+                {
+                    const auto name = tree.getPropertyName (i);
+                    if (seen.insert (name.getCharPointer().getAddress()).second)
+                        firsts.emplace_back (name, tree.getProperty (name));
+                }
+
+                tree.removeAllProperties (nullptr);
+                for (const auto& [name, value] : firsts)
+                    tree.setProperty (name, value, nullptr);
+            }
+        }
+
+        // The reader parsed at most kMaxStateDepth levels, so this recursion stays shallow.
+        for (auto child : tree)
+            keepFirstOfEachProperty (child);
+    }
+
     // Every PARAM value of a tree made finite and kept in its parameter's range before the
-    // parameters take it: one that is not a number becomes the parameter's default. Values
-    // already in range keep their text.
+    // parameters take it: one that is not a number becomes the parameter's default. A switch, a
+    // choice or a whole-number parameter takes the legal value the parameter itself would hold,
+    // so the tree saves what the instrument plays. Values already legal keep their text.
     void sanitiseParameterValues (VornTembraProcessor& processor, juce::ValueTree& tree)
     {
         static const juce::Identifier paramType { "PARAM" }, idId { "id" }, valueId { "value" };
@@ -246,11 +287,14 @@ namespace
 
             // Read as a double, so a number beyond a float's range still clamps to the range's end.
             const auto& range = parameter->getNormalisableRange();
-            const double number = vorn::tembra::text::readNumber (readText (child, valueId)).value_or (0.0);
+            const auto parsed = vorn::tembra::text::readNumber (readText (child, valueId));
+            const double number = parsed.value_or (0.0);
             const auto value = (float) number;
-            const float usable = std::isfinite (number) ? (float) juce::jlimit ((double) range.start, (double) range.end, number)
-                                                        : parameter->convertFrom0to1 (parameter->getDefaultValue());
-            if (usable != value)
+            float usable = std::isfinite (number) ? (float) juce::jlimit ((double) range.start, (double) range.end, number)
+                                                  : parameter->convertFrom0to1 (parameter->getDefaultValue());
+            if (parameter->isDiscrete())
+                usable = parameter->convertFrom0to1 (parameter->convertTo0to1 (usable));
+            if (! parsed.has_value() || usable != value)
                 child.setProperty (valueId, usable, nullptr);
         }
     }
@@ -345,6 +389,8 @@ namespace
         auto tree = juce::ValueTree::fromXml (*xml);
         if (! tree.isValid())
             return StateRead::unreadable;
+
+        keepFirstOfEachProperty (tree);
 
         const auto midiMapTree = takeChild (tree, midiMapType);
 

@@ -597,6 +597,55 @@ namespace vorn::test
             EXPECT_FALSE (p->engine.switchArmed.load());
         }
 
+        // A damaged state may repeat an attribute or give a switch or a choice a value between
+        // its legal ones. Each parameter reads the first of the repeated values, taken to the
+        // legal value the parameter holds, and a state saved afterwards carries that value and
+        // reads back into the same bytes.
+        TEST_F (HostStateReading, ASwitchOrChoiceReadsALegalValueThatTheNextSaveKeeps)
+        {
+            struct Case
+            {
+                const char* id;
+                const char* attributes;
+                float want;
+            };
+            const Case cases[] = {
+                { "l3ColOn", "value=\"city\" value=\"0.5\"", 0.0f }, // the first holds no number
+                { "l1ColOn", "value=\"0.5\"", 1.0f },
+                { "l2LlaOn", "value=\"0\" value=\"1\"", 0.0f },
+                { "l1BocType", "value=\"3.4\"", 3.0f },
+                { "l2ColMode", "value=\"1.0\" value=\"2.0\"", 1.0f },
+                { "echoType", "value=\"2.6\" value=\"0\"", 3.0f },
+            };
+
+            juce::String text ("<VORN_TEMBRA presetName=\"FIRST\" presetName=\"SECOND\">");
+            for (const auto& c : cases)
+                text << "<PARAM id=\"" << c.id << "\" " << c.attributes << "/>";
+            text << "</VORN_TEMBRA>";
+
+            auto p = newProcessor();
+            loadState (*p, blockOf (text));
+            const auto saved = saveState (*p);
+            const auto tree = juce::ValueTree::fromXml (textOf (saved));
+            ASSERT_TRUE (tree.isValid());
+
+            EXPECT_EQ (p->held.presetName, "FIRST");
+            EXPECT_EQ (tree["presetName"].toString(), "FIRST");
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE (c.id);
+                const int index = tembra::paramIndexOf (c.id);
+                ASSERT_GE (index, 0);
+                EXPECT_EQ (plainOf (*p, index), c.want);
+                const auto child = tree.getChildWithProperty ("id", c.id);
+                ASSERT_TRUE (child.hasProperty ("value"));
+                EXPECT_EQ ((float) child["value"], c.want);
+            }
+
+            loadState (*p, saved);
+            EXPECT_TRUE (saveState (*p) == saved) << "the saved state read back saves other bytes";
+        }
+
         TEST_F (HostStateReading, NoSecondCopyOfAPartStaysBehindToComeBackInALaterSave)
         {
             const auto block = editedState ([] (juce::ValueTree& tree)
