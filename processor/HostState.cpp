@@ -505,7 +505,7 @@ void VornTembraProcessor::setStateInformation (const void* data, int sizeInBytes
         return;
 
     juce::MemoryBlock block (data, (size_t) sizeInBytes);
-    juce::MessageManager::callAsync ([this, readAndKeep, stillHere = alive, block = std::move (block)]
+    juce::MessageManager::callAsync ([readAndKeep, stillHere = alive, block = std::move (block)]
                                      {
         if (stillHere->load())
             readAndKeep (block.getData(), (int) block.getSize()); });
