@@ -646,6 +646,43 @@ namespace vorn::test
             EXPECT_TRUE (saveState (*p) == saved) << "the saved state read back saves other bytes";
         }
 
+        TEST_F (HostStateReading, AParameterTheStateLeavesOutOrGivesNoValueReadsItsDefaultAndIsSaved)
+        {
+            const int leftOut = tembra::paramIndexOf ("l2TimLevel");
+            const int noValue = tembra::paramIndexOf ("echoLevel");
+            ASSERT_GE (leftOut, 0);
+            ASSERT_GE (noValue, 0);
+            const auto defaultOf = [] (Processor& p, int index)
+            {
+                auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p.getParameters()[index]);
+                return parameter->convertFrom0to1 (parameter->getDefaultValue());
+            };
+
+            auto p = newProcessor();
+            setPlain (*p, leftOut, 0.123f);
+            setPlain (*p, noValue, 0.321f);
+            ASSERT_NE (plainOf (*p, leftOut), defaultOf (*p, leftOut));
+
+            loadState (*p, blockOf ("<VORN_TEMBRA presetName=\"GAPS\"><PARAM id=\"echoLevel\"/></VORN_TEMBRA>"));
+            EXPECT_EQ (plainOf (*p, leftOut), defaultOf (*p, leftOut));
+            EXPECT_EQ (plainOf (*p, noValue), defaultOf (*p, noValue));
+
+            const auto saved = saveState (*p);
+            const auto tree = juce::ValueTree::fromXml (textOf (saved));
+            ASSERT_TRUE (tree.isValid());
+            for (const char* id : { "l2TimLevel", "echoLevel" })
+            {
+                SCOPED_TRACE (id);
+                const auto child = tree.getChildWithProperty ("id", id);
+                ASSERT_TRUE (child.hasProperty ("value"));
+                EXPECT_EQ ((float) child["value"], defaultOf (*p, tembra::paramIndexOf (id)));
+            }
+
+            auto fresh = newProcessor();
+            loadState (*fresh, saved);
+            EXPECT_TRUE (saveState (*fresh) == saved) << "a fresh instance reads the save as something else";
+        }
+
         TEST_F (HostStateReading, NoSecondCopyOfAPartStaysBehindToComeBackInALaterSave)
         {
             const auto block = editedState ([] (juce::ValueTree& tree)
