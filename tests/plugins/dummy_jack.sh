@@ -21,10 +21,22 @@ stop_all() {
 start_dummy_jack() {
     export JACK_DEFAULT_SERVER="$1-$$"
     export JACK_NO_AUDIO_RESERVATION=1
-    jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
-    pids+=($!)
-    if ! jack_wait -w -t 10 >/dev/null 2>&1; then
-        cat "$work/jackd.log"
-        skip "the JACK server with the dummy driver did not start"
-    fi
+    local attempt
+    for attempt in 1 2; do
+        jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
+        pids+=($!)
+        if jack_wait -w -t 10 >/dev/null 2>&1; then
+            return 0
+        fi
+        # jackd leaves its entry in the shared server registry when it is stopped, and refuses to
+        # start once the registry is full. With no JACK server running at all, every entry is
+        # stale: the registry is removed and the server started once more.
+        if [ "$attempt" -eq 1 ] && grep -q "Too many servers" "$work/jackd.log" && ! pgrep -x jackd >/dev/null; then
+            find /dev/shm -maxdepth 1 -user "$(id -u)" \( -name 'jack-shm-registry' -o -name 'jack-[0-9]*' \) -delete 2>/dev/null
+            continue
+        fi
+        break
+    done
+    cat "$work/jackd.log"
+    skip "the JACK server with the dummy driver did not start"
 }
