@@ -60,16 +60,8 @@ namespace vorn
 
     bool readUserText (const juce::File& file, juce::int64 maxBytes, juce::String& text)
     {
-        if (maxBytes < 0 || ! isPlainFile (file))
-            return false;
-
-        juce::FileInputStream in (file);
-        if (! in.openedOk())
-            return false;
-
         juce::MemoryBlock data;
-        in.readIntoMemoryBlock (data, (::ssize_t) maxBytes + 1);
-        if ((juce::int64) data.getSize() > maxBytes)
+        if (! readPlainFile (file, maxBytes, data))
             return false;
 
         text = tembra::text::fromBytes (data);

@@ -71,16 +71,8 @@ namespace vorn::pad
         out.clear();
         if (! file.exists())
             return true;
-        if (! isPlainFile (file) || file.getSize() > kMaxTemplateFileBytes)
-            return false;
-
-        // At most one byte past the cap is read, whatever the plain file grows to meanwhile.
-        juce::FileInputStream in (file);
-        if (! in.openedOk())
-            return false;
         juce::MemoryBlock bytes;
-        in.readIntoMemoryBlock (bytes, (::ssize_t) kMaxTemplateFileBytes + 1);
-        if (bytes.getSize() > (size_t) kMaxTemplateFileBytes)
+        if (! readPlainFile (file, kMaxTemplateFileBytes, bytes))
             return false;
         if (isBlank (bytes))
             return true;
