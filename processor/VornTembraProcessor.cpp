@@ -121,6 +121,8 @@ bool VornTembraProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* VornTembraProcessor::createEditor()
 {
+    if (editorFactory != nullptr)
+        return editorFactory (*this);
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
@@ -154,9 +156,4 @@ void VornTembraProcessor::timerCallback()
     runMidi();
     takeRecorded();
     catchUpWithEngine();
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new VornTembraProcessor();
 }

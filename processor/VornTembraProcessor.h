@@ -108,7 +108,10 @@ public:
     bool acceptsMidi() const override;
     bool producesMidi() const override;
     bool isMidiEffect() const override;
+    // The plug-in's own editor, made by the factory the plug-in's formats install; without one
+    // (the headless core and its tests) JUCE's generic editor.
     juce::AudioProcessorEditor* createEditor() override;
+    static inline std::function<juce::AudioProcessorEditor*(VornTembraProcessor&)> editorFactory;
     bool hasEditor() const override;
     int getNumPrograms() override;
     int getCurrentProgram() override;
