@@ -310,16 +310,16 @@ namespace vorn::tembra
             return;
         }
 
-        // The line is laid out piece by piece: runs of text in the current font, and a filled
-        // dot for each black circle, as wide as a capital is high.
+        // The line is laid out piece by piece: runs of text in the current font, and for each
+        // black circle a filled dot nearly as big as a capital, centred at mid cap height.
         const auto f = g.getCurrentFont();
         juce::GlyphArrangement capital;
         capital.addLineOfText (f, "H", 0.0f, 0.0f);
         juce::Path capitalPath;
         capital.createPath (capitalPath);
         const float capHeight = capitalPath.isEmpty() ? 0.7f * f.getAscent() : -capitalPath.getBounds().getY();
-        const float dotAdvance = capHeight;
-        const float dotDiameter = 0.75f * capHeight;
+        const float dotAdvance = 1.1f * capHeight;
+        const float dotDiameter = 0.85f * capHeight;
 
         juce::GlyphArrangement glyphs;
         std::vector<float> dots;
@@ -416,7 +416,7 @@ namespace vorn::tembra
             drawField (g, r, highlighted);
     }
 
-    void LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool)
+    juce::Colour LookAndFeel::captionColour (juce::TextButton const& button, bool highlighted)
     {
         const auto& p = palette();
         const auto style = styleOf (button);
@@ -445,7 +445,12 @@ namespace vorn::tembra
             if (legible::contrastRatio (colour, p.panel) < kDisabledContrast)
                 colour = legible::reach (colour, p.panel, kDisabledContrast);
         }
+        return colour;
+    }
 
+    void LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool)
+    {
+        const auto style = styleOf (button);
         const auto f = style == "tab"      ? heading (14.0f)
                        : style == "preset" ? font (15.5f)
                        : style == "icon"   ? font (16.0f)
@@ -455,7 +460,7 @@ namespace vorn::tembra
         if (style == "lamp")
             area.removeFromLeft (std::min (area.getWidth(), 6));
 
-        g.setColour (colour);
+        g.setColour (captionColour (button, highlighted));
         g.setFont (f);
         drawCaption (g, button.getButtonText(), area, juce::Justification::centred, 0.75f);
     }

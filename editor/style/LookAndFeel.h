@@ -58,6 +58,11 @@ namespace vorn::tembra
         static void drawCaption (juce::Graphics& g, juce::String const& text, juce::Rectangle<int> area,
                                  juce::Justification justification, float minimumHorizontalScale);
 
+        // A text button's caption colour by its "style", lit and hover state; a lit button with a
+        // caption colour of its own (TextButton::textColourOnId) shows that one; disabled captions
+        // are dimmed but kept legible.
+        static juce::Colour captionColour (juce::TextButton const& button, bool highlighted);
+
         void drawButtonBackground (juce::Graphics&, juce::Button&, juce::Colour const& backgroundColour,
                                    bool highlighted, bool down) override;
         void drawButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) override;
