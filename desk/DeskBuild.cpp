@@ -1,4 +1,5 @@
 #include "editor/VornTembraEditor.h"
+#include "editor/style/Skin.h"
 
 namespace
 {
@@ -60,7 +61,8 @@ void VornTembraEditor::buildDesk()
 
     for (int i = 0; i < (int) trigKeys.size(); ++i)
     {
-        trigKeys[(size_t) i] = std::make_unique<TrigKey> ("step");
+        trigKeys[(size_t) i] = std::make_unique<TrigKey>();
+        trigKeys[(size_t) i]->setName ("step");
         trigKeys[(size_t) i]->onPress = [this, i] (juce::MouseEvent const& e)
         {
             if (! funcMode && ! e.mods.isPopupMenu())

@@ -1,6 +1,9 @@
 #include "editor/VornTembraEditor.h"
 
 #include "editor/WindowFit.h"
+#include "editor/style/Legible.h"
+#include "editor/style/Mark.h"
+#include "editor/style/Skin.h"
 
 #include <cmath>
 

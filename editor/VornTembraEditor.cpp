@@ -3,6 +3,8 @@
 #include "editor/EditorSettings.h"
 #include "editor/GestureWatch.h"
 #include "editor/WindowFit.h"
+#include "editor/style/Legible.h"
+#include "editor/style/Skin.h"
 
 namespace
 {
@@ -33,20 +35,24 @@ VornTembraEditor::VornTembraEditor (VornTembraProcessor& p)
     : juce::AudioProcessorEditor (p),
       processorRef (p),
       vaivenKey ({}, juce::String::fromUTF8 ("VAIVÉN")),
-      randomKey (randomTip, 0),
-      undoKey (undoTip, 1),
-      redoKey (redoTip, 2),
-      historyKey (historyTip, 3),
-      resetKey (resetTip, 4),
-      wxyzKey (wxyzTip, 7)
+      randomKey (0),
+      undoKey (1),
+      redoKey (2),
+      historyKey (3),
+      resetKey (4),
+      wxyzKey (7)
 {
     // The look and feel follows the skin current now; the stored skin comes with the settings.
     lookAndFeel.applyColours();
 
-    for (auto* key : { &randomKey, &undoKey, &redoKey, &historyKey, &resetKey })
-        key->setTooltip (key->getName());
-    wxyzKey.setTooltip (wxyzKey.getName());
-    midiKey.setTooltip ("MIDI");
+    // The icon keys carry their tooltips as their names.
+    const std::pair<juce::Button*, const char*> tips[] = { { &randomKey, randomTip }, { &undoKey, undoTip }, { &redoKey, redoTip }, { &historyKey, historyTip }, { &resetKey, resetTip }, { &wxyzKey, wxyzTip }, { &midiKey, "MIDI" } };
+    for (const auto& [key, tip] : tips)
+    {
+        key->setName (tip);
+        key->setTooltip (tip);
+    }
+    skinKey.setName ("skin");
     skinKey.setTooltip (skinTip);
 
     setLookAndFeel (&lookAndFeel);

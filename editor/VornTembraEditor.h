@@ -3,8 +3,13 @@
 #include "desk/DeskView.h"
 #include "docks/ui/RandomDock.h"
 #include "docks/ui/VaivenDock.h"
-#include "editor/StyleStandIn.h"
 #include "editor/Thanks.h"
+#include "editor/style/IconKey.h"
+#include "editor/style/Learnable.h"
+#include "editor/style/LookAndFeel.h"
+#include "editor/style/RubberKey.h"
+#include "editor/style/SkinButton.h"
+#include "editor/style/TrigKey.h"
 #include "engine/View.h"
 #include "model/Pattern.h"
 #include "pad/ui/PadPanel.h"
@@ -96,8 +101,8 @@ public:
     juce::TextButton kitKey { "KIT" };
     juce::TextButton seqKey { "SEQ" };
     juce::TextButton vaivenKey;
-    vorn::tembra::ui::IconKey midiKey { "MIDI", 5 };
-    SkinButton skinKey { "skin" };
+    vorn::tembra::ui::IconKey midiKey { 5 };
+    SkinButton skinKey;
     vorn::tembra::ui::Learnable<vorn::tembra::ui::IconKey> randomKey;
     vorn::tembra::ui::Learnable<vorn::tembra::ui::IconKey> undoKey;
     vorn::tembra::ui::Learnable<vorn::tembra::ui::IconKey> redoKey;

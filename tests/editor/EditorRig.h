@@ -2,6 +2,7 @@
 
 #include "editor/EditorSettings.h"
 #include "editor/VornTembraEditor.h"
+#include "editor/style/Skin.h"
 
 #include <gtest/gtest.h>
 
