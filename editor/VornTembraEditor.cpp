@@ -34,7 +34,6 @@ namespace
 VornTembraEditor::VornTembraEditor (VornTembraProcessor& p)
     : juce::AudioProcessorEditor (p),
       processorRef (p),
-      vaivenKey ({}, juce::String::fromUTF8 ("VAIVÉN")),
       randomKey (0),
       undoKey (1),
       redoKey (2),
@@ -68,6 +67,7 @@ VornTembraEditor::VornTembraEditor (VornTembraProcessor& p)
     for (auto* key : { &previousKey, &nextKey })
         key->getProperties().set ("style", "icon");
     presetKey.getProperties().set ("style", "preset");
+    vaivenKey.setButtonText (juce::String::fromUTF8 ("VAIVÉN"));
     previousKey.getProperties().set ("midiTarget", 100002);
     nextKey.getProperties().set ("midiTarget", 100001);
     randomKey.getProperties().set ("midiTarget", 100000);

@@ -182,9 +182,12 @@ namespace vorn::fit
         window->setTitleBarButtonsRequired (juce::DocumentWindow::allButtons, false);
         window->setResizable (true, false);
 
+        // A native title bar lies above the content and needs room there; the framework's own
+        // is part of the window.
         const auto a = freeArea (window);
+        const int room = native ? titleRoom : 0;
         if (a.getWidth() > 0 && a.getHeight() - titleRoom > 0)
-            r = r.constrainedWithin ({ a.getX(), a.getY() + titleRoom, a.getWidth(), a.getHeight() - titleRoom });
+            r = r.constrainedWithin ({ a.getX(), a.getY() + room, a.getWidth(), a.getHeight() - room });
         window->setBounds (r);
 
         // With the framework's title bar the window's own borders resize it, not the peer's.

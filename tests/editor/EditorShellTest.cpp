@@ -35,6 +35,11 @@ TEST (EditorShell, aFirstStartOpensNocheOnTheBoardWithTheSrcPageAndCableOn)
     EXPECT_EQ (e.getConstrainer()->getMaximumHeight(), 1575);
     EXPECT_DOUBLE_EQ (e.getConstrainer()->getFixedAspectRatio(), 1240.0 / 900.0);
     EXPECT_EQ (e.content.getBounds(), juce::Rectangle<int> (0, 0, 1240, 900));
+    EXPECT_EQ (e.vaivenKey.getButtonText(), juce::String::fromUTF8 ("VAIV\xc3\x89N"));
+    EXPECT_EQ (e.randomKey.getName(), e.randomKey.getTooltip());
+    EXPECT_EQ (e.undoKey.getTooltip(), "UNDO (ctrl-Z)");
+    EXPECT_EQ (e.midiKey.getName(), "MIDI");
+    EXPECT_EQ (e.wxyzKey.iconType, 7);
 }
 
 TEST (EditorShell, theSettingsFileLivesInTheMakersConfigFolderAndKeepsTheView)
