@@ -141,7 +141,7 @@ public:
     void publishCords();
 
     // Sets the 440 table parameters to plain values inside the transaction name (callers pass
-    // HistoryPanel::name of their label). Values within 1e-6 of the current ones, and values
+    // HistoryNames::name of their label). Values within 1e-6 of the current ones, and values
     // that are not finite, are left alone.
     void setValues (std::array<float, numParams> const& values, juce::String const& name);
 
