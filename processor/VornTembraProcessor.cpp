@@ -119,8 +119,12 @@ bool VornTembraProcessor::producesMidi() const { return false; }
 bool VornTembraProcessor::isMidiEffect() const { return false; }
 bool VornTembraProcessor::hasEditor() const { return true; }
 
+std::atomic<VornTembraProcessor::EditorFactory> VornTembraProcessor::editorFactory { nullptr };
+
 juce::AudioProcessorEditor* VornTembraProcessor::createEditor()
 {
+    if (const auto factory = editorFactory.load())
+        return factory (*this);
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
@@ -154,9 +158,4 @@ void VornTembraProcessor::timerCallback()
     runMidi();
     takeRecorded();
     catchUpWithEngine();
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new VornTembraProcessor();
 }

@@ -98,6 +98,12 @@ public:
     // The 440 table parameters in table order, then padX, padY, padZ, padW.
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
 
+    // Makes the plug-in's editor for a processor. The plug-in's entry (editor/PluginEntry.cpp)
+    // installs it before it makes a processor, so the processor never links the window itself;
+    // a processor made without it (the core's tests, tools) offers JUCE's generic editor.
+    using EditorFactory = juce::AudioProcessorEditor* (*) (VornTembraProcessor&);
+    static std::atomic<EditorFactory> editorFactory;
+
     // juce::AudioProcessor ---------------------------------------------------------------------
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
