@@ -95,9 +95,6 @@ public:
     // "Line 1" .. "Line 8", the names of the line-output buses.
     static juce::StringArray lineNames();
 
-    // The 440 table parameters in table order, then padX, padY, padZ, padW.
-    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
-
     // Makes the plug-in's editor for a processor. The plug-in's entry (editor/PluginEntry.cpp)
     // installs it before it makes a processor, so the processor never links the window itself;
     // a processor made without it (the core's tests, tools) offers JUCE's generic editor.
