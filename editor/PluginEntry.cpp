@@ -1,9 +1,18 @@
 #include "editor/VornTembraEditor.h"
 
-// The plug-in entry of every format: the processor, with the factory of its editor.
+namespace
+{
+    // The one place the plug-in makes its editor.
+    juce::AudioProcessorEditor* makeEditor (VornTembraProcessor& processor)
+    {
+        return new VornTembraEditor (processor);
+    }
+}
+
+// The plug-in's entry, called by JUCE's wrappers (and the standalone application) for every
+// instance they make.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    VornTembraProcessor::editorFactory = [] (VornTembraProcessor& processor) -> juce::AudioProcessorEditor*
-    { return new VornTembraEditor (processor); };
+    VornTembraProcessor::editorFactory.store (&makeEditor);
     return new VornTembraProcessor();
 }

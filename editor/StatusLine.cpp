@@ -1,6 +1,6 @@
 #include "editor/StatusLine.h"
 
-#include "docks/HistoryNames.h"
+#include "docks/ui/HistoryPanel.h"
 #include "editor/GestureWatch.h"
 #include "editor/VornTembraEditor.h"
 #include "model/ParamTable.h"

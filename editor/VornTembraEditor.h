@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desk/DeskView.h"
+#include "docks/ui/HistoryPanel.h"
 #include "docks/ui/RandomDock.h"
 #include "docks/ui/VaivenDock.h"
 #include "editor/Thanks.h"
@@ -144,7 +145,7 @@ public:
     vorn::tembra::Step newTrigStep;
     std::int32_t shownLine = -1;
     std::unique_ptr<vorn::tembra::ui::RandomDock> randomDock, resetPanel;
-    std::unique_ptr<juce::Component> historyPanel;
+    std::unique_ptr<vorn::tembra::ui::HistoryPanel> historyPanel;
     juce::TooltipWindow tooltipWindow { nullptr, 650 };
     vorn::thanks::NameSpot thanksSpot;
     vorn::thanks::Page thanksPage { "VORN TEMBRA" };

@@ -95,8 +95,11 @@ public:
     // "Line 1" .. "Line 8", the names of the line-output buses.
     static juce::StringArray lineNames();
 
-    // The 440 table parameters in table order, then padX, padY, padZ, padW.
-    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+    // Makes the plug-in's editor for a processor. The plug-in's entry (editor/PluginEntry.cpp)
+    // installs it before it makes a processor, so the processor never links the window itself;
+    // a processor made without it (the core's tests, tools) offers JUCE's generic editor.
+    using EditorFactory = juce::AudioProcessorEditor* (*) (VornTembraProcessor&);
+    static std::atomic<EditorFactory> editorFactory;
 
     // juce::AudioProcessor ---------------------------------------------------------------------
     const juce::String getName() const override;
@@ -108,10 +111,7 @@ public:
     bool acceptsMidi() const override;
     bool producesMidi() const override;
     bool isMidiEffect() const override;
-    // The plug-in's own editor, made by the factory the plug-in's formats install; without one
-    // (the headless core and its tests) JUCE's generic editor.
     juce::AudioProcessorEditor* createEditor() override;
-    static inline std::function<juce::AudioProcessorEditor*(VornTembraProcessor&)> editorFactory;
     bool hasEditor() const override;
     int getNumPrograms() override;
     int getCurrentProgram() override;
@@ -144,7 +144,7 @@ public:
     void publishCords();
 
     // Sets the 440 table parameters to plain values inside the transaction name (callers pass
-    // HistoryPanel::name of their label). Values within 1e-6 of the current ones, and values
+    // HistoryNames::name of their label). Values within 1e-6 of the current ones, and values
     // that are not finite, are left alone.
     void setValues (std::array<float, numParams> const& values, juce::String const& name);
 

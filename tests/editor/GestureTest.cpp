@@ -1,6 +1,6 @@
 #include "EditorRig.h"
 
-#include "docks/HistoryNames.h"
+#include "docks/ui/HistoryPanel.h"
 
 using vorn::test::EditorRig;
 
