@@ -1,35 +1,17 @@
 #include "EditorRig.h"
 
+#include "support/StandaloneApplication.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 using vorn::test::EditorRig;
 
 namespace
 {
-    // The standalone application of this build, found beside the test binary's folder.
-    juce::File standaloneApplication()
-    {
-        const auto buildFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getParentDirectory();
-        for (const auto& file : buildFolder.getChildFile ("VornTembra_artefacts").findChildFiles (juce::File::findFiles, true, "VORN TEMBRA"))
-            if (file.getParentDirectory().getFileName() == "Standalone")
-                return file;
-        return {};
-    }
-
     // Starts the application on a virtual X server of its own with the given screen, waits for
     // its window, takes a picture of the screen, moves the window and stops the application. The
     // application's standard output follows the line "OUTPUT".
-    const char* const script = R"(
-app="$1"; shot="$2"
-"$app" >>"$shot.out" 2>/dev/null &
-pid=$!
-window=""
-for i in $(seq 1 80); do
-    window=$(xdotool search --name "VORN TEMBRA" 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.25
-done
+    const juce::String script = "shot=\"$2\"; out=\"$2.out\"" + juce::String (vorn::test::startApplicationScript) + R"(
 sleep 2
 import -window root "$shot"
 echo PICTURE >>"$shot.out"
@@ -53,7 +35,7 @@ exit 0
     Run runStandalone (juce::String const& check, juce::String const& screen = "1000x700x24")
     {
         Run run;
-        const auto app = standaloneApplication();
+        const auto app = vorn::test::standaloneApplication();
         EXPECT_TRUE (app.existsAsFile()) << "the standalone application is not built";
         const auto shot = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("screen.png");
 
