@@ -101,6 +101,8 @@ TEST (StandaloneEditor, opensFittedToTheScreenAndReportsItsWindow)
 
     const auto windows = linesStarting (run, "VORN WINDOW");
     EXPECT_EQ (windows.size(), 1) << run.lines.joinIntoString ("\n");
+    // The framework's title bar stays, with its Options button (the device settings).
+    EXPECT_TRUE (windows[0].startsWith ("VORN WINDOW  native no  close yes  minimise yes  zoom yes  edges resize yes")) << windows[0];
     const auto fits = linesStarting (run, "VORN FIT");
     ASSERT_GE (fits.size(), 2) << "one at the start, one after the move:\n"
                                << run.lines.joinIntoString ("\n");
