@@ -137,3 +137,28 @@ TEST (EditorShell, thePluginEntryMakesThisEditorInEveryFormat)
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
     EXPECT_NE (dynamic_cast<VornTembraEditor*> (editor.get()), nullptr);
 }
+
+TEST (EditorShell, aDamagedSettingsFileGivesTheDefaults)
+{
+    const auto file = EditorRig::settingsFile();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    // A file cut off in the middle, ending in bytes that are no text.
+    std::string bytes = "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"skin\" val=\"0\"/><VALUE name=";
+    for (int i = 0; i < 40; ++i)
+        bytes += "\x01\xff";
+    ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+    {
+        EditorRig rig;
+        EXPECT_EQ (vorn::tembra::currentSkin(), vorn::tembra::Skin::noche);
+        EXPECT_FALSE (rig.editor->sequenceShown);
+        EXPECT_EQ (rig.editor->getWidth(), 1240);
+    }
+
+    for (const auto* scale : { "nan", "inf", "-inf", "abc", "0" })
+    {
+        EditorRig::store ("scale", juce::String (scale));
+        EditorRig rig;
+        EXPECT_EQ (rig.editor->getWidth(), 1240) << scale;
+        EXPECT_EQ (rig.editor->getHeight(), 900) << scale;
+    }
+}
