@@ -102,7 +102,7 @@ TEST (StatusLine, theSilenceHintTakesTheFirstRuleThatHolds)
     }
 }
 
-TEST (StatusLine, theRefreshRecomputesTheSilenceHintOfTheSelectedLine)
+TEST (StatusLine, theRefreshRecomputesTheSilenceHintAndLetsOldNoticesGo)
 {
     EditorRig rig;
     auto& e = *rig.editor;
@@ -111,6 +111,10 @@ TEST (StatusLine, theRefreshRecomputesTheSilenceHintOfTheSelectedLine)
 
     rig.setPlain (2 * 50 + 24, 0.0f);
     rig.processor->held.selectedLine = 2;
+    e.say ("OLD NEWS");
+    e.messageTime -= 6000;
     e.timerCallback();
     EXPECT_EQ (e.silenceHint, "COLGAR OFF  |  A PLAIN VCA: NO VACTROL, NO TONE");
+    EXPECT_TRUE (e.message.isEmpty()) << "the refresh lets an old notice go";
+    EXPECT_EQ (e.statusText(), e.silenceHint);
 }
