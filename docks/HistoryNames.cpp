@@ -2,7 +2,7 @@
 
 namespace vorn::tembra::ui
 {
-    juce::String HistoryPanel::name (juce::String const& label)
+    juce::String HistoryNames::name (juce::String const& label)
     {
         // juce::Time::currentTimeMillis reads the time of day (gettimeofday) and truncates the
         // microseconds, which is the stamp the panel later shows as local time.
@@ -11,7 +11,7 @@ namespace vorn::tembra::ui
         return result;
     }
 
-    juce::String HistoryPanel::labelOf (juce::String const& name)
+    juce::String HistoryNames::labelOf (juce::String const& name)
     {
         const auto cut = name.indexOfChar (separator);
         const auto label = cut < 0 ? name : name.substring (0, cut);

@@ -4,11 +4,15 @@
 
 namespace vorn::tembra::ui
 {
-    // The HISTORY panel's naming of undo transactions. A name is the label the history shows, the
-    // unit separator U+001F, then the wall-clock milliseconds since 1970 at which it was made.
-    // Every undoable action of the program names its transaction with name(); the panel reads
-    // the label back with labelOf().
-    class HistoryPanel
+    // The naming of undo transactions. A name is the label the HISTORY panel shows, the unit
+    // separator U+001F, then the wall-clock milliseconds since 1970 at which it was made. Every
+    // undoable action of the program names its transaction with name(); the panel reads the label
+    // back with labelOf().
+    //
+    // The panel (docks/ui) derives from this class, so HistoryPanel::name and
+    // HistoryPanel::labelOf are these functions; the headless core names its transactions
+    // through HistoryNames and so needs no window header.
+    class HistoryNames
     {
     public:
         static constexpr juce::juce_wchar separator = 0x1f;

@@ -1,6 +1,6 @@
 #include "midi/MidiMap.h"
-#include "midi/UserFiles.h"
-#include "midi/UserJson.h"
+#include "model/UserFiles.h"
+#include "model/UserJson.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "midi/MidiMap.h"
-#include "midi/UserXml.h"
 #include "model/PatternText.h"
+#include "model/UserXml.h"
 
 #include <cmath>
 

@@ -62,7 +62,7 @@ void VornTembraProcessor::removeCord (int index)
     const auto& cord = held.cords.cords[(size_t) index];
     const auto label = "CORD PULLED  " + cordEnds (cord) + vorn::tembra::destName (cord.toDest);
 
-    undoManager.beginNewTransaction (vorn::tembra::ui::HistoryPanel::name (label));
+    undoManager.beginNewTransaction (vorn::tembra::ui::HistoryNames::name (label));
     const Held snapshot = held;
     vorn::tembra::pullCord (held.cords, held.pattern, index);
 
@@ -141,6 +141,6 @@ void VornTembraProcessor::endStroke (juce::String const& label)
     if (snapshot.pattern == held.pattern && sameCords (snapshot.cords, held.cords))
         return;
 
-    undoManager.beginNewTransaction (vorn::tembra::ui::HistoryPanel::name (label));
+    undoManager.beginNewTransaction (vorn::tembra::ui::HistoryNames::name (label));
     addHeldStep (snapshot);
 }

@@ -76,7 +76,7 @@ void VornTembraProcessor::heldStep (juce::String const& label, std::function<voi
     if (edit == nullptr)
         return;
 
-    undoManager.beginNewTransaction (vorn::tembra::ui::HistoryPanel::name (label));
+    undoManager.beginNewTransaction (vorn::tembra::ui::HistoryNames::name (label));
 
     const Held snapshot = held;
     edit (held);

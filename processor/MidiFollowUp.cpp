@@ -182,7 +182,7 @@ void VornTembraProcessor::runMidi()
             const juce::String word = back ? "UNDO" : "REDO";
             if (back ? undoManager.canUndo() : undoManager.canRedo())
             {
-                const auto label = vorn::tembra::ui::HistoryPanel::labelOf (back ? undoManager.getUndoDescription()
+                const auto label = vorn::tembra::ui::HistoryNames::labelOf (back ? undoManager.getUndoDescription()
                                                                                  : undoManager.getRedoDescription());
                 tell ("MIDI  |  " + word + "  |  " + label.toUpperCase());
                 if (back)

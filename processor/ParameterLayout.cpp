@@ -1,4 +1,4 @@
-#include "processor/VornTembraProcessor.h"
+#include "processor/ParameterLayout.h"
 
 #include "processor/ValueText.h"
 
@@ -9,6 +9,7 @@ namespace
     constexpr int parameterVersion = 1;
     constexpr const char* padAxes[] = { "X", "Y", "Z", "W" };
     constexpr float padDefaults[] = { 0.5f, 0.5f, 0.0f, 0.0f };
+    constexpr int numPadAxes = 4;
 
     juce::NormalisableRange<float> rangeOf (const ParamSpec& row)
     {
@@ -18,9 +19,13 @@ namespace
             range.setSkewForCentre (row.centre);
         return range;
     }
+}
 
-    std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParamSpec& row)
+namespace vorn::tembra
+{
+    std::unique_ptr<juce::RangedAudioParameter> makeTableParameter (int index)
     {
+        const auto& row = getParamSpec (index);
         const juce::ParameterID id { row.id, parameterVersion };
 
         switch (row.kind)
@@ -47,59 +52,22 @@ namespace
                                                             { return vorn::tembra::valueText (*spec, value); });
         return std::make_unique<juce::AudioParameterFloat> (id, row.name, rangeOf (row), row.defaultValue, attributes);
     }
-}
 
-juce::AudioProcessorValueTreeState::ParameterLayout VornTembraProcessor::createLayout()
-{
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
-
-    for (int i = 0; i < numParams; ++i)
-        layout.add (makeParameter (vorn::tembra::getParamSpec (i)));
-
-    for (int axis = 0; axis < 4; ++axis)
-        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { juce::String ("pad") + padAxes[axis], parameterVersion },
-                                                                 juce::String ("WXYZ ") + padAxes[axis],
-                                                                 juce::NormalisableRange<float> (0.0f, 1.0f),
-                                                                 padDefaults[axis]));
-    return layout;
-}
-
-void VornTembraProcessor::bindParameters()
-{
-    for (int i = 0; i < numParams; ++i)
+    void addPadParameters (ParameterLayout& layout)
     {
-        const auto& id = vorn::tembra::getParamSpec (i).id;
-        params[(size_t) i] = parameters.getParameter (id);
-        rawValues[(size_t) i] = parameters.getRawParameterValue (id);
+        for (int axis = 0; axis < numPadAxes; ++axis)
+            layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { juce::String ("pad") + padAxes[axis], parameterVersion },
+                                                                     juce::String ("WXYZ ") + padAxes[axis],
+                                                                     juce::NormalisableRange<float> (0.0f, 1.0f),
+                                                                     padDefaults[axis]));
     }
 
-    for (int i = 0; i < numParams; ++i)
-        controls[(size_t) i] = vorn::tembra::getParamSpec (i).defaultValue;
-
-    // The pad may play every continuous row but TEMPO and the VAIVÉN section.
-    for (int i = 0; i < numParams; ++i)
+    ParameterLayout makeParameterLayout()
     {
-        const auto& row = vorn::tembra::getParamSpec (i);
-        const bool vaivenOrTempo = i >= vorn::tembra::kTempo && i <= vorn::tembra::kVaivenPadY;
-        if (row.kind != ParamSpec::kindSwitch && row.kind != ParamSpec::kindChoice && ! vaivenOrTempo)
-        {
-            padTargets.push_back (params[(size_t) i]);
-            padTargetIndices.push_back (i);
-        }
+        ParameterLayout layout;
+        for (int i = 0; i < kNumParams; ++i)
+            layout.add (makeTableParameter (i));
+        addPadParameters (layout);
+        return layout;
     }
-
-    targetGroupName = [indices = padTargetIndices] (int position) -> juce::String
-    {
-        if (position < 0 || position >= (int) indices.size())
-            return {};
-
-        const int index = indices[(size_t) position];
-        if (index < vorn::tembra::kFirstGlobal)
-            return "LINE " + juce::String (index / vorn::tembra::kParamsPerLine + 1);
-        if (index >= vorn::tembra::kEchoOn && index <= vorn::tembra::kSpaceLevel)
-            return "LARGA DISTANCIA";
-        if (index == vorn::tembra::kOutput)
-            return "OUTPUT";
-        return "PLAY";
-    };
 }

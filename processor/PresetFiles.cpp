@@ -1,7 +1,7 @@
 #include "processor/VornTembraProcessor.h"
 
-#include "midi/UserXml.h"
 #include "model/PatternText.h"
+#include "model/UserXml.h"
 #include "processor/StateXml.h"
 
 namespace

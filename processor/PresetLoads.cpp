@@ -7,7 +7,7 @@
 
 namespace
 {
-    using vorn::tembra::ui::HistoryPanel;
+    using vorn::tembra::ui::HistoryNames;
     using Controls = VornTembraProcessor::Controls;
 
     // MIDI IN, TEMPO, the ten VAIVÉN controls and PATTERN CHANGE: no preset, kit or sequence
@@ -65,7 +65,7 @@ bool VornTembraProcessor::loadFactoryPreset (int index)
         if (isKept (i))
             values[(size_t) i] = current[(size_t) i];
 
-    setValues (values, HistoryPanel::name ("PRESET  " + preset.name));
+    setValues (values, HistoryNames::name ("PRESET  " + preset.name));
 
     held.presetName = preset.name;
     held.program = index;
@@ -94,7 +94,7 @@ bool VornTembraProcessor::loadPresetFile (juce::File const& file)
         if (isKept (i))
             values[(size_t) i] = current[(size_t) i];
 
-    setValues (values, HistoryPanel::name ("PRESET  " + name));
+    setValues (values, HistoryNames::name ("PRESET  " + name));
 
     // The file's own names and selected line play no part: the preset is named after the file.
     held.pattern = fromFile.pattern;
@@ -118,7 +118,7 @@ void VornTembraProcessor::applyKit (Controls const& values, vorn::tembra::Cords 
         if (! isKept (i) && ! belongsToSequence (i))
             merged[(size_t) i] = values[(size_t) i];
 
-    setValues (merged, HistoryPanel::name ("KIT  " + name));
+    setValues (merged, HistoryNames::name ("KIT  " + name));
 
     held.cords = cords;
     held.cords.count = juce::jlimit (0, vorn::tembra::kMaxCords, held.cords.count);
@@ -137,7 +137,7 @@ void VornTembraProcessor::applySequence (Controls const& values, vorn::tembra::P
     merged[(size_t) vorn::tembra::kSeqOn] = values[(size_t) vorn::tembra::kSeqOn];
     merged[(size_t) vorn::tembra::kSwing] = values[(size_t) vorn::tembra::kSwing];
 
-    setValues (merged, HistoryPanel::name ("SEQUENCE  " + name));
+    setValues (merged, HistoryNames::name ("SEQUENCE  " + name));
 
     held.pattern = pattern;
     vorn::tembra::dropCableLocksFrom (held.pattern, juce::jlimit (0, vorn::tembra::kMaxCords, held.cords.count));

@@ -68,7 +68,7 @@ void VornTembraProcessor::changeShores (std::array<std::optional<Shore>, 8> cons
     };
 
     if (label.isNotEmpty())
-        undoManager.beginNewTransaction (vorn::tembra::ui::HistoryPanel::name (label));
+        undoManager.beginNewTransaction (vorn::tembra::ui::HistoryNames::name (label));
 
     undoManager.perform (new ShoresSwap (this, shores, s));
 }

@@ -1,7 +1,7 @@
 #include "processor/StateXml.h"
 
-#include "midi/UserXml.h"
 #include "model/TextBytes.h"
+#include "model/UserXml.h"
 
 namespace vorn::tembra
 {

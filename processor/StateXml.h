@@ -1,6 +1,6 @@
 #pragma once
 
-#include "midi/UserXml.h"
+#include "model/UserXml.h"
 
 #include <juce_core/juce_core.h>
 

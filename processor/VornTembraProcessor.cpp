@@ -1,5 +1,7 @@
 #include "processor/VornTembraProcessor.h"
 
+#include "processor/ParameterLayout.h"
+
 namespace
 {
     const juce::Identifier treeType { "VORN_TEMBRA" };
@@ -28,7 +30,7 @@ juce::AudioProcessor::BusesProperties VornTembraProcessor::busLayout (WrapperTyp
 
 VornTembraProcessor::VornTembraProcessor()
     : juce::AudioProcessor (busLayout (juce::PluginHostType::getPluginLoadedAs())),
-      parameters (*this, undoManager, treeType, createLayout()),
+      parameters (*this, undoManager, treeType, vorn::tembra::makeParameterLayout()),
       patternBank ((size_t) numSlots),
       morphIn ((size_t) numParams, 0.0f),
       morphOut ((size_t) numParams, 0.0f),
@@ -119,8 +121,12 @@ bool VornTembraProcessor::producesMidi() const { return false; }
 bool VornTembraProcessor::isMidiEffect() const { return false; }
 bool VornTembraProcessor::hasEditor() const { return true; }
 
+std::atomic<VornTembraProcessor::EditorFactory> VornTembraProcessor::editorFactory { nullptr };
+
 juce::AudioProcessorEditor* VornTembraProcessor::createEditor()
 {
+    if (const auto factory = editorFactory.load())
+        return factory (*this);
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
@@ -154,9 +160,4 @@ void VornTembraProcessor::timerCallback()
     runMidi();
     takeRecorded();
     catchUpWithEngine();
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new VornTembraProcessor();
 }

@@ -95,8 +95,11 @@ public:
     // "Line 1" .. "Line 8", the names of the line-output buses.
     static juce::StringArray lineNames();
 
-    // The 440 table parameters in table order, then padX, padY, padZ, padW.
-    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+    // Makes the plug-in's editor for a processor. The plug-in's entry (editor/PluginEntry.cpp)
+    // installs it before it makes a processor, so the processor never links the window itself;
+    // a processor made without it (the core's tests, tools) offers JUCE's generic editor.
+    using EditorFactory = juce::AudioProcessorEditor* (*) (VornTembraProcessor&);
+    static std::atomic<EditorFactory> editorFactory;
 
     // juce::AudioProcessor ---------------------------------------------------------------------
     const juce::String getName() const override;
@@ -141,7 +144,7 @@ public:
     void publishCords();
 
     // Sets the 440 table parameters to plain values inside the transaction name (callers pass
-    // HistoryPanel::name of their label). Values within 1e-6 of the current ones, and values
+    // HistoryNames::name of their label). Values within 1e-6 of the current ones, and values
     // that are not finite, are left alone.
     void setValues (std::array<float, numParams> const& values, juce::String const& name);
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using vorn::tembra::ui::HistoryPanel;
+using vorn::tembra::ui::HistoryNames;
 
 namespace
 {
@@ -17,7 +17,7 @@ namespace
 TEST (HistoryNames, aNameIsTheLabelTheSeparatorAndTheWallClockMilliseconds)
 {
     const auto before = juce::Time::currentTimeMillis();
-    const auto name = HistoryPanel::name ("LINE 1 STEP 5  TRIG C3");
+    const auto name = HistoryNames::name ("LINE 1 STEP 5  TRIG C3");
     const auto after = juce::Time::currentTimeMillis();
 
     ASSERT_TRUE (name.startsWith ("LINE 1 STEP 5  TRIG C3" + sep));
@@ -31,7 +31,7 @@ TEST (HistoryNames, aNameIsTheLabelTheSeparatorAndTheWallClockMilliseconds)
 
 TEST (HistoryNames, theSeparatorIsOneByteInUtf8)
 {
-    const auto name = HistoryPanel::name ("A");
+    const auto name = HistoryNames::name ("A");
     const auto* utf8 = name.toRawUTF8();
     EXPECT_EQ (utf8[0], 'A');
     EXPECT_EQ (static_cast<unsigned char> (utf8[1]), 0x1f);
@@ -40,10 +40,10 @@ TEST (HistoryNames, theSeparatorIsOneByteInUtf8)
 
 TEST (HistoryNames, anEmptyLabelGivesTheSeparatorAndTheNumberAndReadsBackAsChange)
 {
-    const auto name = HistoryPanel::name ({});
+    const auto name = HistoryNames::name ({});
     EXPECT_EQ (name.indexOfChar (0x1f), 0);
     EXPECT_TRUE (stampPart (name).containsOnly ("0123456789"));
-    EXPECT_EQ (HistoryPanel::labelOf (name), "CHANGE");
+    EXPECT_EQ (HistoryNames::labelOf (name), "CHANGE");
 }
 
 TEST (HistoryNames, labelOfCutsAtTheFirstSeparator)
@@ -64,18 +64,18 @@ TEST (HistoryNames, labelOfCutsAtTheFirstSeparator)
         { juce::String::fromUTF8 ("VAIV\xc3\x89N  B") + sep + "7", juce::String::fromUTF8 ("VAIV\xc3\x89N  B") },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (HistoryPanel::labelOf (c.name), c.label) << c.name;
+        EXPECT_EQ (HistoryNames::labelOf (c.name), c.label) << c.name;
 }
 
 TEST (HistoryNames, aLabelHoldingTheSeparatorReadsBackOnlyItsFirstPiece)
 {
-    const auto name = HistoryPanel::name ("A" + sep + "B");
-    EXPECT_EQ (HistoryPanel::labelOf (name), "A");
+    const auto name = HistoryNames::name ("A" + sep + "B");
+    EXPECT_EQ (HistoryNames::labelOf (name), "A");
     EXPECT_TRUE (stampPart (name).startsWith ("B" + sep));
 }
 
 TEST (HistoryNames, theLabelIsKeptUnchanged)
 {
     const auto label = juce::String::fromUTF8 ("  lower case  and \xc3\xa9  ");
-    EXPECT_EQ (HistoryPanel::labelOf (HistoryPanel::name (label)), label);
+    EXPECT_EQ (HistoryNames::labelOf (HistoryNames::name (label)), label);
 }

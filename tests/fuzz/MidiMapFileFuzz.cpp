@@ -3,7 +3,7 @@
 #include "XmlDepth.h"
 
 #include "midi/MidiMap.h"
-#include "midi/UserXml.h"
+#include "model/UserXml.h"
 
 #include <memory>
 

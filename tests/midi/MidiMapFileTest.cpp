@@ -1,6 +1,6 @@
 #include "TestProcessor.h"
 
-#include "midi/UserXml.h"
+#include "model/UserXml.h"
 
 #include "support/HostileBytes.h"
 

@@ -23,7 +23,7 @@ namespace vorn::test
 
         juce::String undoLabel() const
         {
-            return tembra::ui::HistoryPanel::labelOf (processor->undoManager.getUndoDescription());
+            return tembra::ui::HistoryNames::labelOf (processor->undoManager.getUndoDescription());
         }
 
         int undoSteps() const { return processor->undoManager.getUndoDescriptions().size(); }

@@ -39,7 +39,7 @@ namespace vorn::test::edits
         {
             if (! processor->undoManager.canUndo())
                 return {};
-            return vorn::tembra::ui::HistoryPanel::labelOf (processor->undoManager.getUndoDescription());
+            return vorn::tembra::ui::HistoryNames::labelOf (processor->undoManager.getUndoDescription());
         }
 
         // Appends a used cord to the live Held without recording anything.

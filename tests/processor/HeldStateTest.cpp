@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using vorn::tembra::ui::HistoryPanel;
+using vorn::tembra::ui::HistoryNames;
 using Held = VornTembraProcessor::Held;
 
 namespace
@@ -33,7 +33,7 @@ namespace
                                  });
         }
 
-        juce::String undoLabel() const { return HistoryPanel::labelOf (processor->undoManager.getUndoDescription()); }
+        juce::String undoLabel() const { return HistoryNames::labelOf (processor->undoManager.getUndoDescription()); }
 
         void pushHits (std::initializer_list<vorn::tembra::Engine::RecordedHit> hits)
         {
@@ -252,7 +252,7 @@ TEST_F (HeldState, setValuesAndTheHeldSwapOfOneActionAreOneUndoStep)
     values[413] = -9.0f;  // OUTPUT
     values[7] = 3.0f;     // TIMBRE MODEL, a choice
 
-    processor->setValues (values, HistoryPanel::name ("PRESET  TEST"));
+    processor->setValues (values, HistoryNames::name ("PRESET  TEST"));
     processor->held.presetName = "TEST";
     processor->held.pattern.lines[0].steps[0].trig = true;
     processor->publishHeld();
@@ -293,7 +293,7 @@ TEST_F (HeldState, setValuesWithTheCurrentValuesNotifiesNobodyYetNamesTheNextSte
         values[(size_t) i] = processor->params[(size_t) i]->convertFrom0to1 (processor->params[(size_t) i]->getValue());
     values[100] += 1.0e-7f;
     values[5] = std::numeric_limits<float>::quiet_NaN(); // not a value: left alone
-    processor->setValues (values, HistoryPanel::name ("SAME"));
+    processor->setValues (values, HistoryNames::name ("SAME"));
     processor->removeListener (&counter);
 
     EXPECT_EQ (counter.changes, 0);

@@ -277,7 +277,7 @@ namespace vorn::test::edits
         };
 
         // The roll, as the RANDOM dock makes it: one transaction with the blend and the HeldSwap.
-        p().undoManager.beginNewTransaction (vorn::tembra::ui::HistoryPanel::name ("RANDOM  CORDS  (WILD)"));
+        p().undoManager.beginNewTransaction (vorn::tembra::ui::HistoryNames::name ("RANDOM  CORDS  (WILD)"));
         const auto beforeRoll = held();
         p().blendLive (1.0f);
         ASSERT_TRUE (VornTembraProcessor::sameCords (held().cords, live.toHeld.cords));
@@ -344,7 +344,7 @@ namespace vorn::test::edits
     TEST_F (LiveAmount, blendsJoinTheTransactionTheirCallerOpened)
     {
         roll (7);
-        p().undoManager.beginNewTransaction (vorn::tembra::ui::HistoryPanel::name ("RANDOM  AMOUNT"));
+        p().undoManager.beginNewTransaction (vorn::tembra::ui::HistoryNames::name ("RANDOM  AMOUNT"));
         p().blendLive (0.5f);
         p().blendLive (0.8f);
         p().blendLive (0.3f);

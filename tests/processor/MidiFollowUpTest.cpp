@@ -276,7 +276,7 @@ namespace vorn::test
 
         const float before = plainOf (*processor, 12);
         turnKnob (*processor, 12, 0.9f);
-        processor->undoManager.setCurrentTransactionName (tembra::ui::HistoryPanel::name ("line 1  tune"));
+        processor->undoManager.setCurrentTransactionName (tembra::ui::HistoryNames::name ("line 1  tune"));
         processor->parameters.syncToTree();
         const float turned = plainOf (*processor, 12);
         ASSERT_NE (turned, before);

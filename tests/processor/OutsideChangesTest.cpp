@@ -6,7 +6,7 @@
 
 #include <thread>
 
-using vorn::tembra::ui::HistoryPanel;
+using vorn::tembra::ui::HistoryNames;
 using Held = VornTembraProcessor::Held;
 
 namespace
@@ -26,14 +26,14 @@ namespace
             processor->prepareToPlay (48000.0, blockSize);
 
             vorn::test::turnKnob (*processor, cutoff, 3000.0f);
-            processor->undoManager.setCurrentTransactionName (HistoryPanel::name ("CUT"));
+            processor->undoManager.setCurrentTransactionName (HistoryNames::name ("CUT"));
             processor->heldStep ("LINE 1 STEP 1  TRIG", [] (Held& h)
                                  { h.pattern.lines[0].steps[0].trig = true; });
             std::array<float, 440> values {};
             for (int i = 0; i < 440; ++i)
                 values[(size_t) i] = processor->rawValues[(size_t) i]->load();
             values[(size_t) output] = -12.0f;
-            processor->setValues (values, HistoryPanel::name ("VALUES"));
+            processor->setValues (values, HistoryNames::name ("VALUES"));
             processor->parameters.syncToTree();
             history = vorn::test::historyText (processor->undoManager);
         }
@@ -60,7 +60,7 @@ namespace
 TEST_F (OutsideChanges, theUsersEditsAreEachOneUndoStep)
 {
     EXPECT_EQ (processor->undoManager.getUndoDescriptions().size(), 3);
-    EXPECT_EQ (HistoryPanel::labelOf (processor->undoManager.getUndoDescriptions()[2]), "CUT");
+    EXPECT_EQ (HistoryNames::labelOf (processor->undoManager.getUndoDescriptions()[2]), "CUT");
     EXPECT_NEAR (treeValue (cutoff), 3000.0f, 0.5f);
 
     processor->undoManager.undo(); // VALUES
@@ -158,7 +158,7 @@ TEST_F (OutsideChanges, thePadDriveStaysOutOfTheHistory)
     { return (juce::uint32) now; };
 
     // Switching the drive on is the user's own step.
-    processor->undoManager.beginNewTransaction (HistoryPanel::name ("PAD  DRIVE ON"));
+    processor->undoManager.beginNewTransaction (HistoryNames::name ("PAD  DRIVE ON"));
     pad.setDrive (true);
     processor->parameters.syncToTree();
     const auto withDrive = vorn::test::historyText (processor->undoManager);

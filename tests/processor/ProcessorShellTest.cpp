@@ -117,6 +117,31 @@ TEST (ProcessorShell, answersTheHostAboutItself)
     EXPECT_NE (dynamic_cast<juce::GenericAudioProcessorEditor*> (editor.get()), nullptr);
 }
 
+namespace
+{
+    VornTembraProcessor* editorAskedFor = nullptr;
+    juce::AudioProcessorEditor* editorMade = nullptr;
+
+    juce::AudioProcessorEditor* recordingFactory (VornTembraProcessor& processor)
+    {
+        editorAskedFor = &processor;
+        editorMade = new juce::GenericAudioProcessorEditor (processor);
+        return editorMade;
+    }
+}
+
+TEST (ProcessorShell, theEditorComesFromTheFactoryThePluginInstalls)
+{
+    const auto previous = VornTembraProcessor::editorFactory.exchange (&recordingFactory);
+    auto processor = vorn::test::makeProcessor();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
+    VornTembraProcessor::editorFactory.store (previous);
+
+    EXPECT_EQ (editorAskedFor, processor.get());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor.get(), editorMade);
+}
+
 TEST (ProcessorShell, aNewProcessorStartsAtTheTableDefaultsWithTheInitState)
 {
     auto processor = vorn::test::makeProcessor();

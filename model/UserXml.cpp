@@ -1,5 +1,5 @@
-#include "midi/UserXml.h"
-#include "midi/UserFiles.h"
+#include "model/UserXml.h"
+#include "model/UserFiles.h"
 
 namespace vorn
 {

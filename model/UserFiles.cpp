@@ -1,4 +1,4 @@
-#include "midi/UserFiles.h"
+#include "model/UserFiles.h"
 
 #include "model/TextBytes.h"
 

@@ -1,5 +1,5 @@
-#include "midi/UserJson.h"
-#include "midi/UserFiles.h"
+#include "model/UserJson.h"
+#include "model/UserFiles.h"
 
 namespace vorn
 {
