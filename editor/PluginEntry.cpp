@@ -1,11 +1,11 @@
-#include "processor/VornTembraProcessor.h"
+#include "editor/VornTembraEditor.h"
 
 namespace
 {
     // The one place the plug-in makes its editor.
     juce::AudioProcessorEditor* makeEditor (VornTembraProcessor& processor)
     {
-        return new juce::GenericAudioProcessorEditor (processor);
+        return new VornTembraEditor (processor);
     }
 }
 

@@ -8,12 +8,16 @@ packages=(
     xvfb xauth xdotool imagemagick python3
     clang-14 libclang-rt-14-dev
     libjack-jackd2-dev jackd2 jalv lv2-dev lilv-utils sordi
+    fonts-dejavu-extra
 )
 
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# The build fetches the window's typeface with npm. Any npm will do (a Node.js installed from
+# elsewhere brings its own), so Debian's is installed only when there is none.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 
 if [ ${#missing[@]} -eq 0 ]; then
     exit 0

@@ -325,7 +325,7 @@ namespace
 
         if (juce::String (GetParam()) == "LV2")
             GTEST_SKIP() << "JUCE 7.0.5's LV2 host fails to make its own embedding window here (an X BadAtom error in "
-                            "XWindowSystem::createWindow, host side, that ends the process); the LV2 editor goes untested";
+                            "XWindowSystem::createWindow, host side, that ends the process); jalv opens the LV2 editor instead";
 
         auto plugin = make();
         ASSERT_NE (plugin, nullptr);
@@ -338,6 +338,9 @@ namespace
             idle (200);
             EXPECT_GT (editor->getWidth(), 0);
             EXPECT_GT (editor->getHeight(), 0);
+            // The instrument's own editor, in the shape of its canvas.
+            EXPECT_GE (editor->getWidth(), 620);
+            EXPECT_NEAR ((double) editor->getWidth() / editor->getHeight(), 1240.0 / 900.0, 0.01);
             editor.reset();
             idle (50);
         }

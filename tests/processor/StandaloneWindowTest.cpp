@@ -1,36 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "support/StandaloneApplication.h"
+
 #include <juce_core/juce_core.h>
 
 namespace
 {
-    // The standalone application of this build, found beside the test binary's folder.
-    juce::File standaloneApplication()
-    {
-        const auto buildFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                                     .getParentDirectory()
-                                     .getParentDirectory();
-        for (const auto& file : buildFolder.getChildFile ("VornTembra_artefacts")
-                                    .findChildFiles (juce::File::findFiles, true, "VORN TEMBRA"))
-            if (file.getParentDirectory().getFileName() == "Standalone")
-                return file;
-        return {};
-    }
-
     // Starts the application on a virtual X server of its own, waits up to 20 s for its window,
     // then checks that it is still running a second later. HOME is the test's temporary folder,
     // so the wrapper's settings land there; the server has no audio device.
-    const char* const script = R"(
-app="$1"
-"$app" >/dev/null 2>&1 &
-pid=$!
-window=""
-for i in $(seq 1 80); do
-    window=$(xdotool search --name "VORN TEMBRA" 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.25
-done
+    const juce::String script = juce::String (vorn::test::startApplicationScript) + R"(
 echo "WINDOW ${window:-none}"
 sleep 1
 if kill -0 "$pid" 2>/dev/null; then echo "RUNNING"; else echo "EXITED"; fi
@@ -42,7 +21,7 @@ exit 0
 
 TEST (StandaloneWindow, theApplicationOpensItsWindowWithoutAnAudioDeviceAndStaysUp)
 {
-    const auto app = standaloneApplication();
+    const auto app = vorn::test::standaloneApplication();
     ASSERT_TRUE (app.existsAsFile()) << "the standalone application is not built";
 
     juce::ChildProcess child;

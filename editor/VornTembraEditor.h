@@ -1,0 +1,168 @@
+#pragma once
+
+#include "desk/DeskView.h"
+#include "docks/ui/HistoryPanel.h"
+#include "docks/ui/RandomDock.h"
+#include "docks/ui/VaivenDock.h"
+#include "editor/Thanks.h"
+#include "editor/style/IconKey.h"
+#include "editor/style/Learnable.h"
+#include "editor/style/LookAndFeel.h"
+#include "editor/style/RubberKey.h"
+#include "editor/style/SkinButton.h"
+#include "editor/style/TrigKey.h"
+#include "engine/View.h"
+#include "model/Pattern.h"
+#include "pad/ui/PadPanel.h"
+#include "processor/VornTembraProcessor.h"
+#include "views/BoardView.h"
+#include "views/SequenceView.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vorn::tembra
+{
+    class GestureWatch;
+}
+
+// The instrument's window: one fixed 1240 x 900 canvas scaled into whatever size the window has,
+// with the top bar, the two middle views, the CENTRAL faders, the desk and the docks. It owns every
+// component, keeps the state the desk, the views and the docks share, and reaches the processor
+// only on the message thread.
+class VornTembraEditor : public juce::AudioProcessorEditor, private juce::Timer
+{
+public:
+    explicit VornTembraEditor (VornTembraProcessor& p);
+    ~VornTembraEditor() override;
+
+    void mouseDown (juce::MouseEvent const& e) override;
+    void mouseUp (juce::MouseEvent const& e) override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+
+    // The canvas: every visible child but the tooltip window, and every open dock.
+    class Content : public juce::Component
+    {
+    public:
+        explicit Content (VornTembraEditor& e) : editor (e) {}
+        void paint (juce::Graphics& g) override;
+        void resized() override;
+
+    private:
+        VornTembraEditor& editor;
+    };
+
+    // Places every child on the canvas, in canvas units.
+    void layoutContent();
+
+    // Status line -------------------------------------------------------------------------------
+    void say (juce::String const& text);
+    // Clears a notice older than 5000 ms, unless a MIDI learn waits.
+    void expireMessage();
+    // Recomputes why the selected line is silent.
+    void updateSilenceHint();
+    // Stores a hover hint of the views.
+    void setHint (juce::String const& text);
+    // The text the status line shows now.
+    juce::String statusText() const;
+    // The status strip of the canvas, repainted alone when one of its texts changes.
+    static juce::Rectangle<int> statusStrip();
+
+    // Gestures: controls that name their own undo steps, and the naming of the others'.
+    bool isOwnGesture (juce::Component* c) const;
+    void nameGesture();
+
+    // Steps, lines and views -------------------------------------------------------------------
+    void stepClicked (int line, int step, juce::ModifierKeys const& modifiers);
+    void holdStep (int step);
+    void selectLine (int line);
+    void showSequence (bool show);
+
+    // The desk ---------------------------------------------------------------------------------
+    void buildDesk();
+    void bindDesk();
+
+    // Members, in construction order -----------------------------------------------------------
+    VornTembraProcessor& processorRef;
+    vorn::tembra::LookAndFeel lookAndFeel;
+    Content content { *this };
+
+    vorn::tembra::ui::Learnable<juce::TextButton> previousKey { "<" };
+    vorn::tembra::ui::Learnable<juce::TextButton> nextKey { ">" };
+    juce::TextButton presetKey;
+    juce::TextButton saveKey { "SAVE" };
+    juce::TextButton kitKey { "KIT" };
+    juce::TextButton seqKey { "SEQ" };
+    juce::TextButton vaivenKey;
+    vorn::tembra::ui::IconKey midiKey { 5 };
+    SkinButton skinKey;
+    vorn::tembra::ui::Learnable<vorn::tembra::ui::IconKey> randomKey;
+    vorn::tembra::ui::Learnable<vorn::tembra::ui::IconKey> undoKey;
+    vorn::tembra::ui::Learnable<vorn::tembra::ui::IconKey> redoKey;
+    vorn::tembra::ui::Learnable<vorn::tembra::ui::IconKey> historyKey;
+    vorn::tembra::ui::Learnable<vorn::tembra::ui::IconKey> resetKey;
+    vorn::tembra::ui::IconKey wxyzKey;
+    std::unique_ptr<vorn::pad::Panel> padPanel;
+    std::unique_ptr<vorn::tembra::ui::VaivenDock> vaivenDock;
+    vorn::tembra::ui::Learnable<juce::Slider> tempoKnob;
+    vorn::tembra::ui::BoardView boardView;
+    vorn::tembra::ui::DeskView deskView;
+    vorn::tembra::ui::SequenceView sequenceGrid;
+    juce::TextButton boardTab { "BOARD" };
+    juce::TextButton sequenceTab { "SEQUENCE" };
+    juce::TextButton outsKey { "OUTS" };
+    juce::TextButton recordKey { "RECORD" };
+    bool sequenceShown = false;
+    std::optional<vorn::tembra::LineSeq> rowClipboard;
+    std::array<std::unique_ptr<vorn::tembra::ui::Learnable<juce::Slider>>, 8> lineFaders;
+    vorn::tembra::ui::Learnable<juce::Slider> levelKnob;
+    std::array<std::unique_ptr<vorn::tembra::ui::Learnable<juce::Slider>>, 8> encoders;
+    std::array<std::unique_ptr<RubberKey>, 8> pageKeys;
+    std::array<std::unique_ptr<RubberKey>, 8> editKeys; // HOLD, CABLE, COND, CLR, the four step pages
+    std::array<std::unique_ptr<TrigKey>, 16> trigKeys;
+    RubberKey funcKey { "FUNC" }, fillKey { "FILL" }, recKey { "REC" }, hearKey { "HEAR" }, playKey { "PLAY" }, stopKey { "STOP" };
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> deskAttachments;
+    juce::Rectangle<int> viewArea, mixerArea, deskArea;
+    std::int32_t deskSection = 0;
+    std::int32_t deskPage = 1; // SRC
+    std::int32_t stepPage = 0;
+    std::int32_t heldStepIndex = -1;
+    bool holdMode = false;
+    bool cableMode = true;
+    bool funcMode = false;
+    std::array<std::int32_t, 8> encoderParam {};
+    bool bindingDesk = false;
+    std::vector<vorn::tembra::Step> pageClipboard;
+    vorn::tembra::Step newTrigStep;
+    std::int32_t shownLine = -1;
+    std::unique_ptr<vorn::tembra::ui::RandomDock> randomDock, resetPanel;
+    std::unique_ptr<vorn::tembra::ui::HistoryPanel> historyPanel;
+    juce::TooltipWindow tooltipWindow { nullptr, 650 };
+    vorn::thanks::NameSpot thanksSpot;
+    vorn::thanks::Page thanksPage { "VORN TEMBRA" };
+    std::unique_ptr<juce::PropertiesFile> settings;
+    std::unique_ptr<juce::FileChooser> chooser;
+    std::array<float, VornTembraProcessor::numParams> gestureStart {};
+    std::int32_t gestureCount = 0;
+    juce::String message;
+    juce::String silenceHint;
+    juce::String hint;
+    std::uint32_t messageTime = 0;
+    vorn::tembra::View view;
+
+private:
+    // The values of the table parameters as a press began their gestures: a fader has jumped to
+    // the click before the editor hears of the press.
+    std::unique_ptr<vorn::tembra::GestureWatch> gestureWatch;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornTembraEditor)
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "editor/EditorSettings.h"
+#include "editor/VornTembraEditor.h"
+#include "editor/style/Skin.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vorn::test
+{
+    // A processor as a host (or, with standalone set, the standalone holder) makes it, and its
+    // editor as the plug-in's formats make it. The editor goes first.
+    struct EditorRig
+    {
+        explicit EditorRig (bool standalone = false)
+        {
+            juce::AudioProcessor::setTypeOfNextNewPlugin (standalone ? juce::AudioProcessor::wrapperType_Standalone
+                                                                     : juce::AudioProcessor::wrapperType_VST3);
+            processor = std::make_unique<VornTembraProcessor>();
+            juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+            open();
+        }
+
+        ~EditorRig() { close(); }
+
+        void open() { editor = std::make_unique<VornTembraEditor> (*processor); }
+        void close() { editor.reset(); }
+
+        // The editor's settings file in the test's HOME.
+        static juce::File settingsFile()
+        {
+            return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Karvolab/VORN TEMBRA.settings");
+        }
+
+        // Writes the settings file before an editor opens.
+        static void store (juce::String const& key, juce::var const& value)
+        {
+            juce::PropertiesFile file (vorn::tembra::editorSettingsOptions());
+            file.setValue (key, value);
+            ASSERT_TRUE (file.save());
+        }
+
+        float plain (int index) const
+        {
+            auto* p = processor->params[(size_t) index];
+            return p->convertFrom0to1 (p->getValue());
+        }
+
+        void setPlain (int index, float value)
+        {
+            auto* p = processor->params[(size_t) index];
+            p->setValueNotifyingHost (p->convertTo0to1 (value));
+        }
+
+        std::unique_ptr<VornTembraProcessor> processor;
+        std::unique_ptr<VornTembraEditor> editor;
+    };
+}

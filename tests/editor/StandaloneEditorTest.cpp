@@ -1,0 +1,144 @@
+#include "EditorRig.h"
+
+#include "support/StandaloneApplication.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+using vorn::test::EditorRig;
+
+namespace
+{
+    // Starts the application on a virtual X server of its own with the given screen, waits for
+    // its window, takes a picture of the screen, moves the window and stops the application. The
+    // application's standard output follows the line "OUTPUT".
+    const juce::String script = "shot=\"$2\"; out=\"$2.out\"" + juce::String (vorn::test::startApplicationScript) + R"(
+sleep 2
+import -window root "$shot"
+echo PICTURE >>"$shot.out"
+[ -n "$window" ] && xdotool windowmove "$window" 40 60
+sleep 1.5
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+echo "WINDOW ${window:-none}"
+echo OUTPUT
+cat "$shot.out"
+exit 0
+)";
+
+    struct Run
+    {
+        juce::StringArray lines; // the application's output
+        juce::Image screen;
+        bool windowFound = false;
+    };
+
+    Run runStandalone (juce::String const& check, juce::String const& screen = "1000x700x24")
+    {
+        Run run;
+        const auto app = vorn::test::standaloneApplication();
+        EXPECT_TRUE (app.existsAsFile()) << "the standalone application is not built";
+        const auto shot = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("screen.png");
+
+        ::setenv ("VORN_WINDOW_CHECK", check.toRawUTF8(), 1);
+        juce::ChildProcess child;
+        EXPECT_TRUE (child.start (juce::StringArray { "xvfb-run", "-a", "-s", "-screen 0 " + screen, "bash", "-c", script, "window-check",
+                                                      app.getFullPathName(), shot.getFullPathName() }));
+        const auto output = child.readAllProcessOutput();
+        EXPECT_TRUE (child.waitForProcessToFinish (60000));
+        ::unsetenv ("VORN_WINDOW_CHECK");
+
+        run.windowFound = output.contains ("WINDOW ") && ! output.contains ("WINDOW none");
+        run.lines = juce::StringArray::fromLines (output.fromFirstOccurrenceOf ("OUTPUT\n", false, false));
+        run.lines.removeEmptyStrings();
+        run.screen = juce::ImageFileFormat::loadFrom (shot);
+        return run;
+    }
+
+    juce::StringArray linesStarting (Run const& run, juce::String const& start)
+    {
+        juce::StringArray found;
+        for (const auto& line : run.lines)
+            if (line.startsWith (start))
+                found.add (line);
+        return found;
+    }
+
+    // The editor's screen rectangle from a "VORN FIT" line.
+    juce::Rectangle<int> editorOf (juce::String const& fitLine)
+    {
+        const auto numbers = juce::StringArray::fromTokens (fitLine.fromFirstOccurrenceOf ("editor ", false, false).upToFirstOccurrenceOf ("  ", false, false), " ", "");
+        if (numbers.size() != 4)
+            return {};
+        return { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue() };
+    }
+
+    // Where the editor was when the screen was pictured: the last "VORN FIT" line before.
+    juce::Rectangle<int> editorAtPicture (Run const& run)
+    {
+        juce::Rectangle<int> editor;
+        for (const auto& line : run.lines)
+        {
+            if (line == "PICTURE")
+                break;
+            if (line.startsWith ("VORN FIT"))
+                editor = editorOf (line);
+        }
+        return editor;
+    }
+
+    // The screen's colour at a point of the canvas, the canvas being the editor's whole area.
+    juce::uint32 canvasPixel (Run const& run, juce::Rectangle<int> editor, float x, float y)
+    {
+        const float s = (float) editor.getWidth() / 1240.0f;
+        return run.screen.getPixelAt (editor.getX() + (int) (x * s), editor.getY() + (int) (y * s)).getARGB();
+    }
+}
+
+TEST (StandaloneEditor, opensFittedToTheScreenAndReportsItsWindow)
+{
+    const auto run = runStandalone ("1");
+    ASSERT_TRUE (run.windowFound) << run.lines.joinIntoString ("\n");
+
+    const auto windows = linesStarting (run, "VORN WINDOW");
+    EXPECT_EQ (windows.size(), 1) << run.lines.joinIntoString ("\n");
+    // The framework's title bar stays, with its Options button (the device settings).
+    EXPECT_TRUE (windows[0].startsWith ("VORN WINDOW  native no  close yes  minimise yes  zoom yes  edges resize yes")) << windows[0];
+    const auto fits = linesStarting (run, "VORN FIT");
+    ASSERT_GE (fits.size(), 2) << "one at the start, one after the move:\n"
+                               << run.lines.joinIntoString ("\n");
+    EXPECT_TRUE (fits[0].endsWith ("inside yes")) << fits[0];
+
+    for (const auto& fit : fits)
+    {
+        EXPECT_EQ (editorOf (fit).getWidth(), 876) << fit;
+        EXPECT_EQ (editorOf (fit).getHeight(), 636) << fit;
+    }
+    const auto pictured = editorAtPicture (run);
+    EXPECT_NE (editorOf (fits[fits.size() - 1]).getPosition(), pictured.getPosition()) << "moved";
+
+    ASSERT_TRUE (run.screen.isValid());
+    EXPECT_EQ (canvasPixel (run, pictured, 600, 5), 0xff151a21u) << run.lines.joinIntoString ("\n");
+}
+
+TEST (StandaloneEditor, anEmptyCheckVariablePrintsNothing)
+{
+    const auto run = runStandalone ("");
+    ASSERT_TRUE (run.windowFound);
+    EXPECT_TRUE (linesStarting (run, "VORN").isEmpty()) << run.lines.joinIntoString ("\n");
+    EXPECT_TRUE (run.lines.contains ("PICTURE")) << "the output was read";
+}
+
+TEST (StandaloneEditor, theStoredSkinAndScaleOpenTheWindow)
+{
+    EditorRig::store ("skin", 0);
+    EditorRig::store ("scale", 0.5);
+    const auto run = runStandalone ("1", "1600x1200x24");
+    ASSERT_TRUE (run.windowFound);
+    const auto fits = linesStarting (run, "VORN FIT");
+    ASSERT_FALSE (fits.isEmpty()) << run.lines.joinIntoString ("\n");
+    const auto editor = editorAtPicture (run);
+    EXPECT_EQ (editor.getWidth(), 620) << fits[0];
+    EXPECT_EQ (editor.getHeight(), 450) << fits[0];
+    ASSERT_TRUE (run.screen.isValid());
+    EXPECT_EQ (canvasPixel (run, editor, 600, 5), 0xff1a1917u);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace vorn::test
+{
+    // The standalone application of this build, found beside the test binary's folder.
+    inline juce::File standaloneApplication()
+    {
+        const auto buildFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getParentDirectory();
+        for (const auto& file : buildFolder.getChildFile ("VornTembra_artefacts").findChildFiles (juce::File::findFiles, true, "VORN TEMBRA"))
+            if (file.getParentDirectory().getFileName() == "Standalone")
+                return file;
+        return {};
+    }
+
+    // The start of a shell script that runs the application given as its first argument with its
+    // standard output going to the file in $out (none when empty) and waits up to 20 s for its
+    // window: $pid is the application, $window its window (empty when none came).
+    constexpr const char* startApplicationScript = R"(
+app="$1"
+"$app" >>"${out:-/dev/null}" 2>/dev/null &
+pid=$!
+window=""
+for i in $(seq 1 80); do
+    window=$(xdotool search --name "VORN TEMBRA" 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.25
+done
+)";
+}
