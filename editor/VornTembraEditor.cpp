@@ -158,18 +158,10 @@ VornTembraEditor::VornTembraEditor (VornTembraProcessor& p)
 VornTembraEditor::~VornTembraEditor()
 {
     stopTimer();
+    // A menu still open would answer a window that is gone.
+    juce::PopupMenu::dismissAllActiveMenus();
     processorRef.onStatus = nullptr;
     deskAttachments.clear();
     lookAndFeel.releaseDesktopDefault();
     setLookAndFeel (nullptr);
-}
-
-void VornTembraEditor::timerCallback()
-{
-    vorn::fit::freeShape (*this);
-
-    view = processorRef.engine.readView();
-    content.repaint (mixerArea.getIntersection (content.getLocalBounds()));
-    updateSilenceHint();
-    expireMessage();
 }

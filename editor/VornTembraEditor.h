@@ -45,6 +45,7 @@ public:
     void mouseDown (juce::MouseEvent const& e) override;
     void mouseUp (juce::MouseEvent const& e) override;
     void paint (juce::Graphics& g) override;
+    bool keyPressed (juce::KeyPress const& key) override;
     void resized() override;
     void timerCallback() override;
 
@@ -79,6 +80,23 @@ public:
     // Gestures: controls that name their own undo steps, and the naming of the others'.
     bool isOwnGesture (juce::Component* c) const;
     void nameGesture();
+
+    // Keys and popup clicks ----------------------------------------------------------------------
+    // Escape: backs out of the first thing that is open, armed or running, one per press.
+    void escapeChain();
+    // A popup click on encoder index removes the held step's lock on its control; false when
+    // there was no such lock (nothing happens then).
+    bool removeHeldLock (int index);
+
+    // Docks and the recorder ----------------------------------------------------------------------
+    // Each opens its dock, closing any other first, or closes it when open.
+    void toggleRandomDock();
+    void toggleResetPanel();
+    void toggleWxyz();
+    void toggleVaiven();
+    void toggleHistory();
+    // Starts a WAV recording when none runs, else stops it.
+    void toggleRecording();
 
     // Steps, lines and views -------------------------------------------------------------------
     void stepClicked (int line, int step, juce::ModifierKeys const& modifiers);
@@ -160,6 +178,9 @@ public:
     vorn::tembra::View view;
 
 private:
+    template <typename Dock, typename Make>
+    void toggleDock (std::unique_ptr<Dock>& slot, Make make);
+
     // The values of the table parameters as a press began their gestures: a fader has jumped to
     // the click before the editor hears of the press.
     std::unique_ptr<vorn::tembra::GestureWatch> gestureWatch;
