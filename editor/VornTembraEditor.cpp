@@ -158,6 +158,12 @@ VornTembraEditor::VornTembraEditor (VornTembraProcessor& p)
 VornTembraEditor::~VornTembraEditor()
 {
     stopTimer();
+    // A note HEAR still holds stops with the window.
+    if (hearNote.down)
+        hearChanged (false);
+    else if (hearNote.releaseWaiting)
+        sendHearRelease();
+    closeDeskStroke();
     processorRef.onStatus = nullptr;
     deskAttachments.clear();
     lookAndFeel.releaseDesktopDefault();
@@ -170,6 +176,8 @@ void VornTembraEditor::timerCallback()
 
     view = processorRef.engine.readView();
     content.repaint (mixerArea.getIntersection (content.getLocalBounds()));
+    if (hearNote.releaseWaiting)
+        sendHearRelease();
     updateSilenceHint();
     expireMessage();
 }

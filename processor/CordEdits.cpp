@@ -107,9 +107,15 @@ void VornTembraProcessor::setCordAnchor (int index, bool on)
               { h.cords.cords[(size_t) index].anchored = on; });
 }
 
-void VornTembraProcessor::beginStroke()
+void VornTembraProcessor::beginStroke (juce::String const& label)
 {
     strokeSnapshot = held;
+    strokeLabel = label;
+}
+
+void VornTembraProcessor::closeStroke()
+{
+    endStroke (strokeLabel);
 }
 
 void VornTembraProcessor::strokeCable (int line, int step, int cord, float value)

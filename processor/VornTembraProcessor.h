@@ -194,9 +194,15 @@ public:
     void removeCord (int index);
     void setCordAmount (int index, float amount);
     void setCordAnchor (int index, bool on);
-    void beginStroke();
+    // A stroke is one undo step for a whole drag: beginStroke takes the state it starts from and
+    // the label it is named after when something else ends it (closeStroke); every move edits the
+    // live state; endStroke records the difference, if any, under its label.
+    void beginStroke (juce::String const& label = {});
     void strokeCable (int line, int step, int cord, float value);
     void endStroke (juce::String const& label);
+    // Ends an open stroke under the label it began with: an edit that replaces the state (a
+    // preset, kit or sequence load) comes after the stroke's own undo step, never inside it.
+    void closeStroke();
 
     // Rolls steps, locks and cords of the selected line (every line with "EVERY LINE") of target,
     // drawing from rollRandom; publishes nothing and records nothing.
@@ -271,6 +277,7 @@ public:
     std::vector<vorn::tembra::Pattern> patternBank;
     std::optional<vorn::tembra::Pattern> patternClipboard;
     std::optional<Held> strokeSnapshot;
+    juce::String strokeLabel;
     std::array<std::optional<Shore>, 8> shores;
 
     // VAIVÉN and the host state --------------------------------------------------------------
