@@ -107,15 +107,10 @@ void VornTembraProcessor::setCordAnchor (int index, bool on)
               { h.cords.cords[(size_t) index].anchored = on; });
 }
 
-void VornTembraProcessor::beginStroke (juce::String const& label)
+void VornTembraProcessor::beginStroke()
 {
     strokeSnapshot = held;
-    strokeLabel = label;
-}
-
-void VornTembraProcessor::closeStroke()
-{
-    endStroke (strokeLabel);
+    strokeLabel = {};
 }
 
 void VornTembraProcessor::strokeCable (int line, int step, int cord, float value)

@@ -194,15 +194,9 @@ public:
     void removeCord (int index);
     void setCordAmount (int index, float amount);
     void setCordAnchor (int index, bool on);
-    // A stroke is one undo step for a whole drag: beginStroke takes the state it starts from and
-    // the label it is named after when something else ends it (closeStroke); every move edits the
-    // live state; endStroke records the difference, if any, under its label.
-    void beginStroke (juce::String const& label = {});
+    void beginStroke();
     void strokeCable (int line, int step, int cord, float value);
     void endStroke (juce::String const& label);
-    // Ends an open stroke under the label it began with: an edit that replaces the state (a
-    // preset, kit or sequence load) comes after the stroke's own undo step, never inside it.
-    void closeStroke();
 
     // Rolls steps, locks and cords of the selected line (every line with "EVERY LINE") of target,
     // drawing from rollRandom; publishes nothing and records nothing.
@@ -277,7 +271,16 @@ public:
     std::vector<vorn::tembra::Pattern> patternBank;
     std::optional<vorn::tembra::Pattern> patternClipboard;
     std::optional<Held> strokeSnapshot;
+    // An open stroke's name, given as it begins, for whatever else ends it: a preset, kit or
+    // sequence load, or the desk letting its step go, first records the stroke as its own undo
+    // step under this name (closeStroke), so no edit is live without its undo step.
     juce::String strokeLabel;
+    void beginStroke (juce::String const& label)
+    {
+        beginStroke();
+        strokeLabel = label;
+    }
+    void closeStroke() { endStroke (strokeLabel); }
     std::array<std::optional<Shore>, 8> shores;
 
     // VAIVÉN and the host state --------------------------------------------------------------
