@@ -60,6 +60,9 @@ TEST (DeskBinding, soundPagesWithoutAHeldStepAttachTheLinesParameters)
     EXPECT_NEAR (rig.plain (110), 0.25f, 1e-6f) << "and moves it";
     EXPECT_TRUE (stepOf (rig, 2, 0) == vorn::tembra::Step()) << "no step changes";
     EXPECT_EQ (juce::Colour ((juce::uint32) (juce::int64) encoder (rig, 0).getProperties()["tint"]), juce::Colour (0xffeb8c4b));
+    const juce::uint32 lamps[] = { 0, 0xffeb8c4b, 0xff6fb9e4, 0xffe0687a, 0xffa98be3, 0xff57c7a0, 0xffd2d8de, 0xff5ab0c4 };
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ (e.pageKeys[(size_t) i]->lampColour, juce::Colour (lamps[i])) << "the lamp of page key " << i;
 
     e.selectPage (6);
     EXPECT_EQ (encoder (rig, 4).getTooltip(), vorn::tembra::getParamSpec (105).name + "  |  A SLIDE STEP GLIDES OVER ITS OWN LENGTH");
