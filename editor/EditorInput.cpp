@@ -134,6 +134,7 @@ bool VornTembraEditor::removeHeldLock (int index)
         return false;
 
     const auto caption = vorn::tembra::knobLabel (k);
+    closeDeskStroke();
     processorRef.changeStep (line, step, "LOCK REMOVED  " + caption, [k] (vorn::tembra::Step& s)
                              { removeFirstLock (s, k); });
     bindDesk();
@@ -152,7 +153,9 @@ bool VornTembraEditor::keyPressed (juce::KeyPress const& key)
 
     if (isLetterKey (code, 'Z') && (mods == commandOnly || mods == commandShift))
     {
-        // A knob turned just before is in the history before the history moves.
+        // A knob turned or an encoder stroke made just before is in the history before the
+        // history moves.
+        closeDeskStroke();
         processorRef.parameters.syncToTree();
         if (mods == commandOnly)
             undo.undo();
@@ -162,6 +165,7 @@ bool VornTembraEditor::keyPressed (juce::KeyPress const& key)
     }
     if (isLetterKey (code, 'Y') && mods == commandOnly)
     {
+        closeDeskStroke();
         processorRef.parameters.syncToTree();
         undo.redo();
         return true;

@@ -171,6 +171,10 @@ void VornTembraEditor::timerCallback()
     deskView.repaint (screenArea.getIntersection (deskView.getLocalBounds()));
     content.repaint (mixerArea.getIntersection (content.getLocalBounds()));
 
+    // A HEAR release the full queue refused goes again.
+    if (hearNote.releaseWaiting)
+        sendHearRelease();
+
     // 18.-19. The status line.
     updateSilenceHint();
     expireMessage();

@@ -160,6 +160,12 @@ VornTembraEditor::~VornTembraEditor()
     stopTimer();
     // A menu still open would answer a window that is gone.
     juce::PopupMenu::dismissAllActiveMenus();
+    // A note HEAR still holds stops with the window.
+    if (hearNote.down)
+        hearChanged (false);
+    else if (hearNote.releaseWaiting)
+        sendHearRelease();
+    closeDeskStroke();
     processorRef.onStatus = nullptr;
     deskAttachments.clear();
     lookAndFeel.releaseDesktopDefault();
