@@ -7,6 +7,7 @@
 #include <functional>
 
 using vorn::test::EditorRig;
+using vorn::test::startRecording;
 
 namespace
 {
@@ -28,21 +29,6 @@ namespace
     vorn::tembra::Step& stepOf (EditorRig& rig, int line, int step) { return rig.processor->held.pattern.lines[(size_t) line].steps[(size_t) step]; }
 
     juce::String lastLabel (EditorRig& rig) { return HistoryPanel::labelOf (rig.processor->undoManager.getCurrentTransactionName()); }
-
-    // A WAV recording running as the RECORD key starts one, into a file of the test's HOME.
-    void startRecording (VornTembraProcessor& p)
-    {
-        const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("take.wav");
-        auto* stream = file.createOutputStream().release();
-        ASSERT_NE (stream, nullptr);
-        auto* writer = juce::WavAudioFormat().createWriterFor (stream, 48000.0, 2, 24, {}, 0);
-        ASSERT_NE (writer, nullptr);
-        p.recordThread.startThread();
-        p.recordWriter = std::make_unique<juce::AudioFormatWriter::ThreadedWriter> (writer, p.recordThread, 65536);
-        p.lastRecording = file.getFullPathName();
-        const juce::ScopedLock lock (p.writerLock);
-        p.activeWriter.store (p.recordWriter.get());
-    }
 }
 
 // One row per key: the state it is pressed in, whether the editor uses it, and what it did.
