@@ -52,6 +52,12 @@ void VornTembraEditor::timerCallback()
 {
     vorn::fit::freeShape (*this);
 
+    // The keys work as soon as the window is active: while the window has the focus and nothing
+    // inside the editor holds it (the window itself may), the editor takes it.
+    if (auto* peer = getPeer(); peer != nullptr && peer->isFocused() && isShowing())
+        if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused == nullptr || (focused != this && focused->isParentOf (this)))
+            grabKeyboardFocus();
+
     auto& p = processorRef;
     auto& held = p.held;
     auto& engine = p.engine;
