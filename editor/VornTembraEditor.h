@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desk/DeskReading.h"
 #include "desk/DeskView.h"
 #include "docks/ui/HistoryPanel.h"
 #include "docks/ui/RandomDock.h"
@@ -23,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -89,6 +91,11 @@ public:
     // The desk ---------------------------------------------------------------------------------
     void buildDesk();
     void bindDesk();
+
+    // The desk's screen: what it reads now, its texts and its picture, installed on the desk view.
+    vorn::tembra::ui::DeskReading deskReading() const;
+    void fillScreen (vorn::tembra::ui::DeskView::Screen& screen) const;
+    void installDeskScreen();
 
     // Members, in construction order -----------------------------------------------------------
     VornTembraProcessor& processorRef;
