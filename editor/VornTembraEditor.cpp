@@ -159,6 +159,7 @@ VornTembraEditor::VornTembraEditor (VornTembraProcessor& p)
 VornTembraEditor::~VornTembraEditor()
 {
     stopTimer();
+    juce::PopupMenu::dismissAllActiveMenus();
     processorRef.onStatus = nullptr;
     deskAttachments.clear();
     lookAndFeel.releaseDesktopDefault();

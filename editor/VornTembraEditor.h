@@ -97,6 +97,15 @@ public:
     void fillScreen (vorn::tembra::ui::DeskView::Screen& screen) const;
     void installDeskScreen();
 
+    // The step and trig-condition menus, shown asynchronously. Their result handlers carry what
+    // the menu was built from and do nothing once the editor is gone.
+    void showStepMenu (int line, int step, juce::Point<int> where);
+    void showConditionMenu (int line, int step, juce::Component* target);
+    std::function<void (int)> stepMenuResult (int line, int step, vorn::tembra::Step const& copy, vorn::tembra::Cords const& cordsAtOpening);
+    std::function<void (int)> conditionMenuResult (int line, int step);
+    void stepMenuChosen (int line, int step, vorn::tembra::Step const& copy, vorn::tembra::Cords const& cordsAtOpening, int result);
+    void conditionChosen (int line, int step, int result);
+
     // Members, in construction order -----------------------------------------------------------
     VornTembraProcessor& processorRef;
     vorn::tembra::LookAndFeel lookAndFeel;
