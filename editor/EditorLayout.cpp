@@ -10,7 +10,6 @@
 namespace
 {
     constexpr int paramsPerLine = 50;
-    constexpr int outputLevelIndex = 413;
     constexpr float wordmarkCap = 15.0f;      // cap height of the wordmark, canvas units
     constexpr float wordmarkBaseline = 35.5f; // its baseline
     constexpr float wordmarkGap = 16.5f;      // between VORN and TEMBRA

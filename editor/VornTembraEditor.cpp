@@ -3,7 +3,6 @@
 #include "editor/EditorSettings.h"
 #include "editor/GestureWatch.h"
 #include "editor/WindowFit.h"
-#include "editor/style/Legible.h"
 #include "editor/style/Skin.h"
 
 namespace

@@ -69,6 +69,38 @@ namespace
         EXPECT_FALSE (knob.getWantsKeyboardFocus());
     }
 
+    // Keys that act on the press show at once whether a press reached the key's own handling.
+    template <typename Key>
+    void expectPopupPressesLeftAlone (Key& key)
+    {
+        int clicks = 0;
+        key.onClick = [&]
+        { ++clicks; };
+        key.setTriggeredOnMouseDown (true);
+        key.setBounds (0, 0, 26, 26);
+        key.setVisible (true);
+        const juce::Point<float> centre (13.0f, 13.0f);
+        key.mouseDown (event (key, centre, centre, ModifierKeys::rightButtonModifier));
+        key.mouseUp (event (key, centre, centre, ModifierKeys::rightButtonModifier));
+        EXPECT_EQ (clicks, 0);
+        EXPECT_FALSE (key.isDown());
+        key.mouseDown (event (key, centre, centre, ModifierKeys::leftButtonModifier));
+        EXPECT_EQ (clicks, 1);
+        key.mouseUp (event (key, centre, centre, ModifierKeys::leftButtonModifier));
+        EXPECT_FALSE (key.getWantsKeyboardFocus());
+    }
+
+    TEST (LearnableKeys, a_popup_press_never_presses_a_learnable_key)
+    {
+        vorn::tembra::ui::Learnable<juce::TextButton> textKey ("<");
+        expectPopupPressesLeftAlone (textKey);
+        vorn::tembra::ui::Learnable<vorn::tembra::ui::IconKey> iconKey (1);
+        EXPECT_EQ (iconKey.iconType, 1);
+        expectPopupPressesLeftAlone (iconKey);
+        RubberKey rubberKey ("HOLD");
+        expectPopupPressesLeftAlone (rubberKey);
+    }
+
     TEST (TrigKeys, every_press_goes_to_the_callback_and_the_key_never_toggles_or_clicks)
     {
         TrigKey key;
