@@ -21,7 +21,7 @@ namespace vorn::tembra::ui
 
         const char* const pageLegends[] = { "pasos", "timbre", "bocina", "colgar", "llamada", "espera", "central", "larga d." };
         const char* const stepLegends[] = { "hold + encoders", "hold + a cord", "trig condition", "locks off" };
-        const char* const stepHelp = "OPTION-CLICK A STEP: HOLD IT.  TURN AN ENCODER: A LOCK.  CLICK A CORD: A CABLE LOCK.  ESC LETS GO.";
+        const char* const stepHelp = "ALT-CLICK A STEP: HOLD IT.  TURN AN ENCODER: A LOCK.  CLICK A CORD: A CABLE LOCK.  ESC LETS GO.";
 
         int trigKeyX (int i) { return 41 + 70 * i + 10 * (i / 4); }
 

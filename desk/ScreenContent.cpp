@@ -110,7 +110,7 @@ namespace vorn::tembra::ui
             if (const auto* held = r.held())
                 return stepWord (r.heldStep) + " HELD  " + juce::String (held->lockCount) + " LOCKS  "
                        + juce::String (held->cableLockCount) + " CABLE";
-            return r.holdLit ? "HOLD: CLICK A STEP" : "OPTION-CLICK A STEP TO HOLD IT";
+            return r.holdLit ? "HOLD: CLICK A STEP" : "ALT-CLICK A STEP TO HOLD IT";
         }
 
         juce::String transportOf (DeskReading const& r)

@@ -39,7 +39,7 @@ TEST (ScreenContent, aFreshTrigPageShowsWhatANewTrigTakes)
         EXPECT_TRUE (s.cells[(size_t) i].enabled) << "every TRIG cell is on, whatever the encoders hold";
         EXPECT_FALSE (s.cells[(size_t) i].locked) << i;
     }
-    EXPECT_EQ (s.hold, "OPTION-CLICK A STEP TO HOLD IT");
+    EXPECT_EQ (s.hold, "ALT-CLICK A STEP TO HOLD IT");
     EXPECT_FALSE (s.held);
     EXPECT_EQ (s.transport, "STOPPED");
 }
