@@ -193,7 +193,8 @@ namespace vorn::tembra::ui
 
             g.setFont (DeskView::pixel (10.0f, false));
             g.setColour (s.tint);
-            g.drawText (s.subtitle, Rectangle<float> (243.0f + tw, 23.0f, 274.0f - tw, 15.0f), Justification::centredLeft);
+            // The subtitle starts 8 pixels after the title block, clear of it, and ends at x 517.
+            g.drawText (s.subtitle, Rectangle<float> (titleBar.getRight() + 8.0f, 23.0f, juce::jmax (0.0f, 262.0f - tw), 15.0f), Justification::centredLeft);
             g.setColour (d.screenText);
             g.drawText (s.info, Rectangle<int> (479, 23, 126, 15), Justification::centredRight);
 

@@ -36,6 +36,8 @@ void VornTembraEditor::fillScreen (vorn::tembra::ui::DeskView::Screen& screen) c
 // The desk view's standalone legends, its screen texts and its picture, read anew at every paint.
 void VornTembraEditor::installDeskScreen()
 {
+    // The face lies under every control on it, TEMPO included.
+    deskView.toBack();
     deskView.standalone = processorRef.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
     deskView.fill = [this] (vorn::tembra::ui::DeskView::Screen& screen)
     { fillScreen (screen); };

@@ -138,3 +138,28 @@ TEST (DeskView, theTitleBlockFollowsTheTitle)
     EXPECT_GT (fx, 12);
     EXPECT_GT (trig, fx);
 }
+
+TEST (DeskView, theSubtitleStartsClearOfTheTitleBlock)
+{
+    DeskView view;
+    const auto& d = vorn::tembra::desk();
+    for (const char* title : { "FX", "SRC", "TRIG" })
+    {
+        view.fill = [title] (DeskView::Screen& s)
+        {
+            s.title = title;
+            s.subtitle = "LINE 1  TIMBRE";
+            s.tint = juce::Colour (0xffffffff);
+        };
+        const auto image = painted (view);
+        int end = 235;
+        while (end < 600 && image.getPixelAt (end, 24) == d.screenText)
+            ++end;
+        for (int y = 23; y < 38; ++y)
+        {
+            EXPECT_EQ (image.getPixelAt (end - 1, y), d.screenText) << title << ": the block's last column, row " << y;
+            for (int x = end + 1; x < end + 8; ++x) // past the partly covered column of the block's edge
+                ASSERT_EQ (image.getPixelAt (x, y), d.screen) << title << ": a gap of glass after the block at " << x << ", " << y;
+        }
+    }
+}

@@ -48,6 +48,8 @@ TEST (DeskScreen, theTransportBlockHoldsTempoAndNoLegendRunsUnderIt)
     const auto knob = e.tempoKnob.getBounds() - e.deskView.getPosition();
     EXPECT_TRUE (juce::Rectangle<int> (30, 112, 120, 60).contains (knob)) << "TEMPO sits in the TRANSPORT block";
     EXPECT_FALSE (vorn::tembra::ui::DeskView::clockLegendArea().intersects (knob.withHeight (60)));
+    EXPECT_GT (e.content.getIndexOfChildComponent (&e.tempoKnob), e.content.getIndexOfChildComponent (&e.deskView))
+        << "the face lies under TEMPO";
 
     const auto image = paintDesk (e);
     for (int y = knob.getBottom(); y < knob.getBottom() + 16; ++y)
