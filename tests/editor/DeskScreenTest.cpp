@@ -56,3 +56,22 @@ TEST (DeskScreen, theTransportBlockHoldsTempoAndNoLegendRunsUnderIt)
         for (int x = knob.getX(); x < knob.getRight(); ++x)
             ASSERT_EQ (image.getPixelAt (x, y), image.getPixelAt (200, y)) << "no legend under TEMPO at " << x << ", " << y;
 }
+
+TEST (DeskScreen, thePictureFollowsTheSelectedLinesFilter)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    e.deskPage = 2;
+    rig.setPlain (2 * 50 + 17, 16000.0f);
+    rig.setPlain (0 * 50 + 17, 30.0f);
+    const juce::Colour marker (0xffdcc58e);
+
+    rig.processor->held.selectedLine = 2;
+    auto image = paintDesk (e);
+    EXPECT_EQ (image.getPixelAt (364, 120), marker) << "line 3's cutoff at the right edge";
+    EXPECT_NE (image.getPixelAt (242, 120), marker);
+
+    rig.processor->held.selectedLine = 0;
+    image = paintDesk (e);
+    EXPECT_EQ (image.getPixelAt (242, 120), marker) << "line 1's at the left edge";
+}
