@@ -210,7 +210,15 @@ namespace vorn::tembra
         // then by line. scratch holds at least count events. Allocates nothing.
         static void sortEvents (Event* events, Event* scratch, int count) noexcept;
 
+        // The engine as it was built, kept callable: true runs the library's elementary functions
+        // everywhere and keeps every stage awake through silence; false (the default) runs the
+        // approximations of engine/FastMath.h and lets silent stages sleep. The stages read
+        // exactFormulas; the comparison tests and the benchmark's reference figure set it.
+        void setExactFormulas (bool exact) noexcept { exactFormulas = exact; }
+
         // Members ----------------------------------------------------------------------------
+
+        bool exactFormulas = false;
 
         double sampleRate = fallbackSampleRate;
         std::int32_t blockSize = 512;

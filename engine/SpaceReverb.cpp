@@ -132,6 +132,9 @@ namespace vorn
             springMask[j] = springLength - 1;
         }
 
+        springSpacing = dispersionSpacing (sampleRate);
+        springHistory.assign ((size_t) (springSpacing * kDispersionStages * 2 * kSprings), 0.0f);
+
         const int chirpLength = nextPowerOfTwo ((int) (sampleRate * chirpBufferSeconds) + 64);
         chirpLine.assign ((size_t) chirpLength, 0.0f);
         chirpMask = chirpLength - 1;
@@ -162,8 +165,7 @@ namespace vorn
             std::fill (line.begin(), line.end(), 0.0f);
         springWrite.fill (0);
         springDrift.fill (Drift {});
-        springInput.fill (0.0f);
-        springOutput.fill (0.0f);
+        std::fill (springHistory.begin(), springHistory.end(), 0.0f);
         springStage = 0;
 
         std::fill (chirpLine.begin(), chirpLine.end(), 0.0f);
@@ -346,13 +348,13 @@ namespace vorn
 
     int SpaceReverb::dispersionSpacing (double rate) noexcept
     {
-        return std::clamp ((int) std::lround (rate / 8800.0), 1, kStageHistory - 1);
+        return std::clamp ((int) std::lround (rate / 8800.0), 1, kMaxStageSpacing);
     }
 
     void SpaceReverb::processSpring (const float* inL, const float* inR, float* outL, float* outR, int n,
                                      const Params& params) noexcept
     {
-        const int k = dispersionSpacing (sampleRate);
+        const int k = springSpacing;
         const double decay = std::clamp (params.decay, 0.2f, springMaxDecay);
         const double sizeAtStart = 0.8 * (double) smoothSize + 0.6;
 
@@ -390,7 +392,8 @@ namespace vorn
             tapSpread[j] = (float) (sampleRate * springTapSeconds[j]);
 
         auto& f = springFilters;
-        constexpr int stageStride = kStageHistory * kSprings;
+        constexpr int cellSize = 2 * kSprings; // one stage's {in[4], out[4]}
+        constexpr int slotSize = kDispersionStages * cellSize;
         static_assert (sizeof (SpringLanes) == sizeof (float) * kSprings);
 
         // The front of one sample: size glide, pre-delay, input filters and the four drifting
@@ -449,18 +452,19 @@ namespace vorn
 
         // One dispersion stage of one sample: y = -0.6 x + x[-k] + 0.6 y[-k] over the four lines
         // side by side in one vector (element-wise, so each line's arithmetic is the scalar one).
-        const auto stage = [] (float* in, float* out, int now, int then, SpringLanes x)
+        // The cell holds the stage's input and output of k samples ago and takes this sample's.
+        const auto stage = [] (float* cell, SpringLanes x)
         {
             SpringLanes inThen, outThen;
-            std::memcpy (&inThen, in + then, sizeof (inThen));
-            std::memcpy (&outThen, out + then, sizeof (outThen));
+            std::memcpy (&inThen, cell, sizeof (inThen));
+            std::memcpy (&outThen, cell + kSprings, sizeof (outThen));
             const SpringLanes y = -dispersionGain * x + inThen + dispersionGain * outThen;
-            std::memcpy (in + now, &x, sizeof (x));
-            std::memcpy (out + now, &y, sizeof (y));
+            std::memcpy (cell, &x, sizeof (x));
+            std::memcpy (cell + kSprings, &y, sizeof (y));
             return y;
         };
-        const auto historyAt = [] (int position, int behind)
-        { return ((position - behind) & (kStageHistory - 1)) * kSprings; };
+        const auto slotOf = [this, k] (int position)
+        { return springHistory.data() + (position < k ? position : position - k) * slotSize; };
 
         // The back of one sample: feedback into the spring lines, the chirp line, the mix and
         // the output filters.
@@ -502,13 +506,12 @@ namespace vorn
                 outs[ch][s] += lp * wetGain;
             }
 
-            springStage = (springStage + 1) & (kStageHistory - 1);
+            springStage = springStage + 1 < k ? springStage + 1 : 0;
         };
 
-        // With at least two samples between a stage's taps, two samples in a row never touch the
-        // same history cell out of turn, so their 80-stage chains run side by side; each keeps
-        // exactly the arithmetic and order of its own. (A sample's back leaves the next sample's
-        // front untouched, see above.)
+        // With at least two samples between a stage's taps, two samples in a row use different
+        // slots, so their 80-stage chains run side by side; each keeps exactly the arithmetic and
+        // order of its own. (A sample's back leaves the next sample's front untouched, see above.)
         int s = 0;
         if (k >= 2)
         {
@@ -516,15 +519,13 @@ namespace vorn
             {
                 const Front a = front (s, 0);
                 const Front b = front (s + 1, 1);
-                const int nowA = historyAt (springStage, 0), thenA = historyAt (springStage, k);
-                const int nowB = historyAt (springStage + 1, 0), thenB = historyAt (springStage + 1, k);
+                float* slotA = slotOf (springStage);
+                float* slotB = slotOf (springStage + 1);
                 SpringLanes xa = a.v, xb = b.v;
                 for (int d = 0; d < kDispersionStages; ++d)
                 {
-                    float* in = springInput.data() + d * stageStride;
-                    float* out = springOutput.data() + d * stageStride;
-                    xa = stage (in, out, nowA, thenA, xa);
-                    xb = stage (in, out, nowB, thenB, xb);
+                    xa = stage (slotA + d * cellSize, xa);
+                    xb = stage (slotB + d * cellSize, xb);
                 }
                 back (s, a, xa);
                 back (s + 1, b, xb);
@@ -533,10 +534,10 @@ namespace vorn
         for (; s < n; ++s)
         {
             const Front a = front (s, 0);
-            const int now = historyAt (springStage, 0), then = historyAt (springStage, k);
+            float* slot = slotOf (springStage);
             SpringLanes x = a.v;
             for (int d = 0; d < kDispersionStages; ++d)
-                x = stage (springInput.data() + d * stageStride, springOutput.data() + d * stageStride, now, then, x);
+                x = stage (slot + d * cellSize, x);
             back (s, a, x);
         }
 

@@ -37,6 +37,7 @@ namespace vorn
             float size = 0.55f; // SPACE SIZE 0..1
             float decay = 2.4f; // SPACE DECAY, seconds
             float level = 0.7f; // SPACE LEVEL 0..1
+            bool exact = false; // library functions and never asleep (the reference rendering)
         };
 
         SpaceReverb();
@@ -69,7 +70,7 @@ namespace vorn
         static constexpr int kDiffusers = 4;
         static constexpr int kSprings = 4;
         static constexpr int kDispersionStages = 80;
-        static constexpr int kStageHistory = 32;
+        static constexpr int kMaxStageSpacing = 31; // samples between a dispersion stage's taps, at most
         static constexpr int kChirpStages = 16;
 
         struct Drift
@@ -122,9 +123,14 @@ namespace vorn
         std::array<int, kSprings> springWrite {};
         std::array<int, kSprings> springMask {};
         std::array<Drift, kSprings> springDrift {};
-        std::array<float, kDispersionStages * kStageHistory * kSprings> springInput {};
-        std::array<float, kDispersionStages * kStageHistory * kSprings> springOutput {};
-        int springStage = 0;
+        // The dispersion stages' memories, k samples deep (k the stage spacing, all a stage ever
+        // reads back): for each of the k slots, the 80 stages' input and output of the four lines,
+        // {in[4], out[4]} per stage. A stage reads the slot k samples old and writes the same
+        // slot, and one sample walks one slot's stages in order: at 48 kHz 12.8 KB in all, walked
+        // 2.5 KB at a time.
+        std::vector<float> springHistory;
+        int springSpacing = 1;
+        int springStage = 0; // the slot of the next sample, 0 .. springSpacing - 1
 
         std::vector<float> chirpLine;
         int chirpWrite = 0;
