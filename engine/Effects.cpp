@@ -40,6 +40,7 @@ namespace vorn::tembra
         settings.through = controls[kEscThrough];
         const auto& degrees = getScale (scale);
         settings.degreeCount = (int) std::min (degrees.size(), settings.degrees.size());
+        settings.stayAwake = stayAwake;
         std::copy_n (degrees.begin(), settings.degreeCount, settings.degrees.begin());
         escucha.beginBlock (settings);
 
@@ -92,6 +93,8 @@ namespace vorn::tembra
         params.size = controls[kSpaceSize];
         params.decay = controls[kSpaceDecay];
         params.level = controls[kSpaceLevel];
+        params.exactFormulas = exactFormulas;
+        params.stayAwake = stayAwake;
         space.process (sendSpace.getReadPointer (0), sendSpace.getReadPointer (1), buffer.getWritePointer (0),
                        buffer.getWritePointer (1), numSamples, params);
     }
@@ -107,6 +110,8 @@ namespace vorn::tembra
         params.bpm = lastBpm;
         params.feedback = controls[kEchoFeedback];
         params.level = controls[kEchoLevel];
+        params.exactFormulas = exactFormulas;
+        params.stayAwake = stayAwake;
         echo.process (sendEcho.getReadPointer (0), sendEcho.getReadPointer (1), buffer.getWritePointer (0),
                       buffer.getWritePointer (1), numSamples, params);
     }
@@ -117,6 +122,6 @@ namespace vorn::tembra
             return;
         applyOutputStage (outputGain, buffer.getWritePointer (0),
                           buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr, numSamples,
-                          controls[kOutput], sampleRate);
+                          controls[kOutput], sampleRate, exactFormulas);
     }
 }

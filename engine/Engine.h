@@ -213,12 +213,18 @@ namespace vorn::tembra
         // The engine as it was built, kept callable: true runs the library's elementary functions
         // everywhere and keeps every stage awake through silence; false (the default) runs the
         // approximations of engine/FastMath.h and lets silent stages sleep. The stages read
-        // exactFormulas; the comparison tests and the benchmark's reference figure set it.
-        void setExactFormulas (bool exact) noexcept { exactFormulas = exact; }
+        // exactFormulas and stayAwake; the comparison tests and the benchmark's reference figure
+        // set both, a test of sleep alone sets stayAwake alone.
+        void setExactFormulas (bool exact) noexcept
+        {
+            exactFormulas = exact;
+            stayAwake = exact;
+        }
 
         // Members ----------------------------------------------------------------------------
 
-        bool exactFormulas = false;
+        bool exactFormulas = false; // the library's functions instead of engine/FastMath.h's
+        bool stayAwake = false;     // no stage sleeps through silence
 
         double sampleRate = fallbackSampleRate;
         std::int32_t blockSize = 512;

@@ -71,6 +71,15 @@ namespace vorn::tembra
         sensitivity = std::isfinite (settings.sense) ? settings.sense : 0.5f;
         scaleDegrees = settings.degrees;
         scaleSize = std::clamp (settings.degreeCount, 0, 12);
+        stayAwake = settings.stayAwake;
+        if (stayAwake)
+            asleep = false;
+    }
+
+    bool Escucha::settled (float heard) const noexcept
+    {
+        return std::abs (heard) <= dsp::kSleepLevel && escEnv <= dsp::kSleepLevel && escFast <= dsp::kSleepLevel
+               && escSlow <= dsp::kSleepLevel && std::abs (escLow) <= dsp::kSleepLevel && hitHold == 0 && hitValue == 0.0f;
     }
 
     float Escucha::step (float sideChainSample) noexcept
@@ -80,6 +89,21 @@ namespace vorn::tembra
             x = 0.0f;
         const float heard = listening ? x : 0.0f;
         const float level = std::abs (heard);
+
+        if (asleep)
+        {
+            if (level <= dsp::kSleepLevel)
+            {
+                // The followers stay where they died away.
+                if (hitRest > 0)
+                    --hitRest;
+                escSum += escLow;
+                decimate();
+                publishSources (heard);
+                return x * throughAmount;
+            }
+            asleep = false;
+        }
 
         follow (escEnv, level, escCoef[0], escCoef[1]);
         follow (escFast, level, escCoef[2], escCoef[3]);
@@ -102,25 +126,15 @@ namespace vorn::tembra
 
         escLow += (heard - escLow) * escLowCoef;
         escSum += escLow;
-        if (++escCount >= escStep)
-        {
-            escRing[(size_t) escWrite] = escSum / (float) escCount;
-            escWrite = (escWrite + 1) & (kRingSize - 1);
-            escSum = 0.0f;
-            escCount = 0;
-            if (escBlocks >= kAnalysisEvery - 1)
-            {
-                escBlocks = 0;
-                if (listening)
-                    analysePitch();
-                estimateKey();
-            }
-            else
-            {
-                ++escBlocks;
-            }
-        }
+        decimate();
 
+        publishSources (heard);
+        asleep = ! stayAwake && settled (heard);
+        return x * throughAmount;
+    }
+
+    void Escucha::publishSources (float heard) noexcept
+    {
         if (listening)
         {
             sources[envelopeSource] = std::min (3.0f * escEnv, 1.0f);
@@ -132,8 +146,29 @@ namespace vorn::tembra
             sources[envelopeSource] = sources[hitSource] = sources[pitchSource] = 0.0f;
         }
         sources[audioInSource] = heard;
+    }
 
-        return x * throughAmount;
+    // One sample into the decimator: every escStep samples the mean goes into the ring, and every
+    // 128th decimated sample the pitch and the key are estimated.
+    void Escucha::decimate() noexcept
+    {
+        if (++escCount < escStep)
+            return;
+        escRing[(size_t) escWrite] = escSum / (float) escCount;
+        escWrite = (escWrite + 1) & (kRingSize - 1);
+        escSum = 0.0f;
+        escCount = 0;
+        if (escBlocks >= kAnalysisEvery - 1)
+        {
+            escBlocks = 0;
+            if (listening)
+                analysePitch();
+            estimateKey();
+        }
+        else
+        {
+            ++escBlocks;
+        }
     }
 
     void Escucha::analysePitch() noexcept

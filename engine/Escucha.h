@@ -32,6 +32,7 @@ namespace vorn::tembra
             float through = 0.0f;                    // THROUGH 0..1
             std::array<std::int32_t, 12> degrees {}; // the SCALE's semitones, ascending
             int degreeCount = 0;
+            bool stayAwake = false; // never sleep through silence
         };
 
         static constexpr int kRingSize = 2048;
@@ -68,7 +69,16 @@ namespace vorn::tembra
         // The key root found from what was heard, -1 for none.
         std::int32_t root() const noexcept { return followedRoot; }
 
+        // Asleep: the followers have died away below dsp::kSleepLevel, no onset pulse is on and
+        // the side chain is silent; a sample then only keeps AUDIO IN, THROUGH, the onset pause
+        // and the decimation (with the key estimate it paces) going. The first audible side-chain
+        // sample wakes it.
+        bool isAsleep() const noexcept { return asleep; }
+
     private:
+        void decimate() noexcept;
+        void publishSources (float heard) noexcept;
+        bool settled (float heard) const noexcept;
         void analysePitch() noexcept;
         void estimateKey() noexcept;
 
@@ -102,5 +112,7 @@ namespace vorn::tembra
         std::int32_t holdSamples = 720, restSamples = 2880; // onset pulse and pause, in samples
 
         std::array<float, sourceCount> sources {};
+        bool stayAwake = false;
+        bool asleep = false;
     };
 }

@@ -1,6 +1,7 @@
 #include "engine/OutputStage.h"
 
 #include "engine/DspFilters.h"
+#include "engine/FastMath.h"
 
 #include <cmath>
 
@@ -15,10 +16,16 @@ namespace vorn::tembra
             const float y = std::tanh (sample * gain);
             return std::isfinite (y) ? y : 0.0f;
         }
+
+        // fast::tanh gives 0 for a NaN and is finite everywhere else.
+        inline float fastSoftClip (float sample, float gain) noexcept
+        {
+            return fast::tanh (sample * gain);
+        }
     }
 
     void applyOutputStage (float& outputGain, float* left, float* right, int n, float outputDb,
-                           double sampleRate) noexcept
+                           double sampleRate, bool exactFormulas) noexcept
     {
         if (left == nullptr || n <= 0)
             return;
@@ -29,6 +36,7 @@ namespace vorn::tembra
         const float coefficient = dsp::smoothingCoefficient (smoothingSeconds, sampleRate);
         const float snap = 1.0e-5f * target + 1.0e-7f;
 
+        const auto clip = exactFormulas ? softClip : fastSoftClip;
         for (int s = 0; s < n; ++s)
         {
             if (outputGain != target)
@@ -39,9 +47,9 @@ namespace vorn::tembra
                 const float next = outputGain + (target - outputGain) * coefficient;
                 outputGain = next == outputGain || std::abs (target - next) <= snap ? target : next;
             }
-            left[s] = softClip (left[s], outputGain);
+            left[s] = clip (left[s], outputGain);
             if (right != nullptr)
-                right[s] = softClip (right[s], outputGain);
+                right[s] = clip (right[s], outputGain);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "engine/SpaceReverb.h"
 
 #include "engine/DspFilters.h"
+#include "engine/FastMath.h"
 
 #include <cmath>
 #include <cstring>
@@ -173,6 +174,20 @@ namespace vorn
         for (auto& memory : chirpAllpass)
             memory.fill (0.0f);
         springFilters = SpringFilters {};
+
+        quiet.restart (longestMemory());
+        asleep = true;
+        samplesSinceReset = 0;
+    }
+
+    int SpaceReverb::longestMemory() const noexcept
+    {
+        size_t longest = std::max ({ preDelay.size(), shimmer.size(), chirpLine.size() });
+        for (const auto& line : fdnLines)
+            longest = std::max (longest, line.size());
+        for (const auto& line : springLines)
+            longest = std::max (longest, line.size());
+        return (int) longest;
     }
 
     void SpaceReverb::process (const float* inL, const float* inR, float* outL, float* outR, int n,
@@ -186,6 +201,11 @@ namespace vorn
         p.size = std::clamp (dsp::finiteOr (params.size, 0.5f), 0.0f, 1.0f);
         p.decay = dsp::finiteOr (params.decay, 0.2f);
         p.level = dsp::finiteOr (params.level, 0.0f);
+
+        p.exactFormulas = params.exactFormulas;
+        p.stayAwake = params.stayAwake;
+        if (p.stayAwake)
+            asleep = false;
 
         if (p.type == typeSpring)
             processSpring (inL, inR, outL, outR, n, p);
@@ -260,8 +280,36 @@ namespace vorn
         for (size_t i = 0; i < kLines; ++i)
             maxDelay[i] = (float) fdnLines[i].size() - 4.0f;
 
+        const bool exact = params.exactFormulas;
+        const double twoPiTurns = 1.1 / dsp::kTwoPi;                                                    // m2's phase offset of 1.1 radians, in cycles
+        const float gainExponent = (float) (-3.0 * 3.3219280948873623 / (sampleRate * (double) decay)); // log2 10
+
         for (int s = 0; s < n; ++s)
         {
+            if (asleep)
+            {
+                // Nothing audible is stored and nothing enters until the input sounds again.
+                const int wake = dsp::firstAudible (inL, inR, s, n);
+                for (; s < wake; ++s)
+                {
+                    smoothSize += (params.size - smoothSize) * sizeCoef;
+                    if (isShimmer)
+                    {
+                        shimmerWrite = shimmerWrite + 1 < (int) shimmer.size() ? shimmerWrite + 1 : 0;
+                        shimmerPhase = dsp::fraction (shimmerPhase + 1.0 / (shimmerWindowSeconds * sampleRate));
+                    }
+                    preWrite = preWrite + 1 < preLength ? preWrite + 1 : 0;
+                    for (size_t k = 0; k < kDiffusers; ++k)
+                        diffuserWrite[k] = diffuserWrite[k] + 1 < diffuserLength[k] ? diffuserWrite[k] + 1 : 0;
+                    modPhase = dsp::fraction (modPhase + modRate / sampleRate);
+                    for (size_t i = 0; i < kLines; ++i)
+                        lineWrite[i] = lineWrite[i] + 1 < (int) fdnLines[i].size() ? lineWrite[i] + 1 : 0;
+                }
+                if (s == n)
+                    break;
+                asleep = false;
+            }
+
             smoothSize += (params.size - smoothSize) * sizeCoef;
             const double scale = std::min (maxLineScale, shape.base + shape.span * (double) smoothSize);
 
@@ -284,18 +332,21 @@ namespace vorn
                 preRead += preLength;
             float d = preDelay[(size_t) preRead];
             preWrite = preWrite + 1 < preLength ? preWrite + 1 : 0;
+            float loudest = std::abs (x);
 
             for (size_t k = 0; k < kDiffusers; ++k)
             {
                 float& cell = diffusers[k][(size_t) diffuserWrite[k]];
                 const float out = cell - g * d;
                 cell = d + g * out;
+                loudest = std::max (loudest, std::abs (cell));
                 diffuserWrite[k] = diffuserWrite[k] + 1 < diffuserLength[k] ? diffuserWrite[k] + 1 : 0;
                 d = out;
             }
 
-            const float m1 = (float) std::sin (dsp::kTwoPi * modPhase);
-            const float m2 = (float) std::sin (dsp::kTwoPi * modPhase * 1.53 + 1.1);
+            const float m1 = exact ? (float) std::sin (dsp::kTwoPi * modPhase) : fast::sinTurns ((float) modPhase);
+            const float m2 = exact ? (float) std::sin (dsp::kTwoPi * modPhase * 1.53 + 1.1)
+                                   : fast::sinTurns ((float) (modPhase * 1.53 + twoPiTurns));
             modPhase = dsp::fraction (modPhase + modRate / sampleRate);
 
             for (size_t i = 0; i < kLines; ++i)
@@ -317,7 +368,7 @@ namespace vorn
                 if (delay != lineGainDelay[i])
                 {
                     lineGainDelay[i] = delay;
-                    lineGain[i] = loopGain (delay, sampleRate, decay);
+                    lineGain[i] = exact ? loopGain (delay, sampleRate, decay) : fast::exp2 (gainExponent * delay);
                 }
                 y[i] = lineDamp[i] * lineGain[i];
             }
@@ -328,7 +379,9 @@ namespace vorn
             {
                 auto& line = fdnLines[i];
                 const float inject = (i & 1) == 0 ? injectGain * d : -injectGain * d;
-                line[(size_t) lineWrite[i]] = h[i] * hadamardNorm + inject;
+                const float written = h[i] * hadamardNorm + inject;
+                line[(size_t) lineWrite[i]] = written;
+                loudest = std::max (loudest, std::abs (written));
                 lineWrite[i] = lineWrite[i] + 1 < (int) line.size() ? lineWrite[i] + 1 : 0;
             }
 
@@ -343,7 +396,28 @@ namespace vorn
 
             outL[s] += left * params.level;
             outR[s] += right * params.level;
+
+            // Once every memory has been rewritten with nothing audible the tail has died away.
+            quiet.take (isShimmer ? std::max (loudest, std::abs (shimmerFeed)) : loudest);
+            if (quiet.longEnough() && ! params.stayAwake)
+                asleep = true;
         }
+    }
+
+    // One sample of a spring line's drift: when its countdown runs out it heads for a new random
+    // offset within +-depth samples over the next 50 to 170 ms.
+    void SpaceReverb::advanceDrift (size_t line, float depth) noexcept
+    {
+        auto& drift = springDrift[line];
+        if (drift.countdown-- < 2)
+        {
+            const float r1 = springRandom.nextFloat();
+            const float r2 = springRandom.nextFloat();
+            drift.countdown = (std::int32_t) (((double) r1 * 0.12 + 0.05) * sampleRate);
+            const float goal = (r2 * 2.0f - 1.0f) * depth;
+            drift.step = (goal - drift.offset) / (float) std::max (1, (int) drift.countdown);
+        }
+        drift.offset += drift.step;
     }
 
     int SpaceReverb::dispersionSpacing (double rate) noexcept
@@ -406,6 +480,7 @@ namespace vorn
             float size = 0.0f;
             float u = 0.0f;
             SpringLanes v {};
+            float loudest = 0.0f; // of the input and the four lines' taps
         };
         const auto front = [&] (int s, int ahead)
         {
@@ -413,7 +488,8 @@ namespace vorn
             smoothSize += (params.size - smoothSize) * sizeCoef;
             out.size = 0.8f * smoothSize + 0.6f;
 
-            preDelay[(size_t) preWrite] = safeInput (inL, inR, s);
+            const float input = safeInput (inL, inR, s);
+            preDelay[(size_t) preWrite] = input;
             int preRead = preWrite - preSamples;
             if (preRead < 0)
                 preRead += preLength;
@@ -422,29 +498,21 @@ namespace vorn
 
             const float high = highPass (f.inputHigh, highInput, pre);
             const float low = lowPass (f.inputLowB, lowInput, lowPass (f.inputLowA, lowInput, high));
-            out.u = std::tanh (1.6f * low) * 0.625f;
+            out.u = (params.exactFormulas ? std::tanh (1.6f * low) : fast::tanh (1.6f * low)) * 0.625f;
 
             std::array<float, kSprings> v {};
+            out.loudest = std::abs (input);
             for (size_t j = 0; j < kSprings; ++j)
             {
-                auto& drift = springDrift[j];
-                if (drift.countdown-- < 2)
-                {
-                    const float r1 = springRandom.nextFloat();
-                    const float r2 = springRandom.nextFloat();
-                    drift.countdown = (std::int32_t) (((double) r1 * 0.12 + 0.05) * sampleRate);
-                    const float goal = (r2 * 2.0f - 1.0f) * driftDepth;
-                    drift.step = (goal - drift.offset) / (float) std::max (1, (int) drift.countdown);
-                }
-                drift.offset += drift.step;
-
-                float delay = (float) (springBaseMs[j] * (double) out.size * 0.001 * sampleRate) + drift.offset - 1.0f;
+                advanceDrift (j, driftDepth);
+                float delay = (float) (springBaseMs[j] * (double) out.size * 0.001 * sampleRate) + springDrift[j].offset - 1.0f;
                 delay = std::min (std::max (delay, 1.0f), maxSpringDelay);
                 const auto* line = springLines[j].data();
                 const int write = (springWrite[j] + ahead) & springMask[j];
                 const float tap1 = dsp::readBehindMasked (line, springMask[j], write, 1.0f + delay);
                 const float tap2 = dsp::readBehindMasked (line, springMask[j], write, 1.0f + delay + tapSpread[j]);
                 v[j] = (tap1 + 0.2f * tap2) * 0.8333333f + springInputGain[j] * out.u;
+                out.loudest = std::max (out.loudest, std::abs (v[j]));
             }
             std::memcpy (&out.v, v.data(), sizeof (out.v));
             return out;
@@ -473,11 +541,14 @@ namespace vorn
             std::array<float, kSprings> v {};
             std::memcpy (v.data(), &dispersed, sizeof (dispersed));
 
+            float loudest = in.loudest;
             for (size_t j = 0; j < kSprings; ++j)
             {
                 f.lineDamp[j] += (v[j] - f.lineDamp[j]) * lineDampCoef;
-                springLines[j][(size_t) springWrite[j]] = 2.0f * dsp::softSaturate (0.5f * gains[j] * f.lineDamp[j]);
+                const float written = 2.0f * dsp::softSaturate (0.5f * gains[j] * f.lineDamp[j]);
+                springLines[j][(size_t) springWrite[j]] = written;
                 springWrite[j] = (springWrite[j] + 1) & springMask[j];
+                loudest = std::max ({ loudest, std::abs (v[j]), std::abs (written) });
             }
 
             // Chirp line: the input's high part circulating through 16 all-passes.
@@ -492,8 +563,10 @@ namespace vorn
                 c = yv;
             }
             f.chirpDamp += (c - f.chirpDamp) * chirpDampCoef;
-            chirpLine[(size_t) chirpWrite] = 2.0f * dsp::softSaturate (0.5f * chirpGain * f.chirpDamp);
+            const float chirpWritten = 2.0f * dsp::softSaturate (0.5f * chirpGain * f.chirpDamp);
+            chirpLine[(size_t) chirpWrite] = chirpWritten;
             chirpWrite = (chirpWrite + 1) & chirpMask;
+            quiet.take (std::max ({ loudest, std::abs (c), std::abs (chirpWritten) }));
 
             const float left = v[0] + 0.6f * v[2] - 0.45f * v[3] + 0.35f * c;
             const float right = v[1] - 0.6f * v[2] + 0.45f * v[3] - 0.35f * c;
@@ -509,13 +582,42 @@ namespace vorn
             springStage = springStage + 1 < k ? springStage + 1 : 0;
         };
 
+        // Asleep, a sample moves on only the size glide, the drift (drawing as it would awake)
+        // and the write indices; the memories keep what they hold, all of it inaudible.
+        const auto skip = [&]
+        {
+            smoothSize += (params.size - smoothSize) * sizeCoef;
+            preWrite = preWrite + 1 < preLength ? preWrite + 1 : 0;
+            for (size_t j = 0; j < kSprings; ++j)
+            {
+                advanceDrift (j, driftDepth);
+                springWrite[j] = (springWrite[j] + 1) & springMask[j];
+            }
+            chirpWrite = (chirpWrite + 1) & chirpMask;
+            springStage = springStage + 1 < k ? springStage + 1 : 0;
+        };
+
         // With at least two samples between a stage's taps, two samples in a row use different
         // slots, so their 80-stage chains run side by side; each keeps exactly the arithmetic and
         // order of its own. (A sample's back leaves the next sample's front untouched, see above.)
+        // Pairs start on even samples counted from the last reset and the reverb falls asleep only
+        // after an odd one, so where it sleeps never depends on how the blocks are cut.
+        const auto isEven = [this] (int s)
+        { return ((samplesSinceReset + (std::uint32_t) s) & 1u) == 0; };
         int s = 0;
-        if (k >= 2)
+        while (s < n)
         {
-            for (; s + 1 < n; s += 2)
+            if (asleep)
+            {
+                const int wake = dsp::firstAudible (inL, inR, s, n);
+                for (; s < wake; ++s)
+                    skip();
+                if (s == n)
+                    break;
+                asleep = false;
+            }
+
+            if (k >= 2 && s + 1 < n && isEven (s))
             {
                 const Front a = front (s, 0);
                 const Front b = front (s + 1, 1);
@@ -529,17 +631,23 @@ namespace vorn
                 }
                 back (s, a, xa);
                 back (s + 1, b, xb);
+                s += 2;
             }
+            else
+            {
+                const Front a = front (s, 0);
+                float* slot = slotOf (springStage);
+                SpringLanes x = a.v;
+                for (int d = 0; d < kDispersionStages; ++d)
+                    x = stage (slot + d * cellSize, x);
+                back (s, a, x);
+                s += 1;
+            }
+
+            if (isEven (s) && quiet.longEnough() && ! params.stayAwake)
+                asleep = true;
         }
-        for (; s < n; ++s)
-        {
-            const Front a = front (s, 0);
-            float* slot = slotOf (springStage);
-            SpringLanes x = a.v;
-            for (int d = 0; d < kDispersionStages; ++d)
-                x = stage (slot + d * cellSize, x);
-            back (s, a, x);
-        }
+        samplesSinceReset += (std::uint32_t) n;
 
         shimmerFeed = 0.0f;
         shimmerHigh = 0.0f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/DspFilters.h"
 #include "engine/StateVariableFilter.h"
 
 #include <juce_core/juce_core.h>
@@ -34,10 +35,11 @@ namespace vorn
         struct Params
         {
             int type = typePlate;
-            float size = 0.55f; // SPACE SIZE 0..1
-            float decay = 2.4f; // SPACE DECAY, seconds
-            float level = 0.7f; // SPACE LEVEL 0..1
-            bool exact = false; // library functions and never asleep (the reference rendering)
+            float size = 0.55f;         // SPACE SIZE 0..1
+            float decay = 2.4f;         // SPACE DECAY, seconds
+            float level = 0.7f;         // SPACE LEVEL 0..1
+            bool exactFormulas = false; // the library's sines, powers and tanh
+            bool stayAwake = false;     // never sleep through silence
         };
 
         SpaceReverb();
@@ -59,6 +61,11 @@ namespace vorn
                       const Params& params) noexcept;
 
         bool isPrepared() const noexcept { return ! fdnLines[0].empty(); }
+
+        // Asleep: no memory holds anything above dsp::kSleepLevel and the input is silent, so a
+        // block costs only the size glide, the phases, the drift and the write indices; the first
+        // audible input sample wakes it.
+        bool isAsleep() const noexcept { return asleep; }
 
         // Samples between the taps of one SPRING dispersion stage at a rate: about 8800 per
         // second, 1 to 31.
@@ -93,6 +100,8 @@ namespace vorn
         void processSpring (const float* inL, const float* inR, float* outL, float* outR, int n,
                             const Params& params) noexcept;
         float shiftOctaveUp() noexcept;
+        void advanceDrift (size_t line, float depth) noexcept;
+        int longestMemory() const noexcept;
         bool holdsNonFinite() const noexcept;
 
         double sampleRate = 48000.0;
@@ -139,5 +148,9 @@ namespace vorn
 
         SpringFilters springFilters;
         juce::Random springRandom { 11 };
+
+        dsp::QuietRun quiet;
+        bool asleep = true;
+        std::uint32_t samplesSinceReset = 0; // its parity says where SPRING may fall asleep
     };
 }

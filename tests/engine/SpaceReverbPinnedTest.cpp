@@ -63,7 +63,8 @@ namespace
         params.type = vorn::SpaceReverb::typeSpring;
         params.decay = 2.5f;
         params.level = 1.0f;
-        params.exact = true;
+        params.exactFormulas = true;
+        params.stayAwake = true;
         std::vector<float> left (length, 0.0f), right (length, 0.0f);
         const int blocks[] = { 37, 128, 1, 64 };
         size_t start = 0;
