@@ -1,0 +1,211 @@
+#include "EffectRender.h"
+#include "engine/Echo.h"
+#include "engine/Escucha.h"
+#include "engine/SpaceReverb.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+// Sleep must be inaudible: each stage rendered as it runs (falling asleep through silence and
+// waking at the next sound) against the same stage kept awake, sample for sample within
+// -140 dBFS; and where it sleeps must not depend on how the blocks are cut.
+namespace
+{
+    constexpr double kRate = 48000.0;
+    constexpr float kInaudible = 1.0e-7f; // -140 dBFS
+
+    using vorn::tembra::test::Stereo;
+
+    // Noise bursts at the given times (seconds), each `burst` seconds long, in silence.
+    std::vector<float> bursts (double seconds, std::initializer_list<double> starts, double burst, int seed)
+    {
+        juce::Random random (seed);
+        std::vector<float> x ((size_t) (seconds * kRate), 0.0f);
+        for (const double start : starts)
+            for (auto i = (size_t) (start * kRate); i < std::min (x.size(), (size_t) ((start + burst) * kRate)); ++i)
+                x[i] = 0.5f * (random.nextFloat() * 2.0f - 1.0f);
+        return x;
+    }
+
+    // The largest difference between two renders in units of what counts as inaudible there:
+    // -140 dBFS, plus -120 dB of the loudest reference sample in the 256 around it (a sleeping
+    // stage wakes with a residue below -140 dBFS where the one kept awake has a smaller one, and
+    // from then on the two may differ by rounding at the level of the sound). At most 1: inaudible.
+    double inaudibility (const Stereo& asRun, const Stereo& reference)
+    {
+        constexpr size_t span = 256;
+        double worst = 0.0;
+        for (size_t start = 0; start < reference.left.size(); start += span)
+        {
+            const size_t end = std::min (reference.left.size(), start + span);
+            float loudest = 0.0f;
+            for (size_t i = start; i < end; ++i)
+                loudest = std::max ({ loudest, std::abs (reference.left[i]), std::abs (reference.right[i]) });
+            const double allowed = kInaudible + 1.0e-6 * loudest;
+            for (size_t i = start; i < end; ++i)
+                worst = std::max ({ worst, std::abs (asRun.left[i] - reference.left[i]) / allowed,
+                                    std::abs (asRun.right[i] - reference.right[i]) / allowed });
+        }
+        return worst;
+    }
+
+    float peakFrom (const Stereo& s, size_t from)
+    {
+        float peak = 0.0f;
+        for (size_t i = from; i < s.left.size(); ++i)
+            peak = std::max ({ peak, std::abs (s.left[i]), std::abs (s.right[i]) });
+        return peak;
+    }
+
+    // Renders block by block and notes whether the effect was asleep after any block.
+    template <typename Effect, typename Params>
+    Stereo renderWatching (Effect& effect, const std::vector<float>& input, const Params& params, int block, bool& slept)
+    {
+        juce::ScopedNoDenormals noDenormals;
+        Stereo out { std::vector<float> (input.size(), 0.0f), std::vector<float> (input.size(), 0.0f) };
+        for (size_t start = 0; start < input.size(); start += (size_t) block)
+        {
+            const int n = (int) std::min<size_t> ((size_t) block, input.size() - start);
+            effect.process (input.data() + start, input.data() + start, out.left.data() + start,
+                            out.right.data() + start, n, params);
+            slept = slept || effect.isAsleep();
+        }
+        return out;
+    }
+}
+
+TEST (EffectSleep, everySpaceTypeSleepsThroughSilenceAndWakesInaudiblyAndAlikeHoweverTheBlocksAreCut)
+{
+    // Two bursts with a silence between long enough for the tail to die away (0.5 s decay:
+    // 160 dB in 1.3 s) and the reverb to fall asleep; the second burst must wake it.
+    const auto input = bursts (4.0, { 0.0, 2.5 }, 0.05, 5);
+    for (int type = 0; type < vorn::SpaceReverb::typeCount; ++type)
+    {
+        SCOPED_TRACE (testing::Message() << "type " << type);
+        vorn::SpaceReverb::Params params;
+        params.type = type;
+        params.size = 0.5f; // SPRING's loop gains follow the size at block starts: no glide
+        params.decay = 0.5f;
+        params.level = 1.0f;
+
+        bool slept = false, awakeSlept = false;
+        vorn::SpaceReverb sleeping, awake;
+        sleeping.prepare (kRate);
+        awake.prepare (kRate);
+        const auto asRun = renderWatching (sleeping, input, params, 256, slept);
+        auto awakeParams = params;
+        awakeParams.stayAwake = true;
+        const auto reference = renderWatching (awake, input, awakeParams, 256, awakeSlept);
+
+        EXPECT_TRUE (slept);
+        EXPECT_FALSE (awakeSlept);
+        EXPECT_GT (peakFrom (asRun, (size_t) (2.5 * kRate)), 1.0e-3f); // woke for the second burst
+        EXPECT_LE (inaudibility (asRun, reference), 1.0);
+
+        for (const int block : { 1, 37 })
+        {
+            bool cutSlept = false;
+            vorn::SpaceReverb cut;
+            cut.prepare (kRate);
+            const auto other = renderWatching (cut, input, params, block, cutSlept);
+            EXPECT_EQ (other.left, asRun.left) << "block " << block;
+            EXPECT_EQ (other.right, asRun.right) << "block " << block;
+        }
+    }
+}
+
+TEST (EffectSleep, everyEchoTypeSleepsThroughSilenceAndWakesInaudiblyAndAlikeHoweverTheBlocksAreCut)
+{
+    // Feedback 0.3: the repeats fall below -160 dBFS within about 5 s; then the 4 s lines must be
+    // rewritten once before the echo sleeps.
+    const auto input = bursts (14.0, { 0.0, 12.0 }, 0.05, 6);
+    for (int type = 0; type < vorn::tembra::Echo::typeCount; ++type)
+    {
+        SCOPED_TRACE (testing::Message() << "type " << type);
+        vorn::tembra::Echo::Params params;
+        params.type = type;
+        params.beats = 0.5;
+        params.bpm = 120.0;
+        params.feedback = 0.3f;
+        params.level = 1.0f;
+
+        bool slept = false, awakeSlept = false;
+        vorn::tembra::Echo sleeping, awake;
+        sleeping.prepare (kRate);
+        awake.prepare (kRate);
+        const auto asRun = renderWatching (sleeping, input, params, 256, slept);
+        auto awakeParams = params;
+        awakeParams.stayAwake = true;
+        const auto reference = renderWatching (awake, input, awakeParams, 256, awakeSlept);
+
+        EXPECT_TRUE (slept);
+        EXPECT_FALSE (awakeSlept);
+        EXPECT_GT (peakFrom (asRun, (size_t) (12.0 * kRate)), 1.0e-3f);
+        EXPECT_LE (inaudibility (asRun, reference), 1.0);
+
+        bool cutSlept = false;
+        vorn::tembra::Echo cut;
+        cut.prepare (kRate);
+        const auto other = renderWatching (cut, input, params, 37, cutSlept);
+        EXPECT_EQ (other.left, asRun.left);
+        EXPECT_EQ (other.right, asRun.right);
+    }
+}
+
+TEST (EffectSleep, escuchaSleepsThroughASilentSideChainAndKeepsWhatItsReadersSee)
+{
+    // A 220 Hz tone, silence long enough for the followers to die away, the tone again: every
+    // source, the THROUGH signal and the followed root as with ESCUCHA kept awake.
+    using vorn::tembra::Escucha;
+    std::atomic<float> frequencyA { 0.0f }, frequencyB { 0.0f };
+    std::atomic<std::int32_t> rootA { -1 }, rootB { -1 };
+    Escucha sleeping (frequencyA, rootA), awake (frequencyB, rootB);
+    sleeping.prepare (kRate);
+    awake.prepare (kRate);
+
+    Escucha::BlockSettings settings;
+    settings.through = 0.5f;
+    constexpr std::array<std::int32_t, 7> major { 0, 2, 4, 5, 7, 9, 11 };
+    std::copy (major.begin(), major.end(), settings.degrees.begin());
+    settings.degreeCount = 7;
+    auto awakeSettings = settings;
+    awakeSettings.stayAwake = true;
+
+    const auto length = (size_t) (6.0 * kRate);
+    bool slept = false, sourcesAlike = true;
+    float worstThrough = 0.0f, worstSource = 0.0f;
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (i % 128 == 0)
+        {
+            sleeping.beginBlock (settings);
+            awake.beginBlock (awakeSettings);
+        }
+        const double t = (double) i / kRate;
+        const bool sounding = t < 1.0 || t > 4.5;
+        const float x = sounding ? 0.5f * (float) std::sin (2.0 * 3.14159265358979 * 220.0 * t) : 0.0f;
+        worstThrough = std::max (worstThrough, std::abs (sleeping.step (x) - awake.step (x)));
+        slept = slept || sleeping.isAsleep();
+        for (int s = 0; s < Escucha::sourceCount; ++s)
+        {
+            const float difference = std::abs (sleeping.source (s) - awake.source (s));
+            worstSource = std::max (worstSource, difference);
+            sourcesAlike = sourcesAlike && (s == Escucha::envelopeSource || difference == 0.0f);
+        }
+        ASSERT_EQ (sleeping.root(), awake.root()) << "at " << t << " s";
+    }
+
+    EXPECT_TRUE (slept);
+    EXPECT_FALSE (sleeping.isAsleep()); // the tone woke it
+    EXPECT_EQ (sleeping.root(), 9);
+    EXPECT_TRUE (sourcesAlike); // hit, pitch and AUDIO IN exactly; the envelope within:
+    EXPECT_LE (worstSource, kInaudible);
+    EXPECT_EQ (worstThrough, 0.0f);
+    EXPECT_EQ (frequencyA.load(), frequencyB.load());
+}
