@@ -29,7 +29,7 @@ namespace vorn::tembra
         space.prepare (sampleRate);
     }
 
-    void Engine::beginListening (const Controls& controls)
+    void Engine::beginListening (const Controls& controls, const float* sideChain, int numSamples)
     {
         const int scale = choiceIndex (controls[kDirScale], 11);
 
@@ -43,6 +43,12 @@ namespace vorn::tembra
         settings.stayAwake = stayAwake;
         std::copy_n (degrees.begin(), settings.degreeCount, settings.degrees.begin());
         escucha.beginBlock (settings);
+        escuchaResting = escucha.restThrough (sideChain, numSamples);
+        if (escuchaResting)
+        {
+            const auto& heard = escucha.globalSources();
+            std::copy (heard.begin(), heard.end(), globalSources);
+        }
 
         // DIRECTORIO holds these for the whole block; FOLLOW takes the root ESCUCHA found so far.
         dirOn = isOn (controls[kDirOn]);
@@ -53,6 +59,11 @@ namespace vorn::tembra
 
     void Engine::listen (const float* sideChain, int sampleIndex, float& mainL, float& mainR)
     {
+        if (escuchaResting)
+        {
+            mainL = mainR = 0.0f;
+            return;
+        }
         const float through = escucha.step (sideChain != nullptr ? sideChain[sampleIndex] : 0.0f);
         const auto& heard = escucha.globalSources();
         std::copy (heard.begin(), heard.end(), globalSources);

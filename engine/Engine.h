@@ -290,6 +290,7 @@ namespace vorn::tembra
         std::atomic<float> heardFrequency { 0.0f }; // Hz, the last frequency ESCUCHA detected
         std::atomic<std::int32_t> heardRoot { -1 }; // the key root followed, -1 none
         Escucha escucha { heardFrequency, heardRoot };
+        bool escuchaResting = false; // ESCUCHA sleeps through the whole block
         vorn::SpaceReverb space;
         std::int32_t spaceType = 0; // SPACE TYPE of the previous block
         Echo echo;
@@ -338,7 +339,7 @@ namespace vorn::tembra
 
         // ESCUCHA, DIRECTORIO, sums, SPACE, ECHO and OUTPUT (Effects.cpp).
         void prepareEffects();
-        void beginListening (const Controls& controls);
+        void beginListening (const Controls& controls, const float* sideChain, int numSamples);
         void listen (const float* sideChain, int sampleIndex, float& mainL, float& mainR);
         void writeSums (juce::AudioBuffer<float>& buffer, int sampleIndex, float mainL, float mainR,
                         float echoL, float echoR, float spaceL, float spaceR);

@@ -97,7 +97,6 @@ namespace vorn::tembra
                 // The followers stay where they died away.
                 if (hitRest > 0)
                     --hitRest;
-                escSum += escLow;
                 decimate();
                 publishSources (heard);
                 return x * throughAmount;
@@ -131,6 +130,38 @@ namespace vorn::tembra
         publishSources (heard);
         asleep = ! stayAwake && settled (heard);
         return x * throughAmount;
+    }
+
+    bool Escucha::restThrough (const float* sideChain, int n) noexcept
+    {
+        if (! asleep || n <= 0)
+            return false;
+        if (sideChain != nullptr && gain != 0.0f)
+            for (int i = 0; i < n; ++i)
+                if (sideChain[i] != 0.0f)
+                    return false;
+
+        hitRest = std::max (0, hitRest - n);
+        skipDecimation (n);
+        publishSources (0.0f);
+        return true;
+    }
+
+    // The decimation moved on by `samples` asleep samples: only its boundaries do anything.
+    void Escucha::skipDecimation (int samples) noexcept
+    {
+        while (samples > 0)
+        {
+            const int toBoundary = std::max (1, escStep - escCount);
+            if (samples < toBoundary)
+            {
+                escCount += samples;
+                return;
+            }
+            samples -= toBoundary;
+            escCount = std::max (escCount, escStep - 1);
+            decimate();
+        }
     }
 
     void Escucha::publishSources (float heard) noexcept

@@ -3,6 +3,7 @@
 #include "engine/DspFilters.h"
 #include "engine/FastMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorn::tembra
@@ -35,6 +36,14 @@ namespace vorn::tembra
             outputGain = target;
         const float coefficient = dsp::smoothingCoefficient (smoothingSeconds, sampleRate);
         const float snap = 1.0e-5f * target + 1.0e-7f;
+
+        // A silent block at a settled gain stays silent (tanh keeps the sign of a zero): the
+        // engine's default formulas skip it.
+        const auto silent = [n] (const float* x)
+        { return x == nullptr || std::all_of (x, x + n, [] (float v)
+                                              { return v == 0.0f; }); };
+        if (! exactFormulas && outputGain == target && silent (left) && silent (right))
+            return;
 
         const auto clip = exactFormulas ? softClip : fastSoftClip;
         for (int s = 0; s < n; ++s)

@@ -161,13 +161,18 @@ TEST (EffectSleep, everyEchoTypeSleepsThroughSilenceAndWakesInaudiblyAndAlikeHow
 TEST (EffectSleep, escuchaSleepsThroughASilentSideChainAndKeepsWhatItsReadersSee)
 {
     // A 220 Hz tone, silence long enough for the followers to die away, the tone again: every
-    // source, the THROUGH signal and the followed root as with ESCUCHA kept awake.
+    // source, the THROUGH signal and the followed root as with ESCUCHA kept awake, whether the
+    // silent blocks go through sample by sample or are rested through whole.
     using vorn::tembra::Escucha;
-    std::atomic<float> frequencyA { 0.0f }, frequencyB { 0.0f };
-    std::atomic<std::int32_t> rootA { -1 }, rootB { -1 };
-    Escucha sleeping (frequencyA, rootA), awake (frequencyB, rootB);
-    sleeping.prepare (kRate);
-    awake.prepare (kRate);
+    struct Listener
+    {
+        std::atomic<float> frequency { 0.0f };
+        std::atomic<std::int32_t> root { -1 };
+        Escucha escucha { frequency, root };
+    };
+    Listener stepping, resting, awake;
+    for (auto* l : { &stepping, &resting, &awake })
+        l->escucha.prepare (kRate);
 
     Escucha::BlockSettings settings;
     settings.through = 0.5f;
@@ -177,35 +182,56 @@ TEST (EffectSleep, escuchaSleepsThroughASilentSideChainAndKeepsWhatItsReadersSee
     auto awakeSettings = settings;
     awakeSettings.stayAwake = true;
 
-    const auto length = (size_t) (6.0 * kRate);
-    bool slept = false, sourcesAlike = true;
+    constexpr int block = 128;
+    const auto blocks = (int) (6.0 * kRate / block);
+    bool slept = false, rested = false, sourcesAlike = true;
     float worstThrough = 0.0f, worstSource = 0.0f;
-    for (size_t i = 0; i < length; ++i)
+    std::array<float, block> x {};
+    const auto compare = [&] (const Escucha& a)
     {
-        if (i % 128 == 0)
-        {
-            sleeping.beginBlock (settings);
-            awake.beginBlock (awakeSettings);
-        }
-        const double t = (double) i / kRate;
-        const bool sounding = t < 1.0 || t > 4.5;
-        const float x = sounding ? 0.5f * (float) std::sin (2.0 * 3.14159265358979 * 220.0 * t) : 0.0f;
-        worstThrough = std::max (worstThrough, std::abs (sleeping.step (x) - awake.step (x)));
-        slept = slept || sleeping.isAsleep();
         for (int s = 0; s < Escucha::sourceCount; ++s)
         {
-            const float difference = std::abs (sleeping.source (s) - awake.source (s));
+            const float difference = std::abs (a.source (s) - awake.escucha.source (s));
             worstSource = std::max (worstSource, difference);
             sourcesAlike = sourcesAlike && (s == Escucha::envelopeSource || difference == 0.0f);
         }
-        ASSERT_EQ (sleeping.root(), awake.root()) << "at " << t << " s";
+    };
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int i = 0; i < block; ++i)
+        {
+            const double t = (double) (b * block + i) / kRate;
+            const bool sounding = t < 1.0 || t > 4.5;
+            x[(size_t) i] = sounding ? 0.5f * (float) std::sin (2.0 * 3.14159265358979 * 220.0 * t) : 0.0f;
+        }
+        stepping.escucha.beginBlock (settings);
+        resting.escucha.beginBlock (settings);
+        awake.escucha.beginBlock (awakeSettings);
+        const bool restedThrough = resting.escucha.restThrough (x.data(), block);
+        rested = rested || restedThrough;
+        EXPECT_FALSE (awake.escucha.restThrough (x.data(), block));
+        for (int i = 0; i < block; ++i)
+        {
+            const float reference = awake.escucha.step (x[(size_t) i]);
+            worstThrough = std::max (worstThrough, std::abs (stepping.escucha.step (x[(size_t) i]) - reference));
+            if (! restedThrough)
+                worstThrough = std::max (worstThrough, std::abs (resting.escucha.step (x[(size_t) i]) - reference));
+            slept = slept || stepping.escucha.isAsleep();
+            compare (stepping.escucha);
+        }
+        compare (resting.escucha);
+        ASSERT_EQ (stepping.escucha.root(), awake.escucha.root()) << "block " << b;
+        ASSERT_EQ (resting.escucha.root(), awake.escucha.root()) << "block " << b;
     }
 
     EXPECT_TRUE (slept);
-    EXPECT_FALSE (sleeping.isAsleep()); // the tone woke it
-    EXPECT_EQ (sleeping.root(), 9);
+    EXPECT_TRUE (rested);
+    EXPECT_FALSE (stepping.escucha.isAsleep()); // the tone woke it
+    EXPECT_FALSE (resting.escucha.isAsleep());
+    EXPECT_EQ (awake.escucha.root(), 9);
     EXPECT_TRUE (sourcesAlike); // hit, pitch and AUDIO IN exactly; the envelope within:
     EXPECT_LE (worstSource, kInaudible);
     EXPECT_EQ (worstThrough, 0.0f);
-    EXPECT_EQ (frequencyA.load(), frequencyB.load());
+    EXPECT_EQ (stepping.frequency.load(), awake.frequency.load());
+    EXPECT_EQ (resting.frequency.load(), awake.frequency.load());
 }
