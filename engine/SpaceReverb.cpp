@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace vorn
 {
@@ -472,9 +473,9 @@ namespace vorn
 
         // The front of one sample: size glide, pre-delay, input filters and the four drifting
         // spring lines read at their two taps. Every tap lies at least two samples behind the
-        // write index, so the next sample's front never reads what this sample writes back:
-        // it can run first, reading `ahead` = 1 sample past the write index that is not yet
-        // advanced.
+        // write index (far more from a few kHz on), so the fronts of the next samples never read
+        // what this sample writes back: they can run first, each reading `ahead` samples past the
+        // write index that is not yet advanced.
         struct Front
         {
             float size = 0.0f;
@@ -534,13 +535,14 @@ namespace vorn
         const auto slotOf = [this, k] (int position)
         { return springHistory.data() + (position < k ? position : position - k) * slotSize; };
 
-        // The back of one sample: feedback into the spring lines, the chirp line, the mix and
-        // the output filters.
-        const auto back = [&] (int s, const Front& in, SpringLanes dispersed)
+        // The back of one sample in three parts: the feedback into the spring lines; the chirp
+        // line's input, read `ahead` samples past its write index (every chirp tap lies at least
+        // four samples behind it, so up to four samples may read before any of them writes); and,
+        // after the chirp's all-passes, its write, the mix and the output filters.
+        const auto feedBack = [&] (const Front& in, SpringLanes dispersed)
         {
             std::array<float, kSprings> v {};
             std::memcpy (v.data(), &dispersed, sizeof (dispersed));
-
             float loudest = in.loudest;
             for (size_t j = 0; j < kSprings; ++j)
             {
@@ -550,18 +552,27 @@ namespace vorn
                 springWrite[j] = (springWrite[j] + 1) & springMask[j];
                 loudest = std::max ({ loudest, std::abs (v[j]), std::abs (written) });
             }
-
-            // Chirp line: the input's high part circulating through 16 all-passes.
+            return loudest;
+        };
+        const auto chirpInput = [&] (const Front& in, int ahead)
+        {
             f.chirpInputLow += (in.u - f.chirpInputLow) * chirpInputCoef;
             const float chirpDelay = std::min (std::max ((float) (chirpMs * (double) in.size * 0.001 * sampleRate) - 1.0f, 1.0f), maxChirpDelay);
-            float c = (in.u - f.chirpInputLow) + dsp::readBehindMasked (chirpLine.data(), chirpMask, chirpWrite, chirpDelay);
-            for (int st = 0; st < kChirpStages; ++st)
-            {
-                const float yv = chirpAllpassGain * c + chirpAllpass[0][(size_t) st] - chirpAllpassGain * chirpAllpass[1][(size_t) st];
-                chirpAllpass[0][(size_t) st] = c;
-                chirpAllpass[1][(size_t) st] = yv;
-                c = yv;
-            }
+            const int write = (chirpWrite + ahead) & chirpMask;
+            return (in.u - f.chirpInputLow) + dsp::readBehindMasked (chirpLine.data(), chirpMask, write, chirpDelay);
+        };
+        // One chirp all-pass stage of one sample: y = 0.55 x + x[-1] - 0.55 y[-1].
+        const auto chirpStage = [this] (int st, float c)
+        {
+            const float yv = chirpAllpassGain * c + chirpAllpass[0][(size_t) st] - chirpAllpassGain * chirpAllpass[1][(size_t) st];
+            chirpAllpass[0][(size_t) st] = c;
+            chirpAllpass[1][(size_t) st] = yv;
+            return yv;
+        };
+        const auto finish = [&] (int s, SpringLanes dispersed, float loudest, float c)
+        {
+            std::array<float, kSprings> v {};
+            std::memcpy (v.data(), &dispersed, sizeof (dispersed));
             f.chirpDamp += (c - f.chirpDamp) * chirpDampCoef;
             const float chirpWritten = 2.0f * dsp::softSaturate (0.5f * chirpGain * f.chirpDamp);
             chirpLine[(size_t) chirpWrite] = chirpWritten;
@@ -582,6 +593,39 @@ namespace vorn
             springStage = springStage + 1 < k ? springStage + 1 : 0;
         };
 
+        // G samples in a row, each with exactly the arithmetic and the order of its own. Their
+        // fronts run first (every spring tap lies at least G samples behind the write index, so
+        // none reads what an earlier one of them writes back); their 80-stage dispersion chains
+        // side by side (k >= G: each has a slot of its own); their chirp all-passes in step, a
+        // sample's stage right after the one before it has left that stage.
+        const auto group = [&] (int s, auto size)
+        {
+            constexpr int G = decltype (size)::value;
+            std::array<Front, G> in;
+            std::array<float*, G> slot {};
+            std::array<SpringLanes, G> x {};
+            for (int i = 0; i < G; ++i)
+            {
+                in[(size_t) i] = front (s + i, i);
+                slot[(size_t) i] = slotOf (springStage + i);
+                x[(size_t) i] = in[(size_t) i].v;
+            }
+            for (int d = 0; d < kDispersionStages; ++d)
+                for (int i = 0; i < G; ++i)
+                    x[(size_t) i] = stage (slot[(size_t) i] + d * cellSize, x[(size_t) i]);
+
+            std::array<float, G> loudest {}, c {};
+            for (int i = 0; i < G; ++i)
+                loudest[(size_t) i] = feedBack (in[(size_t) i], x[(size_t) i]);
+            for (int i = 0; i < G; ++i)
+                c[(size_t) i] = chirpInput (in[(size_t) i], i);
+            for (int st = 0; st < kChirpStages; ++st)
+                for (int i = 0; i < G; ++i)
+                    c[(size_t) i] = chirpStage (st, c[(size_t) i]);
+            for (int i = 0; i < G; ++i)
+                finish (s + i, x[(size_t) i], loudest[(size_t) i], c[(size_t) i]);
+        };
+
         // Asleep, a sample moves on only the size glide, the drift (drawing as it would awake)
         // and the write indices; the memories keep what they hold, all of it inaudible.
         const auto skip = [&]
@@ -597,11 +641,10 @@ namespace vorn
             springStage = springStage + 1 < k ? springStage + 1 : 0;
         };
 
-        // With at least two samples between a stage's taps, two samples in a row use different
-        // slots, so their 80-stage chains run side by side; each keeps exactly the arithmetic and
-        // order of its own. (A sample's back leaves the next sample's front untouched, see above.)
-        // Pairs start on even samples counted from the last reset and the reverb falls asleep only
-        // after an odd one, so where it sleeps never depends on how the blocks are cut.
+        // Groups of four (two, one) start on even samples counted from the last reset and the
+        // reverb falls asleep only after an odd one, so where it sleeps never depends on how the
+        // blocks are cut. Four side by side need k >= 4 (from about 31 kHz; the spring and chirp
+        // taps then lie far more than four samples back), two k >= 2.
         const auto isEven = [this] (int s)
         { return ((samplesSinceReset + (std::uint32_t) s) & 1u) == 0; };
         int s = 0;
@@ -617,30 +660,19 @@ namespace vorn
                 asleep = false;
             }
 
-            if (k >= 2 && s + 1 < n && isEven (s))
+            if (k >= 4 && s + 3 < n && isEven (s))
             {
-                const Front a = front (s, 0);
-                const Front b = front (s + 1, 1);
-                float* slotA = slotOf (springStage);
-                float* slotB = slotOf (springStage + 1);
-                SpringLanes xa = a.v, xb = b.v;
-                for (int d = 0; d < kDispersionStages; ++d)
-                {
-                    xa = stage (slotA + d * cellSize, xa);
-                    xb = stage (slotB + d * cellSize, xb);
-                }
-                back (s, a, xa);
-                back (s + 1, b, xb);
+                group (s, std::integral_constant<int, 4> {});
+                s += 4;
+            }
+            else if (k >= 2 && s + 1 < n && isEven (s))
+            {
+                group (s, std::integral_constant<int, 2> {});
                 s += 2;
             }
             else
             {
-                const Front a = front (s, 0);
-                float* slot = slotOf (springStage);
-                SpringLanes x = a.v;
-                for (int d = 0; d < kDispersionStages; ++d)
-                    x = stage (slot + d * cellSize, x);
-                back (s, a, x);
+                group (s, std::integral_constant<int, 1> {});
                 s += 1;
             }
 
