@@ -3,13 +3,13 @@
 // awake: the send never falls silent), single thread. One line per stage for scripts:
 // stage=<name> xrt=<factor> ref_xrt=<factor>.
 
+#include "bench/BenchClock.h"
 #include "engine/Echo.h"
 #include "engine/SpaceReverb.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace
@@ -18,12 +18,7 @@ namespace
     constexpr int kBlock = 128;
     constexpr double kSeconds = 4.0;
 
-    double threadCpuSeconds()
-    {
-        timespec t {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-        return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-    }
+    using vorn::tembra::bench::threadCpuSeconds;
 
     // Seconds of audio per CPU second of one effect over the noise.
     template <typename Effect, typename Params>

@@ -7,10 +7,10 @@
 // the compiler turned into vector code would time something the engine never runs.
 
 #include "engine/FastMath.h"
+#include "bench/BenchClock.h"
 
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace
@@ -18,12 +18,7 @@ namespace
     constexpr int kInputs = 4096;
     constexpr int kRounds = 4000;
 
-    double threadCpuSeconds()
-    {
-        timespec t {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-        return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-    }
+    using vorn::tembra::bench::threadCpuSeconds;
 
     std::vector<float> inputs (float from, float to)
     {

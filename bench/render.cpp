@@ -9,6 +9,7 @@
 // 20 s of audio for each engine; a shorter length and a choice of scenes serve profiling and
 // quick comparisons.
 
+#include "bench/BenchClock.h"
 #include "bench/RenderScenes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -29,12 +29,7 @@ namespace
     constexpr double kDefaultMeasuredSeconds = 20.0;
     constexpr int kSlices = 10;
 
-    double threadCpuSeconds()
-    {
-        timespec t {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-        return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-    }
+    using vorn::tembra::bench::threadCpuSeconds;
 
     // One engine playing a scene, rendering whole blocks on demand.
     struct Player

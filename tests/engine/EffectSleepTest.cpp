@@ -67,16 +67,39 @@ namespace
     template <typename Effect, typename Params>
     Stereo renderWatching (Effect& effect, const std::vector<float>& input, const Params& params, int block, bool& slept)
     {
-        juce::ScopedNoDenormals noDenormals;
-        Stereo out { std::vector<float> (input.size(), 0.0f), std::vector<float> (input.size(), 0.0f) };
-        for (size_t start = 0; start < input.size(); start += (size_t) block)
+        return vorn::tembra::test::renderEffect (effect, input, params, block, [&slept] (const Effect& e)
+                                                 { slept = slept || e.isAsleep(); });
+    }
+
+    // The effect as it runs against the same effect kept awake over the input: it must fall
+    // asleep, wake for the sound from `wakeAt` seconds on, stay inaudibly close to the one kept
+    // awake, and render the same samples with other cuts of the blocks.
+    template <typename Effect, typename Params>
+    void expectInaudibleSleep (const std::vector<float>& input, const Params& params, double wakeAt)
+    {
+        bool slept = false, awakeSlept = false;
+        Effect sleeping, awake;
+        sleeping.prepare (kRate);
+        awake.prepare (kRate);
+        const auto asRun = renderWatching (sleeping, input, params, 256, slept);
+        auto awakeParams = params;
+        awakeParams.stayAwake = true;
+        const auto reference = renderWatching (awake, input, awakeParams, 256, awakeSlept);
+
+        EXPECT_TRUE (slept);
+        EXPECT_FALSE (awakeSlept);
+        EXPECT_GT (peakFrom (asRun, (size_t) (wakeAt * kRate)), 1.0e-3f);
+        EXPECT_LE (inaudibility (asRun, reference), 1.0);
+
+        for (const int block : { 1, 37 })
         {
-            const int n = (int) std::min<size_t> ((size_t) block, input.size() - start);
-            effect.process (input.data() + start, input.data() + start, out.left.data() + start,
-                            out.right.data() + start, n, params);
-            slept = slept || effect.isAsleep();
+            bool cutSlept = false;
+            Effect cut;
+            cut.prepare (kRate);
+            const auto other = renderWatching (cut, input, params, block, cutSlept);
+            EXPECT_EQ (other.left, asRun.left) << "block " << block;
+            EXPECT_EQ (other.right, asRun.right) << "block " << block;
         }
-        return out;
     }
 }
 
@@ -93,30 +116,7 @@ TEST (EffectSleep, everySpaceTypeSleepsThroughSilenceAndWakesInaudiblyAndAlikeHo
         params.size = 0.5f; // SPRING's loop gains follow the size at block starts: no glide
         params.decay = 0.5f;
         params.level = 1.0f;
-
-        bool slept = false, awakeSlept = false;
-        vorn::SpaceReverb sleeping, awake;
-        sleeping.prepare (kRate);
-        awake.prepare (kRate);
-        const auto asRun = renderWatching (sleeping, input, params, 256, slept);
-        auto awakeParams = params;
-        awakeParams.stayAwake = true;
-        const auto reference = renderWatching (awake, input, awakeParams, 256, awakeSlept);
-
-        EXPECT_TRUE (slept);
-        EXPECT_FALSE (awakeSlept);
-        EXPECT_GT (peakFrom (asRun, (size_t) (2.5 * kRate)), 1.0e-3f); // woke for the second burst
-        EXPECT_LE (inaudibility (asRun, reference), 1.0);
-
-        for (const int block : { 1, 37 })
-        {
-            bool cutSlept = false;
-            vorn::SpaceReverb cut;
-            cut.prepare (kRate);
-            const auto other = renderWatching (cut, input, params, block, cutSlept);
-            EXPECT_EQ (other.left, asRun.left) << "block " << block;
-            EXPECT_EQ (other.right, asRun.right) << "block " << block;
-        }
+        expectInaudibleSleep<vorn::SpaceReverb> (input, params, 2.5);
     }
 }
 
@@ -134,27 +134,7 @@ TEST (EffectSleep, everyEchoTypeSleepsThroughSilenceAndWakesInaudiblyAndAlikeHow
         params.bpm = 120.0;
         params.feedback = 0.3f;
         params.level = 1.0f;
-
-        bool slept = false, awakeSlept = false;
-        vorn::tembra::Echo sleeping, awake;
-        sleeping.prepare (kRate);
-        awake.prepare (kRate);
-        const auto asRun = renderWatching (sleeping, input, params, 256, slept);
-        auto awakeParams = params;
-        awakeParams.stayAwake = true;
-        const auto reference = renderWatching (awake, input, awakeParams, 256, awakeSlept);
-
-        EXPECT_TRUE (slept);
-        EXPECT_FALSE (awakeSlept);
-        EXPECT_GT (peakFrom (asRun, (size_t) (12.0 * kRate)), 1.0e-3f);
-        EXPECT_LE (inaudibility (asRun, reference), 1.0);
-
-        bool cutSlept = false;
-        vorn::tembra::Echo cut;
-        cut.prepare (kRate);
-        const auto other = renderWatching (cut, input, params, 37, cutSlept);
-        EXPECT_EQ (other.left, asRun.left);
-        EXPECT_EQ (other.right, asRun.right);
+        expectInaudibleSleep<vorn::tembra::Echo> (input, params, 12.0);
     }
 }
 
