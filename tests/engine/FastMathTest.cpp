@@ -1,4 +1,5 @@
 #include "engine/FastMath.h"
+#include "engine/StateVariableFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -181,4 +182,21 @@ TEST (FastMath, sineOfAPhaseIsWithinItsBoundOverManyCycles)
     EXPECT_EQ (vorn::fast::cosTurns (1.0e7f), 1.0f);
     EXPECT_EQ (vorn::fast::cosTurns (0.0f), 1.0f);
     EXPECT_NEAR (vorn::fast::sinTurns (0.25f), 1.0f, 1.0e-7f);
+}
+
+TEST (FastMath, theFastFilterWarpIsWithinTheTangentBoundOverEveryCutoffAndRate)
+{
+    double worst = 0.0;
+    for (const float rate : { 8000.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f })
+        for (int i = 0; i <= 200'000; ++i)
+        {
+            const float hz = 10.0f * std::pow (0.045f * rate, (float) i / 200'000.0f); // 10 Hz .. 0.45 rate
+            const double exact = std::tan ((double) vorn::tembra::svfAngle (hz, rate));
+            worst = std::max (worst, relative (vorn::tembra::svfGainFast (hz, rate), exact));
+        }
+    EXPECT_LE (worst, 2.0e-6);
+    EXPECT_EQ (vorn::tembra::svfGainFast (5.0f, 48000.0f), vorn::tembra::svfGainFast (10.0f, 48000.0f));
+    EXPECT_EQ (vorn::tembra::svfGainFast (std::numeric_limits<float>::quiet_NaN(), 48000.0f),
+               vorn::tembra::svfGainFast (10.0f, 48000.0f));
+    EXPECT_EQ (vorn::tembra::svfGainFast (30000.0f, 48000.0f), vorn::tembra::svfGainFast (21600.0f, 48000.0f));
 }
