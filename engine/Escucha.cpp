@@ -136,7 +136,8 @@ namespace vorn::tembra
     {
         if (! asleep || n <= 0)
             return false;
-        if (sideChain != nullptr && gain != 0.0f)
+        // Switched off, ESCUCHA hears nothing and passes nothing through, whatever comes in.
+        if (listening && sideChain != nullptr && gain != 0.0f)
             for (int i = 0; i < n; ++i)
                 if (sideChain[i] != 0.0f)
                     return false;

@@ -58,10 +58,10 @@ namespace vorn::tembra
         // Takes the block's gain, THROUGH amount, switch, sensitivity and scale.
         void beginBlock (const BlockSettings& settings) noexcept;
 
-        // A whole block while asleep with a side chain that is null or all zero: moves the onset
-        // pause and the decimation on by n samples at once and returns true (every sample would
-        // have given THROUGH 0 and the sources as they are); otherwise does nothing and returns
-        // false, and the block's samples go through step().
+        // A whole block while asleep with a side chain that is null or all zero (any side chain
+        // while switched off): moves the onset pause and the decimation on by n samples at once
+        // and returns true (every sample would have given THROUGH 0 and the sources as they are);
+        // otherwise does nothing and returns false, and the block's samples go through step().
         bool restThrough (const float* sideChain, int n) noexcept;
 
         // One side-chain sample (0 when there is no side chain; a non-finite sample enters as 0).

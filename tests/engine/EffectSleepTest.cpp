@@ -215,3 +215,34 @@ TEST (EffectSleep, escuchaSleepsThroughASilentSideChainAndKeepsWhatItsReadersSee
     EXPECT_EQ (stepping.frequency.load(), awake.frequency.load());
     EXPECT_EQ (resting.frequency.load(), awake.frequency.load());
 }
+
+TEST (EffectSleep, escuchaSwitchedOffRestsThroughAnySideChain)
+{
+    using vorn::tembra::Escucha;
+    std::atomic<float> frequency { 0.0f };
+    std::atomic<std::int32_t> root { -1 };
+    Escucha escucha (frequency, root);
+    escucha.prepare (kRate);
+    Escucha::BlockSettings settings;
+    settings.on = false;
+    settings.through = 1.0f;
+
+    std::vector<float> loud (128);
+    for (size_t i = 0; i < loud.size(); ++i)
+        loud[i] = 0.5f * (float) std::sin (0.1 * (double) i);
+    escucha.beginBlock (settings);
+    for (const float x : loud)
+        EXPECT_EQ (escucha.step (x), 0.0f);
+    ASSERT_TRUE (escucha.isAsleep());
+
+    escucha.beginBlock (settings);
+    EXPECT_TRUE (escucha.restThrough (loud.data(), (int) loud.size()));
+    for (int s = 0; s < Escucha::sourceCount; ++s)
+        EXPECT_EQ (escucha.source (s), 0.0f) << s;
+
+    settings.on = true; // switched on, the same side chain wakes it
+    escucha.beginBlock (settings);
+    EXPECT_FALSE (escucha.restThrough (loud.data(), (int) loud.size()));
+    EXPECT_NE (escucha.step (loud[1]), 0.0f);
+    EXPECT_FALSE (escucha.isAsleep());
+}
