@@ -158,6 +158,7 @@ VornTembraEditor::VornTembraEditor (VornTembraProcessor& p)
 VornTembraEditor::~VornTembraEditor()
 {
     stopTimer();
+    juce::PopupMenu::dismissAllActiveMenus();
     processorRef.onStatus = nullptr;
     deskAttachments.clear();
     lookAndFeel.releaseDesktopDefault();

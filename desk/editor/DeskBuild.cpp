@@ -25,7 +25,7 @@ namespace
 void VornTembraEditor::buildDesk()
 {
     content.addAndMakeVisible (deskView);
-    deskView.standalone = processorRef.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+    installDeskScreen();
 
     encoderLook (levelKnob);
     levelKnob.setTooltip ("LEVEL: TEMBRA's output");
