@@ -1,5 +1,7 @@
 #include "midi/MidiMap.h"
 
+#include "model/ControlValues.h"
+
 #include <cmath>
 
 // The MIDI stage of the audio callback: it filters the block's MIDI by the listen channel and
@@ -157,7 +159,7 @@ namespace vorn
 
     void MidiMap::toggle (juce::RangedAudioParameter& p) noexcept
     {
-        p.setValueNotifyingHost (p.getValue() >= 0.5f ? 0.0f : 1.0f);
+        p.setValueNotifyingHost (tembra::isOnFromHalf (p.getValue()) ? 0.0f : 1.0f);
     }
 
     void MidiMap::handleNoteOn (int channel, int noteNumber) noexcept
