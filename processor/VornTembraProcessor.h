@@ -339,10 +339,10 @@ private:
 
     // Audio callback helpers.
     vorn::tembra::Transport readTransport() const;
-    const float* mixSideChain (juce::AudioBuffer<float>& buffer, int numSamples);
-    vorn::multiout::Targets lineTargets (juce::AudioBuffer<float>& buffer, int numSamples);
-    void render (juce::AudioBuffer<float>& mainBus, juce::MidiBuffer& midi, vorn::tembra::Transport const& transport,
-                 vorn::multiout::Targets const& targets, const float* sideChainSamples);
+    const float* mixSideChain (juce::AudioBuffer<float>& buffer, int start, int numSamples);
+    vorn::multiout::Targets lineTargets (juce::AudioBuffer<float>& buffer, int start, int numSamples);
+    void render (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& mainBus, juce::MidiBuffer& midi,
+                 vorn::tembra::Transport const& transport);
     void feedRecorder (juce::AudioBuffer<float>& mainBus, int numSamples);
     void feedPad (vorn::tembra::Transport const& transport);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using vorn::test::FakePlayHead;
 
 namespace
@@ -35,6 +37,38 @@ namespace
             }
             return last;
         }
+
+        // Only ESCUCHA's THROUGH reaches the main output, at unit gain: each output sample is
+        // the soft clip of the side chain's mono sample at the same place.
+        void listenThrough()
+        {
+            auto values = processor->currentValues();
+            values[(size_t) vorn::tembra::kEscOn] = 1.0f;
+            values[(size_t) vorn::tembra::kEscThrough] = 1.0f;
+            values[(size_t) vorn::tembra::kEscGain] = 0.0f;
+            values[(size_t) vorn::tembra::kOutput] = 0.0f;
+            values[(size_t) vorn::tembra::kEchoOn] = 0.0f;
+            values[(size_t) vorn::tembra::kSpaceOn] = 0.0f;
+            processor->setValues (values, "THROUGH");
+        }
+
+        // One block with a rising side chain on the left and a falling one on the right, and the
+        // output it played.
+        juce::AudioBuffer<float> throughBlock (int samples)
+        {
+            auto buffer = vorn::test::blockFor (*processor, samples);
+            for (int s = 0; s < samples; ++s)
+            {
+                buffer.setSample (0, s, rising (s, samples));
+                if (buffer.getNumChannels() > 1)
+                    buffer.setSample (1, s, 0.1f - 0.2f * (float) s / (float) samples);
+            }
+            juce::MidiBuffer midi;
+            processor->processBlock (buffer, midi);
+            return buffer;
+        }
+
+        static float rising (int s, int samples) { return 0.8f * (float) s / (float) samples; }
 
         std::unique_ptr<VornTembraProcessor> processor;
         FakePlayHead head;
@@ -203,6 +237,41 @@ TEST_F (AudioCallback, aBlockLongerThanThePreparedSizeIsRenderedInPiecesNotSilen
     EXPECT_TRUE (midi.isEmpty());
     EXPECT_EQ (vorn::test::peak (buffer, 0, 0, 700), 0.0f); // the note starts where it was sent
     EXPECT_GT (vorn::test::peak (buffer, 0, 700, 300), 1.0e-4f);
+}
+
+// The side chain of a block longer than the prepared size reaches each piece, sample for sample,
+// also where a mono main output puts a line bus on the side chain's second channel.
+TEST_F (AudioCallback, eachPieceOfALongBlockHearsItsOwnPartOfTheSideChain)
+{
+    struct Case
+    {
+        const char* what;
+        juce::AudioChannelSet main;
+        int prepared;
+        int samples;
+    };
+    const Case cases[] {
+        { "whole block", juce::AudioChannelSet::stereo(), 256, 256 },
+        { "pieces within the side-chain buffer", juce::AudioChannelSet::stereo(), 64, 500 },
+        { "pieces beyond the side-chain buffer", juce::AudioChannelSet::stereo(), 64, 1000 },
+        { "mono main, a line bus on the side chain", juce::AudioChannelSet::mono(), 100, 2050 },
+    };
+    for (const auto& c : cases)
+    {
+        make();
+        vorn::test::setSideChain (*processor, juce::AudioChannelSet::stereo());
+        vorn::test::setOutputBus (*processor, 0, c.main);
+        vorn::test::setOutputBus (*processor, 1, juce::AudioChannelSet::stereo());
+        processor->prepareToPlay (48000.0, c.prepared);
+        listenThrough();
+
+        const auto out = throughBlock (c.samples);
+        for (int s = 0; s < c.samples; ++s)
+        {
+            const float mono = 0.5f * (rising (s, c.samples) + 0.1f - 0.2f * (float) s / (float) c.samples);
+            ASSERT_NEAR (out.getSample (0, s), std::tanh (mono), 1.0e-5f) << c.what << ", sample " << s;
+        }
+    }
 }
 
 TEST_F (AudioCallback, piecesOfALongBlockFollowTheHostsClockAndTheOwnClock)
