@@ -170,7 +170,7 @@ void VornTembraProcessor::setCurrentProgram (int index)
         if (index != held.program)
             loadFactoryPreset (index);
     };
-    if (vorn::tembra::runWithMessageThreadHeld (choose, offThreadWaitMs))
+    if (vorn::tembra::runWithMessageThreadHeld (choose, offThreadWaitMs.load()))
         return;
     juce::MessageManager::callAsync ([choose, stillHere = alive]
                                      {

@@ -58,7 +58,7 @@ VornTembraProcessor::~VornTembraProcessor()
     // is held still between two messages from here until the whole processor is gone, so no
     // callback is running then or starts on a half-destroyed processor. Should the message thread
     // not come round in time, the end goes on as it would without the hold.
-    endHold.hold (offThreadWaitMs);
+    endHold.hold (offThreadWaitMs.load());
     stopTimer();
     parameters.isDrivenElsewhere = nullptr;
 

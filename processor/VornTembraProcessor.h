@@ -52,8 +52,8 @@ public:
     static constexpr int maxRecordedPerTick = 32;
     static constexpr int timerMs = 50;
     // How long a host thread that asks for the state, a program or the processor's end waits
-    // for the message thread.
-    static constexpr int offThreadWaitMs = 3000;
+    // for the message thread, unless offThreadWaitMs is set otherwise.
+    static constexpr int defaultOffThreadWaitMs = 3000;
 
     using Controls = std::array<float, numParams>;
 
@@ -250,6 +250,10 @@ public:
     // The action name, "PAD X".."PAD W" or the parameter's upper-cased name; empty otherwise.
     juce::String describeMidiTarget (int target) const;
     static juce::String getMidiActionName (int action);
+
+    // The wait of a host thread for the message thread, in milliseconds; a test that sits such
+    // a wait out on purpose makes it short.
+    std::atomic<int> offThreadWaitMs { defaultOffThreadWaitMs };
 
     // The menu group of a pad target position: "LINE n", "LARGA DISTANCIA", "OUTPUT" or "PLAY";
     // empty outside the list.
