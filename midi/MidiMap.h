@@ -225,8 +225,9 @@ namespace vorn
 
         //==============================================================================
         // The audio-thread stage, once per block: filters the block's MIDI by the listen channel
-        // (0 = all) and program change, then walks the events through the map. Never waits and,
-        // once the two buffers have grown to the largest block, never allocates.
+        // (0 = all) and program change, then walks the events through the map. Its own code never
+        // waits and, once the two buffers have grown to the largest block, never allocates; the
+        // parameters it sets notify their listeners through JUCE, which locks (see MidiStage.cpp).
         void midiStage (juce::MidiBuffer& midi, juce::MidiBuffer& scratch, int listenChannel, bool programChangeOn) noexcept;
 
         //==============================================================================
