@@ -32,7 +32,7 @@ void VornTembraProcessor::putShores (std::array<std::optional<Shore>, 8> const& 
     }
 }
 
-void VornTembraProcessor::changeShores (std::array<std::optional<Shore>, 8> const& s, juce::String const& label)
+bool VornTembraProcessor::changeShores (std::array<std::optional<Shore>, 8> const& s, juce::String const& label)
 {
     using Shores = std::array<std::optional<Shore>, 8>;
 
@@ -70,5 +70,5 @@ void VornTembraProcessor::changeShores (std::array<std::optional<Shore>, 8> cons
     if (label.isNotEmpty())
         undoManager.beginNewTransaction (vorn::tembra::ui::HistoryPanel::name (label));
 
-    undoManager.perform (new ShoresSwap (this, shores, s));
+    return undoManager.perform (new ShoresSwap (this, shores, s));
 }

@@ -124,13 +124,17 @@ public:
 
     // Editable state ---------------------------------------------------------------------------
 
+    // Every edit below tells its caller whether it recorded an undo step, so the window promises
+    // an undo only then.
+
     // One undoable edit of the live Held: a transaction named after label, the edit, and when
     // pattern or cords changed the hand-over to the engine and one HeldSwap. An empty edit does
     // nothing.
-    void heldStep (juce::String const& label, std::function<void (Held&)> edit);
+    bool heldStep (juce::String const& label, std::function<void (Held&)> edit);
 
-    // Records one HeldSwap from before to the live Held, joining the open transaction.
-    void addHeldStep (Held const& before);
+    // Records one HeldSwap from before to the live Held, joining the open transaction; false when
+    // the undo manager dropped it (an action performed while it undoes or redoes).
+    bool addHeldStep (Held const& before);
 
     // Hand-over of the live Held: the pattern by the slot rule, then the cords, then activeLine.
     void publishHeld();
@@ -142,11 +146,12 @@ public:
 
     // Sets the 440 table parameters to plain values inside the transaction name (callers pass
     // HistoryPanel::name of their label). Values within 1e-6 of the current ones, and values
-    // that are not finite, are left alone.
-    void setValues (std::array<float, numParams> const& values, juce::String const& name);
+    // that are not finite, are left alone. True when a parameter the user owns changed, so the
+    // transaction holds it.
+    bool setValues (std::array<float, numParams> const& values, juce::String const& name);
 
     // Moves at most 32 live-recorded notes into the pattern as one undo step.
-    void takeRecorded();
+    bool takeRecorded();
 
     // Follows a pattern switch the engine made on its own at a PATTERN CHANGE boundary.
     void catchUpWithEngine();
@@ -171,29 +176,32 @@ public:
         doubleSpeed
     };
 
-    void changeStep (int line, int step, juce::String const& what, std::function<void (vorn::tembra::Step&)> edit);
-    void toggleTrig (int line, int step);
-    void toggleLockTrig (int line, int step);
-    void clearLocks (int line, int step);
-    void setLineLength (int line, int length);
-    void setLineSpeed (int line, int speed);
-    void clearLine (int line);
-    void pasteSteps (int line, int start, std::vector<vorn::tembra::Step> const& steps, juce::String const& label);
+    bool changeStep (int line, int step, juce::String const& what, std::function<void (vorn::tembra::Step&)> edit);
+    bool toggleTrig (int line, int step);
+    bool toggleLockTrig (int line, int step);
+    bool clearLocks (int line, int step);
+    bool setLineLength (int line, int length);
+    bool setLineSpeed (int line, int speed);
+    bool clearLine (int line);
+    bool pasteSteps (int line, int start, std::vector<vorn::tembra::Step> const& steps, juce::String const& label);
     void choosePattern (int slot);
     void queuePattern (int slot);               // switch to slot at the PATTERN CHANGE boundary
     void refreshQueuedPattern();                // a waiting switch takes its bank slot again
     static juce::String patternName (int slot); // "A01" .. "H16"; empty outside 0..127
-    void pastePattern();
-    void clearPattern();
-    void rowOp (int line, RowOp op, int k);
+    bool pastePattern();
+    bool clearPattern();
+    bool rowOp (int line, RowOp op, int k);
 
-    int addCord (vorn::tembra::Cord const& cord); // index of the cord, -1 when refused
-    void removeCord (int index);
-    void setCordAmount (int index, float amount);
-    void setCordAnchor (int index, bool on);
+    // The index of the cord, -1 when refused; *recorded, when given, tells whether a new cord was
+    // plugged in (a cord already there records nothing).
+    int addCord (vorn::tembra::Cord const& cord, bool* recorded = nullptr);
+    bool removeCord (int index);
+    bool setCordAmount (int index, float amount);
+    bool setCordAnchor (int index, bool on);
+    // A stroke records nothing until endStroke, which records the whole drag as one step.
     void beginStroke();
     void strokeCable (int line, int step, int cord, float value);
-    void endStroke (juce::String const& label);
+    bool endStroke (juce::String const& label);
 
     // Rolls steps, locks and cords of the selected line (every line with "EVERY LINE") of target,
     // drawing from rollRandom; publishes nothing and records nothing.
@@ -206,9 +214,9 @@ public:
     Controls currentValues() const;
 
     // Presets, kits and sequences ------------------------------------------------------------
-    // Message thread. Each apply is one undo step, also when nothing changes; it keeps MIDI IN,
-    // TEMPO, the VAIVÉN controls and PATTERN CHANGE, and ends an adjustable RANDOM roll. The
-    // callers report what happened.
+    // Message thread. Each apply is one undo step, also when nothing changes, and returns true
+    // once it is recorded; it keeps MIDI IN, TEMPO, the VAIVÉN controls and PATTERN CHANGE, and
+    // ends an adjustable RANDOM roll. The callers report what happened.
 
     enum class FileKind : int
     {
@@ -223,9 +231,9 @@ public:
     // nothing, when the file cannot be read.
     bool loadPresetFile (juce::File const& file);
     // Every parameter but SEQUENCER, SWING and the kept ones, and the cords; the steps stay.
-    void applyKit (Controls const& values, vorn::tembra::Cords const& cords, juce::String const& name);
+    bool applyKit (Controls const& values, vorn::tembra::Cords const& cords, juce::String const& name);
     // SEQUENCER, SWING and the pattern; the sound and the cords stay.
-    void applySequence (Controls const& values, vorn::tembra::Pattern const& pattern, juce::String const& name);
+    bool applySequence (Controls const& values, vorn::tembra::Pattern const& pattern, juce::String const& name);
     // Reads a preset, kit or sequence file without changing the live state: the parameter
     // defaults overwritten by the file's values, and the live Held with the file's pattern,
     // cords, kit and sequence names. False, filling in nothing, for a file that is missing, too
@@ -280,7 +288,7 @@ public:
     // Installs the eight shores (slot 0 stands for the knobs) and hands B..H to the ferry.
     void putShores (std::array<std::optional<Shore>, 8> const& s);
     // Replaces the shores as one undo step named after label; an empty label joins the open one.
-    void changeShores (std::array<std::optional<Shore>, 8> const& s, juce::String const& label);
+    bool changeShores (std::array<std::optional<Shore>, 8> const& s, juce::String const& label);
     // The parameter tree with the Held's names, selected line, pattern and cords: what the host
     // state and the user's preset, kit and sequence files store.
     juce::ValueTree makeStateTree();
