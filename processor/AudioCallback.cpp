@@ -203,21 +203,12 @@ void VornTembraProcessor::feedPad (vorn::tembra::Transport const& transport)
     }
 }
 
+// The main output, a mono one on both channels.
 void VornTembraProcessor::feedRecorder (juce::AudioBuffer<float>& mainBus, int numSamples)
 {
-    if (activeWriter.load() == nullptr || mainBus.getNumChannels() < 1)
+    if (! recorder.isRecording() || mainBus.getNumChannels() < 1)
         return;
 
-    const juce::ScopedTryLock lock (writerLock);
-    if (! lock.isLocked())
-        return;
-
-    auto* writer = activeWriter.load();
-    if (writer == nullptr)
-        return;
-
-    const float* channels[2] = { mainBus.getReadPointer (0),
-                                 mainBus.getReadPointer (mainBus.getNumChannels() >= 2 ? 1 : 0) };
-    if (writer->write (channels, numSamples))
-        recordedSamples.fetch_add (numSamples);
+    recorder.feed (mainBus.getReadPointer (0), mainBus.getReadPointer (mainBus.getNumChannels() >= 2 ? 1 : 0),
+                   numSamples);
 }

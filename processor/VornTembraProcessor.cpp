@@ -62,14 +62,8 @@ VornTembraProcessor::~VornTembraProcessor()
     stopTimer();
     parameters.isDrivenElsewhere = nullptr;
 
-    // The audio thread only tries writerLock, so once the pointer is cleared under it the writer
-    // is no longer touched; deleting it flushes a running recording and closes the file.
-    if (activeWriter.load() != nullptr)
-    {
-        const juce::ScopedLock lock (writerLock);
-        activeWriter.store (nullptr);
-    }
-    recordWriter.reset();
+    // A running recording is flushed and closed before anything else goes.
+    recorder.stop();
 }
 
 void VornTembraProcessor::makePadEngine()

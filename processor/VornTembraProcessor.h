@@ -8,6 +8,7 @@
 #include "processor/Ferry.h"
 #include "processor/MessageThreadHold.h"
 #include "processor/ParameterTree.h"
+#include "processor/Recorder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -319,12 +320,8 @@ public:
     std::unique_ptr<vorn::pad::Engine> padEngine;
     bool randomRequest = false;
     std::vector<float> sideChain;
-    juce::TimeSliceThread recordThread { "VORN TEMBRA record" };
-    std::unique_ptr<juce::AudioFormatWriter::ThreadedWriter> recordWriter;
-    std::atomic<juce::AudioFormatWriter::ThreadedWriter*> activeWriter { nullptr };
-    juce::CriticalSection writerLock;
-    juce::String lastRecording;
-    std::atomic<juce::int64> recordedSamples { 0 };
+    // The WAV recording: the window's toggleRecording starts and stops it, processBlock feeds it.
+    vorn::tembra::Recorder recorder;
     std::atomic<std::int32_t> outsMask { 0 }; // bit i: line i plays on its own output bus
 
     // Pad target list: the parameters the pad may play and their table indices, in table order.

@@ -160,11 +160,11 @@ TEST (ProcessorShell, aNewProcessorStartsAtTheTableDefaultsWithTheInitState)
     EXPECT_FALSE (processor->thru.load());
     EXPECT_FALSE (processor->randomRequest);
     EXPECT_TRUE (processor->sideChain.empty());
-    EXPECT_EQ (processor->recordThread.getThreadName(), "VORN TEMBRA record");
-    EXPECT_FALSE (processor->recordThread.isThreadRunning());
-    EXPECT_EQ (processor->recordWriter, nullptr);
-    EXPECT_EQ (processor->activeWriter.load(), nullptr);
-    EXPECT_EQ (processor->recordedSamples.load(), 0);
+    EXPECT_EQ (processor->recorder.thread().getThreadName(), "VORN TEMBRA record");
+    EXPECT_FALSE (processor->recorder.thread().isThreadRunning());
+    EXPECT_FALSE (processor->recorder.isRecording());
+    EXPECT_EQ (processor->recorder.samplesRecorded(), 0);
+    EXPECT_TRUE (processor->recorder.lastRecording().isEmpty());
     EXPECT_EQ (processor->outsMask.load(), 0);
     EXPECT_FALSE (processor->undoManager.canUndo());
 
