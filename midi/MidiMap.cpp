@@ -355,6 +355,46 @@ namespace vorn
         return true;
     }
 
+    MidiMap::FollowUp MidiMap::takeFollowUp (std::uint32_t nowMs)
+    {
+        FollowUp news;
+
+        // A learn that is getting nowhere gets one hint of each kind.
+        if (learnTarget.load() >= 0)
+        {
+            if (! keyHintShown && learnKeys.load() != learnKeysAtArm)
+            {
+                keyHintShown = true;
+                news.hint = FollowUp::Hint::key;
+            }
+            else if (! timeoutHintShown && learnTimedOut (nowMs))
+            {
+                timeoutHintShown = true;
+                news.hint = midiBlocks.load() != midiBlocksAtArm ? FollowUp::Hint::arrival : FollowUp::Hint::silence;
+            }
+        }
+
+        // The link the audio thread learned; a result that names no cell is dropped.
+        const auto result = learnResult.exchange (0);
+        const int cell = (result & 0xFFFF) - 1;
+        const int source = result >> 16;
+        if (result > 0 && cell < kCells && (source == controlChange || source == note))
+        {
+            Link link;
+            link.channel = cell / 128 + 1;
+            link.number = cell % 128;
+            link.source = source;
+            const auto& targets = source == note ? userLayer.noteTarget : userLayer.ccTarget;
+            link.target = targets[(size_t) cell].load() - 1;
+            news.learned = link;
+            saveDefault();
+        }
+
+        news.action = pendingAction.exchange (-1);
+        news.program = pendingProgram.exchange (-1);
+        return news;
+    }
+
     //==============================================================================
     std::vector<MidiMap::Job> MidiMap::buildJobTable()
     {

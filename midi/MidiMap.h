@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace vorn
@@ -165,6 +166,29 @@ namespace vorn
         void cancelLearn() noexcept { learnTarget.exchange (-1); }
         // True once learnTimeoutMs have passed since arming, across a wrap of the counter.
         bool learnTimedOut (std::uint32_t nowMs) const noexcept { return (std::uint32_t) (nowMs - learnStartMs) >= learnTimeoutMs; }
+
+        // What the audio thread left for the message thread since the last call: the learned
+        // link, the hint a learn that gets nowhere earns, the MIDI action and the program change.
+        struct FollowUp
+        {
+            enum class Hint
+            {
+                none,
+                key,     // a key came while a knob was wanted
+                arrival, // MIDI arrives, but nothing learnable
+                silence  // nothing at all
+            };
+
+            Hint hint = Hint::none;      // each kind once per arming
+            std::optional<Link> learned; // as the user layer now holds it
+            int action = -1;             // 0..8, -1 none
+            int program = -1;            // -1 none
+        };
+
+        // Message thread, the one read of what the audio thread posted: takes it all at once (a
+        // post arriving meanwhile waits for the next call) and saves the map's file when a link
+        // was learned. nowMs times the learn's hints.
+        FollowUp takeFollowUp (std::uint32_t nowMs);
 
         // Whoever sets many parameters at once from outside MIDI calls this: every pickup link
         // then catches its parameter again.

@@ -29,6 +29,7 @@ namespace
 
 int VornTembraProcessor::addCord (vorn::tembra::Cord const& cord, bool* recorded)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (recorded != nullptr)
         *recorded = false;
     if (! vorn::tembra::cordEndsExist (cord))
@@ -114,11 +115,13 @@ bool VornTembraProcessor::setCordAnchor (int index, bool on)
 
 void VornTembraProcessor::beginStroke()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     strokeSnapshot = held;
 }
 
 void VornTembraProcessor::strokeCable (int line, int step, int cord, float value)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (! strokeSnapshot.has_value() || cord < 0 || cord >= usedCords (held.cords)
         || line < 0 || line >= numLines || step < 0 || step >= vorn::tembra::kStepsPerLine
         || held.cords.cords[(size_t) cord].toLine != line || ! std::isfinite (value))
@@ -137,6 +140,7 @@ void VornTembraProcessor::strokeCable (int line, int step, int cord, float value
 
 bool VornTembraProcessor::endStroke (juce::String const& label)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (! strokeSnapshot.has_value())
         return false;
 

@@ -73,6 +73,7 @@ void VornTembraProcessor::publishHeld()
 
 bool VornTembraProcessor::heldStep (juce::String const& label, std::function<void (Held&)> edit)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (edit == nullptr)
         return false;
 
@@ -90,6 +91,7 @@ bool VornTembraProcessor::heldStep (juce::String const& label, std::function<voi
 
 bool VornTembraProcessor::addHeldStep (Held const& before)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     // The Held before and after one edit. The live Held already is the after state when the
     // action is recorded, so its first perform changes nothing.
     class HeldSwap : public juce::UndoableAction
@@ -147,6 +149,7 @@ void VornTembraProcessor::swapTo (Held const& target)
 
 bool VornTembraProcessor::setValues (std::array<float, numParams> const& values, juce::String const& name)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     undoManager.beginNewTransaction (name);
     bool recorded = false;
 
@@ -186,6 +189,7 @@ bool VornTembraProcessor::setValues (std::array<float, numParams> const& values,
 
 bool VornTembraProcessor::takeRecorded()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     using Hit = vorn::tembra::Engine::RecordedHit;
 
     std::array<Hit, maxRecordedPerTick> hits {};
@@ -220,6 +224,7 @@ bool VornTembraProcessor::takeRecorded()
 
 void VornTembraProcessor::catchUpWithEngine()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     const int slot = engine.currentSlot.load();
     if (slot == held.currentPattern || slot < 0 || slot >= numSlots
         || engine.requestedSlot.load() >= 0 || strokeSnapshot.has_value())

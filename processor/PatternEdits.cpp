@@ -122,6 +122,7 @@ juce::String VornTembraProcessor::patternName (int slot)
 
 void VornTembraProcessor::queuePattern (int slot)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (! isSlot (slot))
         return;
     const int mode = patternChangeChoice (params[(size_t) vorn::tembra::kPatChange]);
@@ -130,6 +131,7 @@ void VornTembraProcessor::queuePattern (int slot)
 
 void VornTembraProcessor::choosePattern (int slot)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (! isSlot (slot))
         return;
 

@@ -1,5 +1,7 @@
 #include "processor/Recorder.h"
 
+#include <juce_events/juce_events.h>
+
 namespace vorn::tembra
 {
     Recorder::~Recorder()
@@ -9,6 +11,7 @@ namespace vorn::tembra
 
     bool Recorder::start (juce::File const& file, double sampleRate)
     {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
         stop();
 
         auto stream = std::make_unique<juce::FileOutputStream> (file, (size_t) streamBufferBytes);

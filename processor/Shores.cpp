@@ -34,6 +34,7 @@ void VornTembraProcessor::putShores (std::array<std::optional<Shore>, 8> const& 
 
 bool VornTembraProcessor::changeShores (std::array<std::optional<Shore>, 8> const& s, juce::String const& label)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     using Shores = std::array<std::optional<Shore>, 8>;
 
     // The shores before and after one change; every perform and undo installs a whole set.

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vorn::tembra
@@ -126,7 +127,9 @@ public:
     // Editable state ---------------------------------------------------------------------------
 
     // Every edit below tells its caller whether it recorded an undo step, so the window promises
-    // an undo only then.
+    // an undo only then. The edits, the loads, the strokes, the RANDOM roll and the timer's work
+    // belong to the message thread (or to a host's thread that holds it still, as a state read
+    // does); debug builds assert it.
 
     // One undoable edit of the live Held: a transaction named after label, the edit, and when
     // pattern or cords changed the hand-over to the engine and one HeldSwap. An empty edit does
@@ -259,6 +262,13 @@ public:
     // The action name, "PAD X".."PAD W" or the parameter's upper-cased name; empty otherwise.
     juce::String describeMidiTarget (int target) const;
     static juce::String getMidiActionName (int action);
+    // Whether the MIDI action RANDOM asked for a roll since the last call, which takes the
+    // request: the window's timer then rolls the RANDOM dock.
+    bool takeRandomRequest() noexcept
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+        return std::exchange (randomRequest, false);
+    }
 
     // The wait of a host thread for the message thread, in milliseconds; a test that sits such
     // a wait out on purpose makes it short.
@@ -318,7 +328,6 @@ public:
     std::atomic<bool> thru { false };
     juce::MidiBuffer midiScratch;
     std::unique_ptr<vorn::pad::Engine> padEngine;
-    bool randomRequest = false;
     std::vector<float> sideChain;
     // The WAV recording: the window's toggleRecording starts and stops it, processBlock feeds it.
     vorn::tembra::Recorder recorder;
@@ -333,6 +342,8 @@ public:
 
 private:
     void timerCallback() override;
+
+    bool randomRequest = false; // raised by the MIDI action RANDOM, taken by takeRandomRequest
 
     // Construction: params, rawValues and controls from the tree, the pad target list and
     // targetGroupName.

@@ -230,7 +230,8 @@ namespace vorn::test
     TEST_F (MidiFollowUp, RandomPlayAndFillAreToldNothing)
     {
         EXPECT_EQ (act (0), "");
-        EXPECT_TRUE (processor->randomRequest);
+        EXPECT_TRUE (processor->takeRandomRequest());
+        EXPECT_FALSE (processor->takeRandomRequest()) << "taken once";
 
         const bool play = processor->engine.standalonePlay.load();
         EXPECT_EQ (act (4), "");
@@ -296,7 +297,7 @@ namespace vorn::test
             std::function<bool (Processor&)> happened;
         } cases[] = {
             { 0, "", [] (Processor& p)
-              { return p.randomRequest; } },
+              { return p.takeRandomRequest(); } },
             { 1, nullptr, [] (Processor& p)
               { return p.held.program == 1; } },
             { 2, nullptr, [] (Processor& p)

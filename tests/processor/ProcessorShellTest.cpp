@@ -158,7 +158,7 @@ TEST (ProcessorShell, aNewProcessorStartsAtTheTableDefaultsWithTheInitState)
     EXPECT_EQ (processor->outChannel.load(), 1);
     EXPECT_TRUE (processor->programChange.load());
     EXPECT_FALSE (processor->thru.load());
-    EXPECT_FALSE (processor->randomRequest);
+    EXPECT_FALSE (processor->takeRandomRequest());
     EXPECT_TRUE (processor->sideChain.empty());
     EXPECT_EQ (processor->recorder.thread().getThreadName(), "VORN TEMBRA record");
     EXPECT_FALSE (processor->recorder.thread().isThreadRunning());
