@@ -264,17 +264,6 @@ namespace vorn
         juce::ValueTree undoTree;
         const bool writesFiles;
 
-        // Audio thread's state: written only by the stage.
-        std::array<std::uint8_t, kCells> lastCc {};             // last raw value of every (channel, CC)
-        std::array<std::uint8_t, kCells> caught {};             // pickup has taken over
-        std::array<float, kCells> lastOut {};                   // last value a pickup link computed; -1 none
-        std::array<std::uint8_t, 2 * kNrpnSlots> nrpnCaught {}; // slot, + 128 for the map layer
-        std::array<float, 2 * kNrpnSlots> nrpnLast {};
-        std::array<std::int32_t, 16> nrpnNumber {};  // per channel, from CC 99 and CC 98
-        std::array<std::uint8_t, 16> dataMsb {};     // per channel, the last CC 6
-        std::array<std::uint8_t, 16> rpnSelected {}; // per channel: CC 101/100 came after CC 99/98
-        std::int32_t seenGeneration = -1;
-
         // Hand-over between the audio thread and the message thread.
         std::atomic<std::int32_t> midiBlocks { 0 }; // blocks that carried MIDI
         std::atomic<std::int32_t> learnKeys { 0 };  // note-ons while learning a target that takes no note
@@ -292,6 +281,17 @@ namespace vorn
         std::atomic<std::int32_t> generation { 0 };
 
     private:
+        // The audio thread's state: the stage alone reads and writes it.
+        std::array<std::uint8_t, kCells> lastCc {};             // last raw value of every (channel, CC)
+        std::array<std::uint8_t, kCells> caught {};             // pickup has taken over
+        std::array<float, kCells> lastOut {};                   // last value a pickup link computed; -1 none
+        std::array<std::uint8_t, 2 * kNrpnSlots> nrpnCaught {}; // slot, + 128 for the map layer
+        std::array<float, 2 * kNrpnSlots> nrpnLast {};
+        std::array<std::int32_t, 16> nrpnNumber {};  // per channel, from CC 99 and CC 98
+        std::array<std::uint8_t, 16> dataMsb {};     // per channel, the last CC 6
+        std::array<std::uint8_t, 16> rpnSelected {}; // per channel: CC 101/100 came after CC 99/98
+        std::int32_t seenGeneration = -1;
+
         enum class Kind : std::uint8_t
         {
             none,

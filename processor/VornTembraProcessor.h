@@ -41,6 +41,8 @@ namespace vorn::tembra
 //
 // It also answers VST3's question for a main input itself (JUCE 7 finds the extensions by
 // casting the processor): the instrument has only the side-chain input.
+struct VornTembraProcessorProbe;
+
 class VornTembraProcessor : private vorn::tembra::EndHold,
                             public juce::AudioProcessor,
                             public juce::VST3ClientExtensions,
@@ -278,6 +280,22 @@ public:
     // empty outside the list.
     std::function<juce::String (int)> targetGroupName;
 
+    // The engine, from the message thread ----------------------------------------------------
+    // The flags the window sets and reads, what it reads of the engine, and the HEAR queue;
+    // the rest of the engine belongs to the audio thread.
+    std::atomic<bool>& standalonePlay() noexcept { return engine.standalonePlay; }
+    std::atomic<bool>& fillOn() noexcept { return engine.fillOn; }
+    std::atomic<bool>& recordOn() noexcept { return engine.recordOn; }
+    std::atomic<std::int32_t>& activeLine() noexcept { return engine.activeLine; }
+    bool playing() const noexcept { return engine.playing.load(); }
+    int currentSlot() const noexcept { return engine.currentSlot.load(); }
+    float heardFrequency() const noexcept { return engine.heardFrequency.load(); }
+    int heardRoot() const noexcept { return engine.heardRoot.load(); }
+    // A HEAR note on or off for a line; false when 64 notes wait already and it is dropped.
+    bool pushUiNote (int line, int note, float velocity, bool on) { return engine.pushUiNote (line, note, velocity, on); }
+    // The engine's display record as its last block left it.
+    vorn::tembra::View readView() { return engine.readView(); }
+
     // Members, in construction order --------------------------------------------------------
 
     std::function<void (const juce::String&)> onStatus;
@@ -285,8 +303,15 @@ public:
     vorn::tembra::ParameterTree parameters;
     std::array<juce::RangedAudioParameter*, numParams> params {};
     std::array<std::atomic<float>*, numParams> rawValues {};
+
+private:
+    // What only the audio thread touches is private, in its place of the construction order:
+    // the controls each block renders from and the engine. The message thread reaches the
+    // engine through the members below; tests look inside through VornTembraProcessorProbe.
     Controls controls {};
     vorn::tembra::Engine engine;
+
+public:
     Held held;
     std::vector<vorn::tembra::Pattern> patternBank;
     std::optional<vorn::tembra::Pattern> patternClipboard;
@@ -312,7 +337,11 @@ public:
     // Cleared when the processor goes: a state read left for the message thread to run later
     // looks at it first.
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
-    std::vector<float> morphIn, morphOut;
+
+private:
+    std::vector<float> morphIn, morphOut; // the VAIVÉN crossing's work space
+
+public:
     std::optional<std::array<float, numParams>> rollOriginalValues;
     std::optional<Held> rollOriginalHeld;
     std::array<float, numParams> rolledValues {};
@@ -326,9 +355,17 @@ public:
     std::atomic<std::int32_t> outChannel { 1 };
     std::atomic<bool> programChange { true };
     std::atomic<bool> thru { false };
-    juce::MidiBuffer midiScratch;
+
+private:
+    juce::MidiBuffer midiScratch; // the MIDI stage's filter buffer
+
+public:
     std::unique_ptr<vorn::pad::Engine> padEngine;
-    std::vector<float> sideChain;
+
+private:
+    std::vector<float> sideChain; // the block's side chain, mixed to mono
+
+public:
     // The WAV recording: the window's toggleRecording starts and stops it, processBlock feeds it.
     vorn::tembra::Recorder recorder;
     std::atomic<std::int32_t> outsMask { 0 }; // bit i: line i plays on its own output bus
@@ -372,6 +409,8 @@ private:
 
     juce::MidiBuffer midiPiece; // events of one piece of a block longer than the prepared size
     int preparedBlock = 0;      // largest block the engine was prepared for; 0 before prepare
+
+    friend struct VornTembraProcessorProbe;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornTembraProcessor)
 };

@@ -1,3 +1,4 @@
+#include "ProcessorProbe.h"
 #include "ProcessorRig.h"
 
 #include <gtest/gtest.h>
@@ -78,13 +79,13 @@ namespace
 TEST_F (AudioCallback, prepareSizesTheEngineAndTheSideChainBuffer)
 {
     processor->prepareToPlay (0.0, 8);
-    EXPECT_EQ (processor->engine.sampleRate, 48000.0);
-    EXPECT_EQ (processor->engine.blockSize, 16);
-    EXPECT_EQ (processor->sideChain.size(), 512u);
+    EXPECT_EQ (VornTembraProcessorProbe::engine (*processor).sampleRate, 48000.0);
+    EXPECT_EQ (VornTembraProcessorProbe::engine (*processor).blockSize, 16);
+    EXPECT_EQ (VornTembraProcessorProbe::sideChain (*processor).size(), 512u);
 
     processor->prepareToPlay (44100.0, 1024);
-    EXPECT_EQ (processor->engine.sampleRate, 44100.0);
-    EXPECT_EQ (processor->sideChain.size(), 1024u);
+    EXPECT_EQ (VornTembraProcessorProbe::engine (*processor).sampleRate, 44100.0);
+    EXPECT_EQ (VornTembraProcessorProbe::sideChain (*processor).size(), 1024u);
 }
 
 TEST_F (AudioCallback, theHostsTransportDrivesTheEngineAndThePad)
@@ -113,7 +114,7 @@ TEST_F (AudioCallback, theHostsTransportDrivesTheEngineAndThePad)
     {
         head.position = c.position;
         play (1);
-        EXPECT_EQ (processor->engine.playing.load(), c.playing) << c.what;
+        EXPECT_EQ (processor->playing(), c.playing) << c.what;
         EXPECT_EQ (processor->padEngine->hostTempo.load(), c.padTempo) << c.what;
         EXPECT_EQ (processor->padEngine->songBeats.load(), c.padBeats) << c.what;
         EXPECT_EQ (processor->padEngine->songPlaying.load(), c.playing) << c.what;
@@ -127,16 +128,16 @@ TEST_F (AudioCallback, theStandaloneRunsItsOwnTransportWhateverThePlayHeadSays)
     head.position = FakePlayHead::playing (90.0, 40.0);
 
     play (1);
-    EXPECT_FALSE (processor->engine.playing.load());
+    EXPECT_FALSE (processor->playing());
     EXPECT_FALSE (processor->padEngine->songPlaying.load());
     EXPECT_EQ (processor->padEngine->hostTempo.load(), 124.0); // TEMPO
 
-    processor->engine.standalonePlay = true;
+    processor->standalonePlay() = true;
     play (4);
     const double beats = 4 * blockSize * 124.0 / 60.0 / 48000.0;
-    EXPECT_TRUE (processor->engine.playing.load());
-    EXPECT_NEAR (processor->engine.standalonePpq, beats, 1.0e-9);
-    EXPECT_EQ (processor->padEngine->songBeats.load(), processor->engine.standalonePpq);
+    EXPECT_TRUE (processor->playing());
+    EXPECT_NEAR (VornTembraProcessorProbe::engine (*processor).standalonePpq, beats, 1.0e-9);
+    EXPECT_EQ (processor->padEngine->songBeats.load(), VornTembraProcessorProbe::engine (*processor).standalonePpq);
     EXPECT_TRUE (processor->padEngine->songPlaying.load());
 }
 
@@ -158,19 +159,19 @@ TEST_F (AudioCallback, theSideChainIsMixedToMonoOnlyWhenItsBusIsOn)
     };
 
     feed();
-    for (float v : processor->sideChain)
+    for (float v : VornTembraProcessorProbe::sideChain (*processor))
         ASSERT_EQ (v, 0.0f);
 
     vorn::test::setSideChain (*processor, juce::AudioChannelSet::stereo());
     processor->prepareToPlay (48000.0, blockSize);
     feed();
     for (int s = 0; s < blockSize; ++s)
-        ASSERT_FLOAT_EQ (processor->sideChain[(size_t) s], (0.5f + (float) s / blockSize) / 2.0f) << s;
+        ASSERT_FLOAT_EQ (VornTembraProcessorProbe::sideChain (*processor)[(size_t) s], (0.5f + (float) s / blockSize) / 2.0f) << s;
 
     vorn::test::setSideChain (*processor, juce::AudioChannelSet::mono());
     processor->prepareToPlay (48000.0, blockSize);
     feed();
-    EXPECT_EQ (processor->sideChain[7], 0.5f);
+    EXPECT_EQ (VornTembraProcessorProbe::sideChain (*processor)[7], 0.5f);
 }
 
 TEST_F (AudioCallback, aLinePlaysOnItsOwnBusOnlyWhenItsBitIsSetAndTheBusIsOn)
@@ -279,14 +280,14 @@ TEST_F (AudioCallback, piecesOfALongBlockFollowTheHostsClockAndTheOwnClock)
     head.position = FakePlayHead::playing (120.0, 8.0);
     processor->prepareToPlay (48000.0, 64);
     play (1, 1000);
-    EXPECT_TRUE (processor->engine.playing.load());
+    EXPECT_TRUE (processor->playing());
     EXPECT_EQ (processor->padEngine->songBeats.load(), 8.0);
 
     make (juce::AudioProcessor::wrapperType_Standalone);
     processor->prepareToPlay (48000.0, 64);
-    processor->engine.standalonePlay = true;
+    processor->standalonePlay() = true;
     play (1, 1000);
-    EXPECT_NEAR (processor->engine.standalonePpq, 1000 * 124.0 / 60.0 / 48000.0, 1.0e-9);
+    EXPECT_NEAR (VornTembraProcessorProbe::engine (*processor).standalonePpq, 1000 * 124.0 / 60.0 / 48000.0, 1.0e-9);
 }
 
 TEST_F (AudioCallback, beforeTheFirstPrepareABlockIsSilent)

@@ -1,3 +1,4 @@
+#include "ProcessorProbe.h"
 #include "ProcessorRig.h"
 
 #include "midi/MidiMap.h"
@@ -138,7 +139,7 @@ TEST (ProcessorShell, aNewProcessorStartsAtTheTableDefaultsWithTheInitState)
 
     for (int i = 0; i < 440; ++i)
     {
-        EXPECT_EQ (processor->controls[(size_t) i], getParamSpec (i).defaultValue) << i;
+        EXPECT_EQ (VornTembraProcessorProbe::controls (*processor)[(size_t) i], getParamSpec (i).defaultValue) << i;
         EXPECT_NEAR (processor->rawValues[(size_t) i]->load(), getParamSpec (i).defaultValue,
                      1.0e-4f * (getParamSpec (i).max - getParamSpec (i).min))
             << i;
@@ -148,8 +149,8 @@ TEST (ProcessorShell, aNewProcessorStartsAtTheTableDefaultsWithTheInitState)
     EXPECT_FALSE (processor->strokeSnapshot.has_value());
     for (const auto& shore : processor->shores)
         EXPECT_FALSE (shore.has_value());
-    EXPECT_EQ (processor->morphIn.size(), 440u);
-    EXPECT_EQ (processor->morphOut.size(), 440u);
+    EXPECT_EQ (VornTembraProcessorProbe::morphIn (*processor).size(), 440u);
+    EXPECT_EQ (VornTembraProcessorProbe::morphOut (*processor).size(), 440u);
     EXPECT_FALSE (processor->rollOriginalValues.has_value());
     EXPECT_FALSE (processor->liveRoll.has_value());
     EXPECT_EQ (processor->rolledHeld.presetName, "INIT");
@@ -159,7 +160,7 @@ TEST (ProcessorShell, aNewProcessorStartsAtTheTableDefaultsWithTheInitState)
     EXPECT_TRUE (processor->programChange.load());
     EXPECT_FALSE (processor->thru.load());
     EXPECT_FALSE (processor->takeRandomRequest());
-    EXPECT_TRUE (processor->sideChain.empty());
+    EXPECT_TRUE (VornTembraProcessorProbe::sideChain (*processor).empty());
     EXPECT_EQ (processor->recorder.thread().getThreadName(), "VORN TEMBRA record");
     EXPECT_FALSE (processor->recorder.thread().isThreadRunning());
     EXPECT_FALSE (processor->recorder.isRecording());
@@ -175,7 +176,7 @@ TEST (ProcessorShell, aNewProcessorStartsAtTheTableDefaultsWithTheInitState)
 TEST (ProcessorShell, theLiveStateIsHandedToTheEngineAtConstruction)
 {
     auto processor = vorn::test::makeProcessor();
-    auto& engine = processor->engine;
+    auto& engine = VornTembraProcessorProbe::engine (*processor);
     EXPECT_TRUE (engine.patternPending);
     EXPECT_EQ (engine.pendingPatternSlot, 0); // the engine plays slot 0: the tagged form
     EXPECT_TRUE (engine.cordsPending);
