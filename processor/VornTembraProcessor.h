@@ -307,7 +307,7 @@ public:
 private:
     // What only the audio thread touches is private, in its place of the construction order:
     // the controls each block renders from and the engine. The message thread reaches the
-    // engine through the members below; tests look inside through VornTembraProcessorProbe.
+    // engine through the members above; tests look inside through VornTembraProcessorProbe.
     Controls controls {};
     vorn::tembra::Engine engine;
 
