@@ -288,6 +288,7 @@ namespace vorn
 
     bool MidiMap::forget (int target)
     {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
         undoTree = toTree();
         const auto t = (std::int32_t) target + 1;
         userLayer.dropTarget (t);
@@ -343,6 +344,7 @@ namespace vorn
 
     bool MidiMap::armLearn (int target, std::uint32_t nowMs) noexcept
     {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
         if (! isTarget (target))
             return false;
 
@@ -357,6 +359,7 @@ namespace vorn
 
     MidiMap::FollowUp MidiMap::takeFollowUp (std::uint32_t nowMs)
     {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
         FollowUp news;
 
         // A learn that is getting nowhere gets one hint of each kind.

@@ -159,8 +159,9 @@ namespace vorn
         static juce::String actionName (int action);
 
         //==============================================================================
-        // Learn, on the message thread. Arming writes the baselines first and the target last.
-        // Returns false (and arms nothing) for a target outside the target space.
+        // Learn, on the message thread (debug builds assert it, as they do for forget, the
+        // follow-up and loading a controller map). Arming writes the baselines first and the
+        // target last. Returns false (and arms nothing) for a target outside the target space.
         bool armLearn (int target) noexcept;
         bool armLearn (int target, std::uint32_t nowMs) noexcept;
         void cancelLearn() noexcept { learnTarget.exchange (-1); }
