@@ -60,21 +60,24 @@ void VornTembraEditor::toggleWxyz()
         padPanel->grabKeyboardFocus();
 }
 
-// Stops a running recording: the audio thread lets go of the writer first, then the writer
-// finishes the file. Starting one comes with the RECORD key.
+// Starts a WAV recording of what the instrument plays into the user's Recordings folder, or
+// stops the one that runs. Showing the file in the file manager comes with the RECORD key.
 void VornTembraEditor::toggleRecording()
 {
-    if (processorRef.activeWriter.load() == nullptr)
-        return;
+    auto& recorder = processorRef.recorder;
+    const double rate = processorRef.getSampleRate() > 0.0 ? processorRef.getSampleRate() : vorn::tembra::Recorder::fallbackSampleRate;
+    if (recorder.isRecording())
     {
-        const juce::ScopedLock lock (processorRef.writerLock);
-        processorRef.activeWriter.store (nullptr);
+        recorder.stop();
+        say ("RECORDED  |  " + juce::File (recorder.lastRecording()).getFileName().toUpperCase() + "  |  "
+             + juce::String ((double) recorder.samplesRecorded() / rate, 1) + " S  |  MUSIC / KARVOLAB / VORN TEMBRA / RECORDINGS");
+        return;
     }
-    const auto samples = processorRef.recordedSamples.load();
-    processorRef.recordWriter.reset();
 
-    const double rate = processorRef.getSampleRate() > 0.0 ? processorRef.getSampleRate() : 48000.0;
-    const auto file = juce::File (processorRef.lastRecording);
-    say ("RECORDED  |  " + file.getFileName().toUpperCase() + "  |  " + juce::String ((double) samples / rate, 1)
-         + " S  |  MUSIC / KARVOLAB / VORN TEMBRA / RECORDINGS");
+    const auto folder = juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile ("Karvolab").getChildFile ("VORN TEMBRA").getChildFile ("Recordings");
+    const auto file = folder.getNonexistentChildFile ("TEMBRA " + juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H-%M-%S"), ".wav", true);
+    if (folder.createDirectory() && recorder.start (file, rate))
+        say ("RECORDING  |  EVERYTHING TEMBRA PLAYS  |  CLICK RECORD AGAIN TO STOP");
+    else
+        say ("RECORD  |  COULD NOT WRITE INTO MUSIC / KARVOLAB / VORN TEMBRA / RECORDINGS");
 }

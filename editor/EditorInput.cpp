@@ -177,7 +177,7 @@ bool VornTembraEditor::keyPressed (juce::KeyPress const& key)
     }
     if (code == juce::KeyPress::spaceKey && mods == 0 && processorRef.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
     {
-        auto& play = processorRef.engine.standalonePlay;
+        auto& play = processorRef.standalonePlay();
         play.store (! play.load());
         return true;
     }
@@ -206,7 +206,7 @@ bool VornTembraEditor::keyPressed (juce::KeyPress const& key)
 
 void VornTembraEditor::escapeChain()
 {
-    auto& engine = processorRef.engine;
+    auto& p = processorRef;
     auto* pad = processorRef.padEngine.get();
 
     if (processorRef.midiMap->learnTarget.load() >= 0)
@@ -238,18 +238,18 @@ void VornTembraEditor::escapeChain()
     }
     else if (funcMode)
         funcMode = false;
-    else if (processorRef.activeWriter.load() != nullptr)
+    else if (p.recorder.isRecording())
         toggleRecording();
-    else if (engine.recordOn.load())
+    else if (p.recordOn().load())
     {
-        engine.recordOn.store (false);
+        p.recordOn().store (false);
         say ("REC  |  OFF");
     }
-    else if (engine.standalonePlay.load())
-        engine.standalonePlay.store (false);
-    else if (engine.fillOn.load())
+    else if (p.standalonePlay().load())
+        p.standalonePlay().store (false);
+    else if (p.fillOn().load())
     {
-        engine.fillOn.store (false);
+        p.fillOn().store (false);
         say ("FILL  |  OFF");
     }
     else if (cableMode)

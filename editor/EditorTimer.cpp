@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <optional>
-#include <utility>
 
 namespace
 {
@@ -60,14 +59,13 @@ void VornTembraEditor::timerCallback()
 
     auto& p = processorRef;
     auto& held = p.held;
-    auto& engine = p.engine;
     auto* pad = p.padEngine.get();
 
     // 1. WXYZ: the panel is open, or the pad drives or holds.
     setLamp (wxyzKey, padPanel != nullptr || (pad != nullptr && pad->isOn() && (pad->isDriveOn() || pad->isHold())));
 
     // 2. One copy of the engine's display record for everything below and for the views.
-    view = engine.readView();
+    view = p.readView();
 
     // 3.-5. The preset key, VAIVÉN, KIT and SEQ.
     if (presetKey.getButtonText() != held.presetName)
@@ -84,7 +82,7 @@ void VornTembraEditor::timerCallback()
 
     // 6.-7. RANDOM asked for by MIDI opens the dock; its ORIGINAL key and the roll come with
     // the dock itself.
-    if (std::exchange (p.randomRequest, false) && randomDock == nullptr)
+    if (p.takeRandomRequest() && randomDock == nullptr)
         toggleRandomDock();
 
     // 8. The line changed where the desk was not rebound (MIDI, a restored state).
@@ -96,8 +94,8 @@ void VornTembraEditor::timerCallback()
 
     // 9.-11. MIDI learn, RECORD and OUTS.
     midiKey.setToggleState (p.midiMap->learnTarget.load() >= 0, juce::dontSendNotification);
-    const bool recording = p.activeWriter.load() != nullptr;
-    const auto recordText = vorn::tembra::recordKeyText (recording, p.recordedSamples.load(), p.getSampleRate());
+    const bool recording = p.recorder.isRecording();
+    const auto recordText = vorn::tembra::recordKeyText (recording, p.recorder.samplesRecorded(), p.getSampleRate());
     if (recordKey.getButtonText() != recordText)
         recordKey.setButtonText (recordText);
     setLamp (recordKey, recording);
@@ -109,8 +107,8 @@ void VornTembraEditor::timerCallback()
     const auto& steps = held.pattern.lines[(size_t) line];
     funcKey.lit = funcMode;
     fillKey.lit = view.viewFill;
-    recKey.lit = engine.recordOn.load();
-    playKey.lit = engine.standalonePlay.load();
+    recKey.lit = p.recordOn().load();
+    playKey.lit = p.standalonePlay().load();
     if (editKeys[0] != nullptr)
     {
         editKeys[0]->lit = holdMode || heldStepIndex >= 0;

@@ -58,18 +58,10 @@ namespace vorn::test
         std::unique_ptr<VornTembraEditor> editor;
     };
 
-    // A WAV recording running as the RECORD key starts one, into a file of the test's HOME.
+    // A WAV recording running, into a file of the test's HOME.
     inline void startRecording (VornTembraProcessor& p)
     {
         const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("take.wav");
-        auto* stream = file.createOutputStream().release();
-        ASSERT_NE (stream, nullptr);
-        auto* writer = juce::WavAudioFormat().createWriterFor (stream, 48000.0, 2, 24, {}, 0);
-        ASSERT_NE (writer, nullptr);
-        p.recordThread.startThread();
-        p.recordWriter = std::make_unique<juce::AudioFormatWriter::ThreadedWriter> (writer, p.recordThread, 65536);
-        p.lastRecording = file.getFullPathName();
-        const juce::ScopedLock lock (p.writerLock);
-        p.activeWriter.store (p.recordWriter.get());
+        ASSERT_TRUE (p.recorder.start (file, p.getSampleRate()));
     }
 }

@@ -59,7 +59,7 @@ TEST (EditorKeys, theKeyTable)
     {
         auto& e = *r.editor;
         return ! e.sequenceShown && r.processor->held.selectedLine == 0 && e.heldStepIndex < 0 && e.cableMode
-               && r.processor->held.pattern == EditorRig().processor->held.pattern && ! r.processor->engine.standalonePlay.load();
+               && r.processor->held.pattern == EditorRig().processor->held.pattern && ! r.processor->standalonePlay().load();
     };
 
     const Case cases[] = {
@@ -73,14 +73,14 @@ TEST (EditorKeys, theKeyTable)
           { return r.editor->sequenceShown && r.editor->sequenceGrid.isVisible(); } },
         { "shift-Tab", KeyPress (KeyPress::tabKey, shift, 0), false, nothing, false, untouched },
         { "Space plays in the standalone", KeyPress (KeyPress::spaceKey, 0, ' '), true, nothing, true, [] (EditorRig& r)
-          { return r.processor->engine.standalonePlay.load(); } },
+          { return r.processor->standalonePlay().load(); } },
         { "Space again stops", KeyPress (KeyPress::spaceKey, 0, ' '), true, [] (EditorRig& r)
-          { r.processor->engine.standalonePlay.store (true); },
+          { r.processor->standalonePlay().store (true); },
           true, [] (EditorRig& r)
-          { return ! r.processor->engine.standalonePlay.load(); } },
+          { return ! r.processor->standalonePlay().load(); } },
         { "Space in a plug-in", KeyPress (KeyPress::spaceKey, 0, ' '), false, nothing, false, untouched },
         { "3 selects line index 2", KeyPress ('3', 0, '3'), false, nothing, true, [] (EditorRig& r)
-          { return r.processor->held.selectedLine == 2 && r.processor->engine.activeLine.load() == 2; } },
+          { return r.processor->held.selectedLine == 2 && r.processor->activeLine().load() == 2; } },
         { "shift-3 (the key gives #)", KeyPress ('3', shift, '#'), false, nothing, false, untouched },
         { "9 is no line", KeyPress ('9', 0, '9'), false, nothing, false, untouched },
         { "ctrl-3", KeyPress ('3', ctrl, '3'), false, nothing, false, untouched },
@@ -131,7 +131,6 @@ TEST (EditorKeys, escapeBacksOutOfOneThingPerPress)
     EditorRig rig (true);
     auto& e = *rig.editor;
     auto& p = *rig.processor;
-    auto& engine = p.engine;
     auto* pad = p.padEngine.get();
 
     // Everything the chain knows, open, armed or running at once.
@@ -149,9 +148,9 @@ TEST (EditorKeys, escapeBacksOutOfOneThingPerPress)
     e.holdStep (4);
     e.funcMode = true;
     startRecording (p);
-    engine.recordOn.store (true);
-    engine.standalonePlay.store (true);
-    engine.fillOn.store (true);
+    p.recordOn().store (true);
+    p.standalonePlay().store (true);
+    p.fillOn().store (true);
     pad->set (vorn::pad::props::on(), true);
     pad->setHold (true);
     ASSERT_TRUE (pad->isOn() && pad->isHold());
@@ -190,19 +189,19 @@ TEST (EditorKeys, escapeBacksOutOfOneThingPerPress)
           { return ! e.holdMode && e.funcMode; },
           "HOLD  |  OFF" },
         { [&]
-          { return ! e.funcMode && p.activeWriter.load() != nullptr; },
+          { return ! e.funcMode && p.recorder.isRecording(); },
           {} },
         { [&]
-          { return p.activeWriter.load() == nullptr && engine.recordOn.load(); },
+          { return ! p.recorder.isRecording() && p.recordOn().load(); },
           "RECORDED  |  TAKE.WAV  |  0.0 S  |  MUSIC / KARVOLAB / VORN TEMBRA / RECORDINGS" },
         { [&]
-          { return ! engine.recordOn.load() && engine.standalonePlay.load(); },
+          { return ! p.recordOn().load() && p.standalonePlay().load(); },
           "REC  |  OFF" },
         { [&]
-          { return ! engine.standalonePlay.load() && engine.fillOn.load(); },
+          { return ! p.standalonePlay().load() && p.fillOn().load(); },
           {} },
         { [&]
-          { return ! engine.fillOn.load() && e.cableMode; },
+          { return ! p.fillOn().load() && e.cableMode; },
           "FILL  |  OFF" },
         { [&]
           { return ! e.cableMode && pad->isHold(); },

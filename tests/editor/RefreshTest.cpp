@@ -1,5 +1,8 @@
 #include "EditorRig.h"
 
+#include "editor/EditorTimer.h"
+#include "processor/ProcessorProbe.h"
+
 #include "editor/style/Skin.h"
 #include "pad/PadProperties.h"
 
@@ -13,13 +16,35 @@ namespace
     // What the audio thread would have left in the engine's display record.
     void engineShows (VornTembraProcessor& p, int line, int step, bool playing)
     {
-        const juce::SpinLock::ScopedLockType lock (p.engine.viewLock);
-        p.engine.view.step[line] = step;
-        p.engine.view.viewPlaying = playing;
+        auto& engine = VornTembraProcessorProbe::engine (p);
+        const juce::SpinLock::ScopedLockType lock (engine.viewLock);
+        engine.view.step[line] = step;
+        engine.view.viewPlaying = playing;
     }
 }
 
-TEST (Refresh, recordShowsTheRunningTimeInMinutesAndSeconds)
+TEST (Refresh, recordsTimeIsWholeMinutesAndSeconds)
+{
+    const auto dot = juce::String::fromUTF8 ("\xe2\x97\x8f ");
+    struct Case
+    {
+        juce::int64 samples;
+        double rate;
+        juce::String shown;
+    };
+    const Case cases[] = {
+        { 3725 * 48000, 48000.0, dot + "62:05" },
+        { 65 * 48000, 0.0, dot + "1:05" }, // before a device runs the rate counts as 48000
+        { 65 * 44100 + 44099, 44100.0, dot + "1:05" },
+        { 47999, -1.0, dot + "0:00" },
+        { 600 * 96000, 96000.0, dot + "10:00" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (vorn::tembra::recordKeyText (true, c.samples, c.rate), c.shown) << c.samples;
+    EXPECT_EQ (vorn::tembra::recordKeyText (false, 3725 * 48000, 48000.0), "RECORD");
+}
+
+TEST (Refresh, recordShowsTheRunningRecording)
 {
     EditorRig rig;
     auto& e = *rig.editor;
@@ -28,22 +53,42 @@ TEST (Refresh, recordShowsTheRunningTimeInMinutesAndSeconds)
     EXPECT_EQ (e.recordKey.getButtonText(), "RECORD");
     EXPECT_FALSE (e.recordKey.getToggleState());
 
-    // Before a device runs the rate is 0, counted as 48000 samples a second.
     startRecording (p);
-    const std::pair<juce::int64, const char*> times[] = { { 3725, "62:05" }, { 65, "1:05" }, { 0, "0:00" }, { 59, "0:59" } };
-    for (const auto& [seconds, shown] : times)
-    {
-        p.recordedSamples.store (seconds * 48000 + 47999);
-        e.timerCallback();
-        EXPECT_EQ (e.recordKey.getButtonText(), juce::String::fromUTF8 ("\xe2\x97\x8f ") + shown) << seconds;
-        EXPECT_TRUE (e.recordKey.getToggleState());
-    }
+    e.timerCallback();
+    EXPECT_EQ (e.recordKey.getButtonText(), juce::String::fromUTF8 ("\xe2\x97\x8f 0:00"));
+    EXPECT_TRUE (e.recordKey.getToggleState());
     EXPECT_EQ (e.recordKey.findColour (juce::TextButton::textColourOnId), juce::Colour (0xffff5a3cu));
 
+    // A second and a bit of audio, as the audio callback hands it over, at the rate 0 counts.
+    std::vector<float> silence (480, 0.0f);
+    for (int block = 0; block < 101; ++block)
+        p.recorder.feed (silence.data(), silence.data(), (int) silence.size());
+    ASSERT_EQ (p.recorder.samplesRecorded(), 48480);
+    e.timerCallback();
+    EXPECT_EQ (e.recordKey.getButtonText(), juce::String::fromUTF8 ("\xe2\x97\x8f 0:01"));
+
     e.toggleRecording();
+    EXPECT_EQ (e.message, "RECORDED  |  TAKE.WAV  |  1.0 S  |  MUSIC / KARVOLAB / VORN TEMBRA / RECORDINGS");
     e.timerCallback();
     EXPECT_EQ (e.recordKey.getButtonText(), "RECORD");
     EXPECT_FALSE (e.recordKey.getToggleState());
+}
+
+TEST (Refresh, recordingsGoIntoTheMusicFolderUnderNamesOfTheirOwn)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    e.toggleRecording();
+    EXPECT_EQ (e.message, "RECORDING  |  EVERYTHING TEMBRA PLAYS  |  CLICK RECORD AGAIN TO STOP");
+    const juce::File first (rig.processor->recorder.lastRecording());
+    e.toggleRecording();
+    e.toggleRecording();
+    const juce::File second (rig.processor->recorder.lastRecording());
+    e.toggleRecording();
+    EXPECT_EQ (first.getParentDirectory(), juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile ("Karvolab/VORN TEMBRA/Recordings"));
+    EXPECT_TRUE (first.getFileName().startsWith ("TEMBRA ")) << first.getFileName();
+    EXPECT_TRUE (first.existsAsFile() && second.existsAsFile());
+    EXPECT_NE (first, second) << "a second recording in the same second gets a number";
 }
 
 TEST (Refresh, theTrigKeysShowTheirStepsOfTheShownPage)
@@ -101,7 +146,7 @@ TEST (Refresh, theTrigKeysShowTheirStepsOfTheShownPage)
     e.heldStepIndex = -1;
     e.holdMode = true;
     e.cableMode = false;
-    p.engine.recordOn.store (true);
+    p.recordOn().store (true);
     e.timerCallback();
     EXPECT_TRUE (e.editKeys[0]->lit);
     EXPECT_FALSE (e.editKeys[0]->amber);
@@ -216,11 +261,21 @@ TEST (Refresh, aRandomAskedForByMidiOpensTheDock)
 {
     EditorRig rig;
     auto& e = *rig.editor;
-    rig.processor->randomRequest = true;
+    auto& p = *rig.processor;
+    // The MIDI action RANDOM as the audio thread posts it and the processor's timer takes it.
+    const auto midiRandom = [&p]
+    {
+        p.midiMap->pendingAction.store (0);
+        p.runMidi();
+    };
+    midiRandom();
     e.timerCallback();
-    EXPECT_FALSE (rig.processor->randomRequest);
     EXPECT_NE (e.randomDock, nullptr);
-    rig.processor->randomRequest = true;
+    e.toggleRandomDock();
+    e.timerCallback();
+    EXPECT_EQ (e.randomDock, nullptr) << "the request was taken";
+    e.toggleRandomDock();
+    midiRandom();
     e.timerCallback();
     EXPECT_NE (e.randomDock, nullptr) << "an open dock stays open";
 }
