@@ -293,6 +293,17 @@ TEST (DeskBinding, aStrokeLeftOpenIsStillOneUndoStepOfTheStepItBeganOn)
           { r.processor->applyKit (r.processor->currentValues(), {}, "K"); } },
         { "a sequence", [] (EditorRig& r)
           { r.processor->applySequence (r.processor->currentValues(), {}, "S"); } },
+        { "a recorded note", [] (EditorRig& r)
+          {
+              auto& ring = r.processor->engine.recordedHits;
+              {
+                  const auto scope = ring.fifo.write (1);
+                  ASSERT_EQ (scope.blockSize1, 1);
+                  ring.hits[scope.startIndex1] = { 0, 9, 60, 0.5f };
+              }
+              r.processor->takeRecorded();
+              ASSERT_TRUE (r.editor->heldStepIndex == 4 && stepOf (r, 0, 9).trig);
+          } },
         { "a click on the held step", [] (EditorRig& r)
           { r.editor->stepClicked (0, 4, {}); } },
         { "an alt-click on the held step", [] (EditorRig& r)
