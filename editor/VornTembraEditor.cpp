@@ -158,6 +158,7 @@ VornTembraEditor::VornTembraEditor (VornTembraProcessor& p)
 VornTembraEditor::~VornTembraEditor()
 {
     stopTimer();
+    juce::PopupMenu::dismissAllActiveMenus();
     // A note HEAR still holds stops with the window.
     if (hearNote.down)
         hearChanged (false);

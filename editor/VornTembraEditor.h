@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desk/DeskReading.h"
 #include "desk/DeskView.h"
 #include "docks/ui/HistoryPanel.h"
 #include "docks/ui/RandomDock.h"
@@ -23,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -104,6 +106,20 @@ public:
     // Flips a module's, a line's or a global section's on switch as one undo step and one host
     // gesture: kind 0..4 the modules, 5 the line itself, 256..260 ECHO .. CRUCE.
     void togglePower (int line, int kind);
+
+    // The desk's screen: what it reads now, its texts and its picture, installed on the desk view.
+    vorn::tembra::ui::DeskReading deskReading() const;
+    void fillScreen (vorn::tembra::ui::DeskView::Screen& screen) const;
+    void installDeskScreen();
+
+    // The step and trig-condition menus, shown asynchronously. Their result handlers carry what
+    // the menu was built from and do nothing once the editor is gone.
+    void showStepMenu (int line, int step, juce::Point<int> where);
+    void showConditionMenu (int line, int step, juce::Component* target);
+    std::function<void (int)> stepMenuResult (int line, int step, vorn::tembra::Step const& copy, vorn::tembra::Cords const& cordsAtOpening);
+    std::function<void (int)> conditionMenuResult (int line, int step);
+    void stepMenuChosen (int line, int step, vorn::tembra::Step const& copy, vorn::tembra::Cords const& cordsAtOpening, int result);
+    void conditionChosen (int line, int step, int result);
 
     // Members, in construction order -----------------------------------------------------------
     VornTembraProcessor& processorRef;
