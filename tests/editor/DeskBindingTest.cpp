@@ -1,5 +1,7 @@
 #include "DeskRig.h"
 
+#include "desk/StepMenus.h"
+
 #include <algorithm>
 #include <set>
 
@@ -303,6 +305,14 @@ TEST (DeskBinding, aStrokeLeftOpenIsStillOneUndoStepOfTheStepItBeganOn)
               }
               r.processor->takeRecorded();
               ASSERT_TRUE (r.editor->heldStepIndex == 4 && stepOf (r, 0, 9).trig);
+          } },
+        { "a step menu's choice", [] (EditorRig& r)
+          { r.editor->stepMenuChosen (0, 4, stepOf (r, 0, 4), r.processor->held.cords, vorn::tembra::ui::stepMenuId::trig); } },
+        { "a condition", [] (EditorRig& r)
+          {
+              r.editor->conditionChosen (0, 4, vorn::tembra::ui::stepMenuId::conditionBase + 3);
+              r.editor->heldStepIndex = -1;
+              r.editor->bindDesk();
           } },
         { "a click on the held step", [] (EditorRig& r)
           { r.editor->stepClicked (0, 4, {}); } },
