@@ -1,6 +1,8 @@
 #include "engine/Engine.h"
 
+#include "engine/DspFilters.h"
 #include "engine/VoiceDsp.h"
+#include "model/ControlValues.h"
 #include "model/MusicTables.h"
 #include "model/ParamTable.h"
 
@@ -19,15 +21,17 @@ namespace vorn::tembra
         // LLAMADA stages and modes, COLGAR modes, ESPERA modes.
         constexpr int kEnvIdle = 0, kEnvAttack = 1, kEnvDecay = 2, kEnvSustain = 3, kEnvRelease = 4;
         constexpr int kEnvAd = 0, kEnvAdsr = 1, kEnvLoop = 2;
-        constexpr int kGateLpg = 0, kGateVca = 1;
+        constexpr int kGateLpg = 0, kGateVca = 1, kGateVcf = 2;
         constexpr int kLfoTrig = 1, kLfoOne = 2;
 
         constexpr int kMaxLfoSync = 9;
+        constexpr int kLastFilterType = static_cast<int> (FilterType::vowel);
+
+        // TIMBRE MODEL and LFO WAVE as read by the voice: an index outside the list (a value that
+        // is not a number among them) plays nothing, so it is kept one outside instead of clamped.
+        int modelIndex (float value) noexcept { return choiceIndex (value, -1, kTimbreModelCount); }
+        int waveIndex (float value) noexcept { return choiceIndex (value, -1, static_cast<int> (LfoWave::drift) + 1); }
         constexpr double kLfoHoldPhase = 0.9999;
-
-        bool isOn (float value) noexcept { return value > 0.5f; }
-
-        int choiceOf (float value) noexcept { return static_cast<int> (value); }
 
         // Clamp that also maps a value that is not a number to the lower bound.
         float clampInto (float x, float lo, float hi) noexcept
@@ -62,8 +66,6 @@ namespace vorn::tembra
             float sum[kNumDests] {};
             float trigMax[kNumDests] {};
         };
-
-        bool isTriggerDest (int d) noexcept { return d == kDstStrike || d == kDstGate || d == kDstReset; }
     }
 
     void Engine::prepareVoices()
@@ -108,7 +110,7 @@ namespace vorn::tembra
         }
         else
         {
-            const float smoothing = 1.0f - std::exp (-16.0f / (0.005f * rate));
+            const float smoothing = dsp::smoothingCoefficientF (0.005f, rate, 16.0f);
             for (int k = 0; k < numLineControls; ++k)
             {
                 if (lineControlDiscrete[k])
@@ -131,8 +133,8 @@ namespace vorn::tembra
 
         // 6. The live amounts of the cords into this line glide to their goals.
         const bool cruceOn = isOn (controls[kCruOn]);
-        const float lockedStep = std::exp (-16.0f / (0.003f * rate));
-        const double crucePeriod = getCruceEveryBeats (std::clamp (choiceOf (controls[kCruEvery]), 0, 6)) * 60.0
+        const float lockedGlide = dsp::smoothingCoefficientF (0.003f, rate, 16.0f);
+        const double crucePeriod = getCruceEveryBeats (choiceIndex (controls[kCruEvery], (int) kCruceEveryBeats.size() - 1)) * 60.0
                                    / std::max (lastBpm, 20.0);
         for (int j = 0; j < cordsToCount[line]; ++j)
         {
@@ -142,7 +144,7 @@ namespace vorn::tembra
             const auto& cord = liveCords.cords[i];
 
             float goal = cord.amount;
-            float step = lockedStep;
+            float glide = lockedGlide;
             if (cableLockOn[i])
             {
                 goal = cableLockAmount[i];
@@ -151,13 +153,13 @@ namespace vorn::tembra
             {
                 goal = cordTarget[i];
                 const double glideSeconds = std::max (0.003, controls[kCruGlide] * crucePeriod * 0.5);
-                step = static_cast<float> (std::exp (-16.0 / (sampleRate * glideSeconds)));
+                glide = dsp::smoothingCoefficientF (glideSeconds, sampleRate, 16.0);
             }
-            liveAmount[i] += (1.0f - step) * (goal - liveAmount[i]);
+            liveAmount[i] += glide * (goal - liveAmount[i]);
         }
 
         // 7. GOLPE's resonators follow the pitch, COLOR and SHAPE, when GOLPE is heard.
-        const int model = choiceOf (current[kTimModel]);
+        const int model = modelIndex (current[kTimModel]);
         const bool golpeHeard = model == static_cast<int> (TimbreModel::golpe)
                                 || (model == static_cast<int> (TimbreModel::cuerda) && current[kTimMorph] > 0.001f);
         if (golpeHeard)
@@ -187,7 +189,7 @@ namespace vorn::tembra
         state.timbre.excite (v, state.pitch + current[kTimTune], current[kTimShape], state.random, rate);
 
         // 5-6. ESPERA restarts in TRIG and ONE; the fade-in restarts in every mode.
-        const int lfoMode = choiceOf (current[kEspMode]);
+        const int lfoMode = choiceIndex (current[kEspMode], kLfoOne);
         if (lfoMode == kLfoTrig || lfoMode == kLfoOne)
         {
             state.lfoPhase = current[kEspPhase];
@@ -269,7 +271,7 @@ namespace vorn::tembra
         }
 
         // 7. LLAMADA.
-        const int envMode = choiceOf (current[kLlaMode]);
+        const int envMode = choiceIndex (current[kLlaMode], kEnvLoop);
         const float samplesPerMs = 0.001f * rate;
         auto& remembered = state.remembered;
         const auto fallIn = [&remembered] (float samples)
@@ -348,7 +350,7 @@ namespace vorn::tembra
         const float rateFactor = remembered.rateOctaves ([] (float s)
                                                          { return std::exp2 (4.0f * std::clamp (s, -2.0f, 2.0f)); },
                                                          sum[kDstRate]);
-        const int sync = std::min (choiceOf (current[kEspSync]), kMaxLfoSync);
+        const int sync = choiceIndex (current[kEspSync], kMaxLfoSync);
         const double lfoRate = (sync > 0 ? std::max (bpm, 0.0) / 60.0 / getLfoSyncBeats (sync) : current[kEspRate]) * rateFactor;
         if (resetEdge)
         {
@@ -360,7 +362,7 @@ namespace vorn::tembra
             state.lfoPhase += lfoRate / sampleRate;
             if (state.lfoPhase >= 1.0)
             {
-                if (choiceOf (current[kEspMode]) == kLfoOne)
+                if (choiceIndex (current[kEspMode], kLfoOne) == kLfoOne)
                 {
                     state.lfoPhase = kLfoHoldPhase;
                     state.lfoRunning = false;
@@ -379,7 +381,7 @@ namespace vorn::tembra
             const float fadeSamples = current[kEspFade] * samplesPerMs;
             state.lfoFade = std::min (1.0f, state.lfoFade + (fadeSamples <= 1.0f ? 1.0f : 1.0f / fadeSamples));
         }
-        const float wave = lfoWaveValue (choiceOf (current[kEspWave]), static_cast<float> (state.lfoPhase),
+        const float wave = lfoWaveValue (waveIndex (current[kEspWave]), static_cast<float> (state.lfoPhase),
                                          current[kEspSkew], state.lfoHold, state.lfoFrom, state.lfoTo);
         const float lfo = isOn (current[kEspOn]) ? wave * current[kEspDepth] * state.lfoFade : 0.0f;
 
@@ -391,7 +393,7 @@ namespace vorn::tembra
             pitchMod = quantiseToScale (state.pitch + pitchMod, degrees, dirRoot) - state.pitch;
         }
         const float pitchSmoothing = remembered.pitchSmoothing ([] (float r)
-                                                                { return 1.0f - std::exp (-kTwoPi * 200.0f / r); },
+                                                                { return dsp::onePoleCoefficientF (200.0f, r); },
                                                                 rate);
         state.pitchModA += (pitchMod - state.pitchModA) * pitchSmoothing;
         state.pitchModB += (state.pitchModA - state.pitchModB) * pitchSmoothing;
@@ -407,13 +409,13 @@ namespace vorn::tembra
         in.shape = clampUnit (current[kTimShape] + sum[kDstShape]);
         in.sampleRate = rate;
         const float morph = clampUnit (current[kTimMorph] + sum[kDstMorph]);
-        const float y = state.timbre.render (choiceOf (current[kTimModel]), morph, in, state.random);
+        const float y = state.timbre.render (modelIndex (current[kTimModel]), morph, in, state.random);
 
         // 11. DC blocker, SUB and TIMBRE LEVEL.
         const float z = state.timbre.blockDc (y, rate);
         const float sub = current[kTimSub];
         const float timbreOut = isOn (current[kTimOn])
-                                    ? (sub == 0.0f ? z : z + std::sin (kTwoPi * static_cast<float> (state.timbre.subPhase)) * sub * 0.8f) * current[kTimLevel]
+                                    ? (sub == 0.0f ? z : z + std::sin (kTwoPiF * static_cast<float> (state.timbre.subPhase)) * sub * 0.8f) * current[kTimLevel]
                                     : 0.0f;
         float x = timbreOut + sum[kDstAudioIn];
 
@@ -431,7 +433,7 @@ namespace vorn::tembra
                                                                                  exponent);
             const float resonance = clampUnit (current[kBocRes] + sum[kDstResonance]);
             const float vowel = clampUnit (current[kBocVowel] + sum[kDstVowel]);
-            x = state.bocina.process (choiceOf (current[kBocType]), x, cutoff, resonance, vowel, rate) * current[kBocLevel];
+            x = state.bocina.process (choiceIndex (current[kBocType], kLastFilterType), x, cutoff, resonance, vowel, rate) * current[kBocLevel];
         }
         const float bocinaOut = x;
 
@@ -443,12 +445,12 @@ namespace vorn::tembra
         }
         else if (state.colgarMix != colgarGoal)
         {
-            state.colgarMix += (colgarGoal - state.colgarMix) * (1.0f - std::exp (-1.0f / (0.003f * rate)));
+            state.colgarMix += (colgarGoal - state.colgarMix) * dsp::smoothingCoefficientF (0.003f, rate);
             if (std::abs (colgarGoal - state.colgarMix) < 0.001f)
                 state.colgarMix = colgarGoal;
         }
 
-        const int gateMode = choiceOf (current[kColMode]);
+        const int gateMode = choiceIndex (current[kColMode], kGateVcf);
         if (gateMode == kGateLpg)
         {
             if (state.responseLeft > 0)
@@ -500,7 +502,7 @@ namespace vorn::tembra
                 const float b = remembered.toneLow ([] (float l, float tone, float r)
                                                     {
                     const float toneHz = std::min (40.0f * std::exp2 (l * (tone * 6.5f + 4.0f)), 0.45f * r);
-                    return 1.0f - std::exp (-kTwoPi * toneHz / r); },
+                    return dsp::onePoleCoefficientF (toneHz, r); },
                                                     level, current[kColTone], rate);
                 state.gateLowA += (driven - state.gateLowA) * b;
                 state.gateLowB += (state.gateLowA - state.gateLowB) * b;
@@ -528,7 +530,7 @@ namespace vorn::tembra
             state.derivaTo = draw (state.random);
         }
         const float deriva = interpolate (state.derivaFrom, state.derivaTo,
-                                          0.5f - 0.5f * std::cos (kPi * static_cast<float> (state.derivaPhase)));
+                                          0.5f - 0.5f * std::cos (kPiF * static_cast<float> (state.derivaPhase)));
 
         auto* sources = state.sources;
         sources[kSrcTimbreOut] = timbreOut;

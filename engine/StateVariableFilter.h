@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/DspFilters.h"
+
 #include <cmath>
 
 namespace vorn::tembra
@@ -15,14 +17,13 @@ namespace vorn::tembra
     // 10 Hz .. 0.45 x sampleRate, and a frequency that is not a number counts as 10 Hz.
     inline float svfGain (float frequencyHz, float sampleRate) noexcept
     {
-        constexpr float pi = 3.14159265358979f;
         const float highest = 0.45f * sampleRate;
         float f = frequencyHz;
         if (! (f >= 10.0f))
             f = 10.0f;
         if (f > highest)
             f = highest;
-        return std::tan (pi * f / sampleRate);
+        return std::tan (dsp::kPiF * f / sampleRate);
     }
 
     // The trapezoidal (zero-delay feedback) state-variable filter, the one filter form of the

@@ -678,7 +678,7 @@ namespace
             const auto& line = rig.line();
             const float rate = (float) VoiceRig::rate;
             const float toneHz = std::min (40.0f * std::exp2 (c.open * (c.tone * 6.5f + 4.0f)), 0.45f * rate);
-            const float b = 1.0f - std::exp (-kTwoPi * toneHz / rate);
+            const float b = 1.0f - std::exp (-kTwoPiF * toneHz / rate);
             for (int n = 0; n < 8; ++n)
             {
                 const float lowA = line.gateLowA, lowB = line.gateLowB;
@@ -849,6 +849,53 @@ namespace
             };
             EXPECT_NEAR (rig.line().lfoPhase, cycles (c.lfoHz), 1.0e-5) << c.name;
             EXPECT_NEAR (rig.line().derivaPhase, cycles (c.derivaHz), 1.0e-5) << c.name;
+        }
+    }
+}
+
+namespace
+{
+    TEST (LineVoice, aChoiceControlThatIsNotANumberPlaysAsItsFirstChoiceOrAsNone)
+    {
+        // A choice is its truncated value held inside its list; one that is not a number reads as
+        // the first choice, except TIMBRE MODEL and LFO WAVE, where it plays as an index outside
+        // the list: no sound and no wave.
+        struct Case
+        {
+            int k;
+            float sameAs;
+        };
+        const Case cases[] = {
+            { kBocType, 0.0f },
+            { kColMode, 0.0f },
+            { kLlaMode, 0.0f },
+            { kEspMode, 0.0f },
+            { kEspSync, 0.0f },
+            { kTimModel, 7.0f },
+            { kEspWave, 6.0f },
+        };
+        for (const auto& c : cases)
+        {
+            const auto play = [&] (float value)
+            {
+                VoiceRig rig;
+                rig.set (c.k, value);
+                rig.set (kEspWave, c.k == kEspWave ? value : 2.0f); // a SAW into the pan heard
+                rig.set (kLinePan, -0.5f);
+                rig.engine->publishCords ([]
+                                          {
+                    Cords cords;
+                    cords.cords[0] = { 0, kSrcEsperaLfo, 0, kDstLinePan, 0.5f, false };
+                    cords.count = 1;
+                    return cords; }());
+                rig.noteOn (57);
+                return rig.render (4096);
+            };
+            const auto nan = play (std::numeric_limits<float>::quiet_NaN());
+            const auto same = play (c.sameAs);
+            EXPECT_TRUE (allFinite (nan.left) && allFinite (nan.right)) << "control " << c.k;
+            EXPECT_EQ (nan.left, same.left) << "control " << c.k;
+            EXPECT_EQ (nan.right, same.right) << "control " << c.k;
         }
     }
 }
