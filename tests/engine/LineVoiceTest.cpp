@@ -337,6 +337,40 @@ namespace
         EXPECT_GT (sendEnergy (mixed.engine->sendSpace), 0.01f);
     }
 
+    TEST (LineVoice, eachSendGetsBothPannedSidesScaledByItsOwnAmount)
+    {
+        // Panned off centre and with two different amounts, so a send fed by the other send's
+        // amount, or by the other side, shows on some sample.
+        constexpr int length = 512;
+        std::vector<float> ownLeft (length, 0.0f), ownRight (length, 0.0f);
+        vorn::multiout::Targets targets;
+        targets.left[0] = ownLeft.data();
+        targets.right[0] = ownRight.data();
+        const auto play = [&] (const vorn::multiout::Targets* t)
+        {
+            auto rig = std::make_unique<VoiceRig> (length);
+            rig->set (kLinePan, -0.5f);
+            rig->set (kLineSendA, 0.25f);
+            rig->set (kLineSendB, 0.75f);
+            rig->noteOn (57);
+            rig->render (length, length, t);
+            return rig;
+        };
+        play (&targets); // the panned sides as they leave the line
+        const auto mixed = play (nullptr);
+        ASSERT_GT (peak (ownLeft), 0.01f);
+        ASSERT_GT (peak (ownLeft), 2.0f * peak (ownRight));
+        const auto& echo = mixed->engine->sendEcho;
+        const auto& space = mixed->engine->sendSpace;
+        for (int i = 0; i < length; ++i)
+        {
+            ASSERT_EQ (echo.getSample (0, i), ownLeft[(size_t) i] * 0.25f) << i;
+            ASSERT_EQ (echo.getSample (1, i), ownRight[(size_t) i] * 0.25f) << i;
+            ASSERT_EQ (space.getSample (0, i), ownLeft[(size_t) i] * 0.75f) << i;
+            ASSERT_EQ (space.getSample (1, i), ownRight[(size_t) i] * 0.75f) << i;
+        }
+    }
+
     TEST (LineVoice, aMonoOwnBusGetsTheAverageOfThePannedSides)
     {
         constexpr int length = 512;
