@@ -382,7 +382,9 @@ namespace vorn::tembra::voice
     // One sample of TIMBRE at `frequency` with the COLOR, SHAPE and MORPH cords: the model, the
     // DC blocker, SUB and TIMBRE LEVEL. Returns the TIMBRE OUT source (0 while TIMBRE is off; the
     // phases, string and resonators run on regardless).
-    inline float runTimbre (LineState& s, float frequency, const CordSums& sums, float rate) noexcept
+    // The model's sample before the DC blocker: TIMBRE advanced by one sample at `frequency` with
+    // the COLOR, SHAPE and MORPH cords.
+    inline float timbreModelSample (LineState& s, float frequency, const CordSums& sums, float rate) noexcept
     {
         const auto* current = s.current;
         TimbreInputs in;
@@ -392,7 +394,13 @@ namespace vorn::tembra::voice
         in.shape = clampUnit (current[kTimShape] + sums.sum[kDstShape]);
         in.sampleRate = rate;
         const float morph = clampUnit (current[kTimMorph] + sums.sum[kDstMorph]);
-        const float y = s.timbre.render (modelIndex (current[kTimModel]), morph, in, s.random);
+        return s.timbre.render (modelIndex (current[kTimModel]), morph, in, s.random);
+    }
+
+    inline float runTimbre (LineState& s, float frequency, const CordSums& sums, float rate) noexcept
+    {
+        const auto* current = s.current;
+        const float y = timbreModelSample (s, frequency, sums, rate);
 
         const float z = s.timbre.blockDc (y, rate);
         const float sub = current[kTimSub];
@@ -648,5 +656,87 @@ namespace vorn::tembra::voice
         {
             left[sampleIndex] += (g.left + g.right) * 0.5f;
         }
+    }
+
+    // Sleep ---------------------------------------------------------------------------------------
+
+    // The level far under hearing (-140 dBFS) below which a quiet line's states count as silent.
+    inline constexpr float kSleepLevel = 1.0e-7f;
+
+    inline bool belowSleepLevel (float x) noexcept { return std::abs (x) < kSleepLevel; }
+
+    inline bool belowSleepLevel (const StateVariableFilter& f) noexcept { return belowSleepLevel (f.s1) && belowSleepLevel (f.s2); }
+
+    // Whether nothing reaches the line through its cords on this sample.
+    inline bool silentSums (const CordSums& sums) noexcept
+    {
+        for (int d = 0; d < kNumDests; ++d)
+            if (sums.sum[d] != 0.0f || sums.trigMax[d] != 0.0f)
+                return false;
+        return true;
+    }
+
+    // Whether the line may sleep: its sound comes only from what a strike excites (CUERDA, with
+    // GOLPE as its morph partner, or GOLPE alone, without SUB), nothing holds or times its gate,
+    // LLAMADA rests, COLGAR has settled, and every state between TIMBRE and the output has fallen
+    // below the sleep level. What runs on while asleep (ESPERA, DERIVA, the pitch smoothing,
+    // TIMBRE's phases, string and resonators) runs exactly as awake, so only states below the
+    // sleep level are left standing.
+    inline bool quietEnoughToSleep (const LineState& s) noexcept
+    {
+        const auto* c = s.current;
+        const int model = modelIndex (c[kTimModel]);
+        const bool struckOnly = model == static_cast<int> (TimbreModel::cuerda)
+                                || (model == static_cast<int> (TimbreModel::golpe) && ! (clampUnit (c[kTimMorph]) > 0.001f));
+        if (! struckOnly || (isOn (c[kTimOn]) && c[kTimSub] != 0.0f))
+            return false;
+        if (s.gate || s.gateSamples > 0 || s.heldNote >= 0 || s.retrigLeft > 0 || s.pitchSamples > 0)
+            return false;
+        if (s.envStage != kEnvIdle || s.envValue != 0.0f || s.strikeLatch || s.gateLatch || s.resetLatch)
+            return false;
+        // The low-pass gate's envelope moves in LPG mode only; in the other modes it keeps still
+        // awake as asleep.
+        const bool lpg = choiceIndex (c[kColMode], kGateVcf) == kGateLpg;
+        if (s.colgarMix != (isOn (c[kColOn]) ? 1.0f : 0.0f) || (lpg && (s.responseLeft > 0 || ! belowSleepLevel (s.gateEnv))))
+            return false;
+        const auto& t = s.timbre;
+        const auto& b = s.bocina;
+        return belowSleepLevel (s.gateFollow) && belowSleepLevel (s.gateLowA)
+               && belowSleepLevel (s.gateLowB) && belowSleepLevel (t.stringOut) && belowSleepLevel (t.bankOut)
+               && belowSleepLevel (t.dcIn) && belowSleepLevel (t.dcOut) && belowSleepLevel (b.first)
+               && belowSleepLevel (b.second) && belowSleepLevel (b.vowelBank.filters[0])
+               && belowSleepLevel (b.vowelBank.filters[1]) && belowSleepLevel (b.vowelBank.filters[2])
+               && belowSleepLevel (s.sources[kSrcBocinaOut]) && belowSleepLevel (s.sources[kSrcColgarOut]);
+    }
+
+    // What one sample of a sleeping line came to.
+    enum class SleepStep
+    {
+        slept,    // nothing above the sleep level: the line stays asleep
+        wakeNow,  // something reaches it (a cord, its gate): render this sample awake
+        wakeNext, // TIMBRE rose above the sleep level on this sample: awake from the next one
+    };
+
+    // One sample of a sleeping line: ESPERA, the pitch smoothing, TIMBRE's phases, string and
+    // resonators, DERIVA and the cord sources, each exactly as awake and in the same order, so
+    // phases and draws stay where they would be; BOCINA, COLGAR and the output, which carry
+    // nothing above the sleep level, are skipped.
+    inline SleepStep sleepOneSample (LineState& s, const CordSums& sums, double bpm, double sampleRate,
+                                     const Directorio& directorio) noexcept
+    {
+        if (! silentSums (sums) || s.gate || s.retrigLeft > 0 || s.pitchSamples > 0 || s.envStage != kEnvIdle)
+            return SleepStep::wakeNow;
+
+        const auto rate = static_cast<float> (sampleRate);
+        const float rates = rateFactor (s, sums.sum[kDstRate]);
+        advanceEspera (s, esperaRateHz (s, bpm, rates), false, sampleRate);
+        advanceLfoFade (s, 0.001f * rate);
+        const float lfo = esperaOutput (s);
+        smoothPitchModulation (s, quantisedPitchModulation (s.pitch, sums.sum[kDstPitch], directorio), rate);
+        const float y = timbreModelSample (s, lineFrequency (s, rate), sums, rate);
+        const float deriva = advanceDeriva (s, rates, sampleRate);
+        writeSources (s, { 0.0f, 0.0f, 0.0f, 0.0f, lfo, deriva });
+        holdSourcePeaks (s);
+        return belowSleepLevel (y) ? SleepStep::slept : SleepStep::wakeNext;
     }
 }

@@ -26,6 +26,7 @@ namespace vorn::tembra
         for (auto& state : lineStates)
         {
             state.snap = true;
+            state.asleep = false;
             state.timbre.prepare (sampleRate);
         }
     }
@@ -114,6 +115,9 @@ namespace vorn::tembra
             const float f0 = pitchToHz (state.pitch + current[kTimTune] + 0.5f * current[kTimFine] + state.pitchMod);
             state.timbre.updateModes (f0, current[kTimColor], current[kTimShape], rate);
         }
+
+        // 8. A line fallen silent sleeps until something reaches it.
+        state.asleep = lineSleep && quietEnoughToSleep (state);
     }
 
     void Engine::strike (int line, float velocity)
@@ -121,6 +125,7 @@ namespace vorn::tembra
         auto& state = lineStates[(size_t) line];
         const auto* current = state.current;
         const auto rate = static_cast<float> (sampleRate);
+        state.asleep = false;
 
         // 1. The velocity curve.
         const float v = strikeVelocity (velocity);
@@ -159,6 +164,18 @@ namespace vorn::tembra
         // 1. Cord sums and trigger edges; lines before this one have rendered this sample.
         const CordSums mod = sumCords ({ cordsTo[line], (size_t) cordsToCount[line] }, liveCords, liveAmount, liveDest,
                                        lineStates, globalSources);
+
+        // A sleeping line runs only what carries on exactly; it wakes when anything reaches it.
+        if (state.asleep)
+        {
+            const auto step = sleepOneSample (state, mod, bpm, sampleRate, { dirOn, dirScale, dirRoot });
+            if (step != SleepStep::wakeNow)
+            {
+                state.asleep = step == SleepStep::slept;
+                return;
+            }
+            state.asleep = false;
+        }
         const TriggerEdges edges = updateTriggers (state, mod);
 
         // 2-4. Retrig repeats, the step's gate length, glide.

@@ -74,12 +74,14 @@ namespace
         std::vector<double> rms; // per channel: left, right, then any line outputs
     };
 
-    // Renders the scene from a freshly prepared engine with the bench's settings (48 kHz, 128-sample
-    // blocks, line generators seeded from 1), denormals flushed as in the audio callback.
+    // Renders the scene from a freshly prepared exact engine (every line rendered every sample)
+    // with the bench's settings (48 kHz, 128-sample blocks, line generators seeded from 1),
+    // denormals flushed as in the audio callback.
     Render render (const bench::Scene& scene, bool ownOutputs)
     {
         juce::ScopedNoDenormals noDenormals;
         auto engine = std::make_unique<Engine>();
+        engine->lineSleep = false;
         engine->prepare (kRate, kBlock);
         engine->seedLineGenerators (1);
         bench::loadScene (*engine, scene);
