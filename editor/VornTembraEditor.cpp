@@ -175,7 +175,7 @@ void VornTembraEditor::timerCallback()
 {
     vorn::fit::freeShape (*this);
 
-    view = processorRef.engine.readView();
+    view = processorRef.readView();
     content.repaint (mixerArea.getIntersection (content.getLocalBounds()));
     if (hearNote.releaseWaiting)
         sendHearRelease();

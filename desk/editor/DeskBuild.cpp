@@ -162,9 +162,7 @@ void VornTembraEditor::buildDesk()
         }
         closeDeskStroke();
         const int step = heldStepIndex;
-        const auto before = processorRef.held.pattern;
-        processorRef.clearLocks (processorRef.held.selectedLine, step);
-        const bool changed = ! (before == processorRef.held.pattern);
+        const bool changed = processorRef.clearLocks (processorRef.held.selectedLine, step);
         bindDesk();
         say ("LOCKS  |  " + vorn::tembra::stepWord (step) + " CLEARED" + (changed ? undoClause : ""));
     };
@@ -192,19 +190,19 @@ void VornTembraEditor::buildDesk()
         funcKey.setToggleState (funcMode, juce::dontSendNotification);
     };
     fillKey.onClick = [this]
-    { processorRef.engine.fillOn.store (! processorRef.engine.fillOn.load()); };
+    { processorRef.fillOn().store (! processorRef.fillOn().load()); };
     recKey.onClick = [this]
     {
-        const bool on = ! processorRef.engine.recordOn.load();
-        processorRef.engine.recordOn.store (on);
+        const bool on = ! processorRef.recordOn().load();
+        processorRef.recordOn().store (on);
         say (on ? "REC  |  PLAY NOTES INTO LINE " + juce::String (processorRef.held.selectedLine + 1) : juce::String ("REC  |  OFF"));
     };
     hearKey.onStateChange = [this]
     { hearChanged (hearKey.getState() == juce::Button::buttonDown); };
     playKey.onClick = [this]
-    { processorRef.engine.standalonePlay.store (true); };
+    { processorRef.standalonePlay().store (true); };
     stopKey.onClick = [this]
-    { processorRef.engine.standalonePlay.store (false); };
+    { processorRef.standalonePlay().store (false); };
     fillKey.getProperties().set ("midiTarget", fillTarget);
     playKey.getProperties().set ("midiTarget", playTarget);
 
@@ -260,9 +258,7 @@ void VornTembraEditor::deskFunction (int key)
     }
     else if (key == 13)
     {
-        const auto before = held.pattern;
-        processorRef.pasteSteps (line, first, std::vector<vorn::tembra::Step> ((size_t) stepsPerPage), pageLabel + " CLEARED");
-        const bool changed = ! (before == held.pattern);
+        const bool changed = processorRef.pasteSteps (line, first, std::vector<vorn::tembra::Step> ((size_t) stepsPerPage), pageLabel + " CLEARED");
         heldStepIndex = -1;
         bindDesk();
         boardView.repaint();
@@ -284,9 +280,7 @@ void VornTembraEditor::deskFunction (int key)
             for (auto& step : copy)
                 vorn::tembra::renumberCableLocks (step, kept);
 
-            const auto before = held.pattern;
-            processorRef.pasteSteps (line, first, copy, pageLabel + " PASTED");
-            const bool changed = ! (before == held.pattern);
+            const bool changed = processorRef.pasteSteps (line, first, copy, pageLabel + " PASTED");
             say ("PASTE  |  " + lineWord (line) + (changed ? undoClause : ""));
         }
     }
@@ -315,7 +309,7 @@ void VornTembraEditor::hearChanged (bool down)
             return;
         hearNote.line = juce::jlimit (0, lastLine, (int) processorRef.held.selectedLine);
         hearNote.note = newTrigStep.note;
-        processorRef.engine.pushUiNote (hearNote.line, hearNote.note, newTrigStep.velocity, true);
+        processorRef.pushUiNote (hearNote.line, hearNote.note, newTrigStep.velocity, true);
         return;
     }
 
@@ -325,6 +319,6 @@ void VornTembraEditor::hearChanged (bool down)
 
 void VornTembraEditor::sendHearRelease()
 {
-    if (processorRef.engine.pushUiNote (hearNote.line, hearNote.note, 0.0f, false))
+    if (processorRef.pushUiNote (hearNote.line, hearNote.note, 0.0f, false))
         hearNote.releaseWaiting = false;
 }

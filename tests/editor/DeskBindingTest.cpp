@@ -1,6 +1,7 @@
 #include "DeskRig.h"
 
 #include "desk/StepMenus.h"
+#include "processor/ProcessorProbe.h"
 
 #include <algorithm>
 #include <set>
@@ -200,8 +201,9 @@ TEST (DeskBinding, aHeldStepStrokeMakesALockTrigAsOneNamedUndoStep)
     EXPECT_TRUE ((bool) encoder (rig, 1).getProperties()["locked"]);
     EXPECT_EQ (rig.plain (67), cutoff) << "the lock, never the parameter";
     {
-        const juce::SpinLock::ScopedLockType lock (rig.processor->engine.handOffLock);
-        EXPECT_TRUE (rig.processor->engine.pendingPattern == rig.processor->held.pattern) << "handed to the engine at once";
+        auto& engine = VornTembraProcessorProbe::engine (*rig.processor);
+        const juce::SpinLock::ScopedLockType lock (engine.handOffLock);
+        EXPECT_TRUE (engine.pendingPattern == rig.processor->held.pattern) << "handed to the engine at once";
     }
 
     e.encoderLetGo (1);
@@ -297,7 +299,7 @@ TEST (DeskBinding, aStrokeLeftOpenIsStillOneUndoStepOfTheStepItBeganOn)
           { r.processor->applySequence (r.processor->currentValues(), {}, "S"); } },
         { "a recorded note", [] (EditorRig& r)
           {
-              auto& ring = r.processor->engine.recordedHits;
+              auto& ring = VornTembraProcessorProbe::engine (*r.processor).recordedHits;
               {
                   const auto scope = ring.fifo.write (1);
                   ASSERT_EQ (scope.blockSize1, 1);
