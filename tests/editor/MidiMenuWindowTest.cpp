@@ -101,7 +101,7 @@ TEST (MidiMenuWindow, theLearnMenusUnderAVirtualScreen)
     const auto output = tests.readAllProcessOutput();
     ::unsetenv (kOnScreen);
     EXPECT_EQ (tests.getExitCode(), 0u) << output;
-    EXPECT_TRUE (output.contains ("[  PASSED  ] 2 tests.")) << output;
+    EXPECT_TRUE (output.contains ("[  PASSED  ] 3 tests.")) << output;
 }
 
 TEST (MidiMenuOnScreen, aPopupClickOnAnEncoderOpensItsMenuAndMidiLearnArmsIt)
@@ -159,4 +159,30 @@ TEST (MidiMenuOnScreen, closingTheWindowWithALearnMenuOpenRunsNoHandler)
     pumpFor (400);
     EXPECT_EQ (menuWindow (nullptr), nullptr) << "the menu went with the window";
     EXPECT_EQ (rig.processor->midiMap->learnTarget.load(), -1);
+}
+
+TEST (MidiMenuOnScreen, aPartOfAControlOpensTheControlsMenu)
+{
+    if (! onScreen())
+        GTEST_SKIP() << "run by MidiMenuWindow.theLearnMenusUnderAVirtualScreen";
+
+    EditorRig rig;
+    putOnScreen (rig);
+    auto& e = *rig.editor;
+    // A part without a target of its own inside line 3's fader (target 101).
+    juce::Component part;
+    e.lineFaders[2]->addAndMakeVisible (part);
+    part.setBounds (0, 0, 16, 20);
+    e.mouseDown (rightClickOn (part));
+    ASSERT_TRUE (pumpUntil ([&e]
+                            { return menuWindow (&e) != nullptr; }))
+        << "the fader's menu opened";
+    auto* menu = menuWindow (&e);
+    ASSERT_GE (menu->getNumChildComponents(), 2);
+    const auto item = menu->getChildComponent (1)->getScreenBounds().getCentre();
+    ASSERT_TRUE (xdotool ("mousemove " + juce::String (item.x) + " " + juce::String (item.y) + " sleep 0.3 click 1"));
+    ASSERT_TRUE (pumpUntil ([&rig]
+                            { return rig.processor->midiMap->learnTarget.load() >= 0; }));
+    EXPECT_EQ (rig.processor->midiMap->learnTarget.load(), 101);
+    e.lineFaders[2]->removeChildComponent (&part);
 }
