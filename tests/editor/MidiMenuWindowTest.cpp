@@ -68,6 +68,18 @@ namespace
         return tool.getExitCode() == 0;
     }
 
+    // Clicks the open menu's first item, under its header, and waits for the learn it arms.
+    bool chooseFirstItem (EditorRig& rig)
+    {
+        auto* menu = menuWindow (rig.editor.get());
+        if (menu == nullptr || menu->getNumChildComponents() < 2)
+            return false;
+        const auto item = menu->getChildComponent (1)->getScreenBounds().getCentre();
+        return xdotool ("mousemove " + juce::String (item.x) + " " + juce::String (item.y) + " sleep 0.3 click 1")
+               && pumpUntil ([&rig]
+                             { return rig.processor->midiMap->learnTarget.load() >= 0; });
+    }
+
     juce::MouseEvent rightClickOn (juce::Component& c)
     {
         const juce::Point<float> centre = c.getLocalBounds().getCentre().toFloat();
@@ -129,13 +141,7 @@ TEST (MidiMenuOnScreen, aPopupClickOnAnEncoderOpensItsMenuAndMidiLearnArmsIt)
         << "the menu opened";
     EXPECT_EQ (e.gestureCount, gestures) << "a menu, not a gesture";
 
-    // Its first item, under the header.
-    auto* menu = menuWindow (&e);
-    ASSERT_GE (menu->getNumChildComponents(), 2);
-    const auto item = menu->getChildComponent (1)->getScreenBounds().getCentre();
-    ASSERT_TRUE (xdotool ("mousemove " + juce::String (item.x) + " " + juce::String (item.y) + " sleep 0.3 click 1"));
-    ASSERT_TRUE (pumpUntil ([&rig]
-                            { return rig.processor->midiMap->learnTarget.load() >= 0; }));
+    ASSERT_TRUE (chooseFirstItem (rig));
     EXPECT_EQ (rig.processor->midiMap->learnTarget.load(), 7);
     EXPECT_EQ (e.message, "MIDI LEARN  |  1 TIMBRE MODEL  |  MOVE A KNOB OR FADER ON YOUR CONTROLLER");
     e.timerCallback();
@@ -177,12 +183,7 @@ TEST (MidiMenuOnScreen, aPartOfAControlOpensTheControlsMenu)
     ASSERT_TRUE (pumpUntil ([&e]
                             { return menuWindow (&e) != nullptr; }))
         << "the fader's menu opened";
-    auto* menu = menuWindow (&e);
-    ASSERT_GE (menu->getNumChildComponents(), 2);
-    const auto item = menu->getChildComponent (1)->getScreenBounds().getCentre();
-    ASSERT_TRUE (xdotool ("mousemove " + juce::String (item.x) + " " + juce::String (item.y) + " sleep 0.3 click 1"));
-    ASSERT_TRUE (pumpUntil ([&rig]
-                            { return rig.processor->midiMap->learnTarget.load() >= 0; }));
+    ASSERT_TRUE (chooseFirstItem (rig));
     EXPECT_EQ (rig.processor->midiMap->learnTarget.load(), 101);
     e.lineFaders[2]->removeChildComponent (&part);
 }

@@ -33,13 +33,7 @@ echo PICTURE >>"$shot.out"
 before=$(fits)
 [ -n "$window" ] && xdotool windowmove "$window" 40 60
 await_fit "$before"
-kill "$pid" 2>/dev/null
-wait "$pid" 2>/dev/null
-echo "WINDOW ${window:-none}"
-echo OUTPUT
-cat "$shot.out"
-exit 0
-)sh";
+)sh" + juce::String (vorn::test::stopApplicationScript);
 
     struct Run
     {

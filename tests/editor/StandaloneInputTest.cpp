@@ -43,13 +43,7 @@ await 2 80 828 "$lit"
 before=$(picture 2 341 771)
 xdotool mousemove $((ex + 354)) $((ey + 771)) click 1
 await 3 341 771 "$before"
-kill "$pid" 2>/dev/null
-wait "$pid" 2>/dev/null
-echo "WINDOW ${window:-none}"
-echo OUTPUT
-cat "$out"
-exit 0
-)sh";
+)sh" + juce::String (vorn::test::stopApplicationScript);
 
 }
 
