@@ -365,3 +365,28 @@ TEST (EditorGestures, aSecondPressBeforeThe300MsSkipsTheFirstsLateNaming)
     e.mouseUp (pressOn (e.saveKey, ModifierKeys::leftButtonModifier));
     EXPECT_EQ (lastLabel (rig), "1 LEVEL  75% > 25%") << "named at its own release, not halfway by the first's late naming";
 }
+
+TEST (EditorDocks, oneDockAtATime)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    e.toggleRandomDock();
+    ASSERT_NE (e.randomDock, nullptr);
+    EXPECT_EQ (e.randomDock->getParentComponent(), &e.content);
+    e.toggleHistory();
+    EXPECT_EQ (e.randomDock, nullptr) << "opening another closes it";
+    EXPECT_NE (e.historyPanel, nullptr);
+    e.toggleWxyz();
+    EXPECT_EQ (e.historyPanel, nullptr);
+    EXPECT_NE (e.padPanel, nullptr);
+    EXPECT_TRUE (e.wxyzKey.getToggleState());
+    e.toggleVaiven();
+    EXPECT_EQ (e.padPanel, nullptr);
+    EXPECT_FALSE (e.wxyzKey.getToggleState()) << "the pad's key goes dark with its panel";
+    e.toggleResetPanel();
+    EXPECT_EQ (e.vaivenDock, nullptr);
+    EXPECT_NE (e.resetPanel, nullptr);
+    e.toggleResetPanel();
+    EXPECT_TRUE (e.randomDock == nullptr && e.resetPanel == nullptr && e.padPanel == nullptr && e.vaivenDock == nullptr
+                 && e.historyPanel == nullptr);
+}
