@@ -128,7 +128,7 @@ public:
     void showConnectMenu (int fromLine, int source, int toLine, int element, juce::Point<int> point);
     juce::PopupMenu cordMenu (int cord) const;
     // opened: the cord as it was when its menu opened.
-    void cordChosen (int cord, vorn::tembra::Cord const& opened, int id);
+    void cordChosen (int cord, vorn::tembra::Cord opened, int id);
     void showCordMenu (int cord, juce::Point<int> point);
     // A click on a cord: a cable lock on the held step while CABLE is lit.
     void cordClicked (int cord);

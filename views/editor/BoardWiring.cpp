@@ -256,13 +256,11 @@ void VornTembraEditor::slotChosen (int line, int slot, int id)
                     values[(size_t) (other * vorn::tembra::kParamsPerLine + k)] = before[(size_t) (line * vorn::tembra::kParamsPerLine + k)];
         }
 
-        bool changes = false;
-        for (size_t i = 0; i < values.size(); ++i)
-            changes = changes || std::abs (values[i] - before[i]) > 1e-6f;
-
         const auto label = (id == kResetId ? juce::String ("RESET  ") : juce::String ("COPY ONTO EVERY LINE  "))
                            + juce::String (line + 1) + " " + name;
+        const UndoWatch watch (processorRef.undoManager);
         processorRef.setValues (values, vorn::tembra::ui::HistoryPanel::name (label));
+        const bool changes = watch.recorded();
         say ((id == kResetId ? "RESET  |  " : "COPIED  |  ") + name + (changes ? "  |  UNDO TAKES IT BACK" : ""));
     }
     bindDesk();

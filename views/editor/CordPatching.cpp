@@ -247,7 +247,7 @@ juce::PopupMenu VornTembraEditor::cordMenu (int cord) const
     return menu;
 }
 
-void VornTembraEditor::cordChosen (int cord, vorn::tembra::Cord const& opened, int id)
+void VornTembraEditor::cordChosen (int cord, vorn::tembra::Cord opened, int id)
 {
     const int index = liveIndex (processorRef.held.cords, cord, opened);
     if (id == kAnclaId)
