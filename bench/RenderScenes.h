@@ -9,6 +9,8 @@
 
 // The fixed scenes the render benchmark and the soak test drive the engine with:
 //   "idle"  transport stopped, nothing sounding;
+//   "one"   one line playing a 16-step pattern, the seven others silent, every control (the
+//           effects too) at its default, no cords: one voice played as from a keyboard;
 //   "full"  eight lines playing a dense 16-step pattern with locks on every step, the seven
 //           TIMBRE models spread across the lines, ECHO and SPACE HALL on, 16 cords;
 //   "heavy" "full" with SPACE SPRING, CRUCE hopping every step and 32 cords.
@@ -36,6 +38,24 @@ namespace vorn::tembra::bench
         Scene scene;
         scene.name = "idle";
         scene.controls = tableDefaults();
+        return scene;
+    }
+
+    inline Scene oneScene()
+    {
+        Scene scene;
+        scene.name = "one";
+        scene.playing = true;
+        scene.controls = tableDefaults();
+        auto& seq = scene.pattern.lines[0];
+        seq.length = 16;
+        for (int s = 0; s < 16; ++s)
+        {
+            auto& step = seq.steps[(size_t) s];
+            step.trig = true;
+            step.note = 48 + (s * 5) % 24;
+            step.velocity = 0.6f + 0.02f * (float) s;
+        }
         return scene;
     }
 
@@ -114,6 +134,12 @@ namespace vorn::tembra::bench
             scene.cords.cords[(size_t) i] = sceneCord (i);
         scene.cords.count = kMaxCords;
         return scene;
+    }
+
+    // Every scene, in the order the benchmark measures them.
+    inline std::array<Scene, 4> allScenes()
+    {
+        return { idleScene(), oneScene(), fullScene(), heavyScene() };
     }
 
     // Hands the scene's pattern and cords to the engine and sets its own clock playing or not.

@@ -1,10 +1,15 @@
 // Render benchmark: drives Engine::process over the fixed scenes at 48 kHz with 128- and
 // 512-sample blocks, single thread, and prints the realtime factor (seconds of audio rendered per
-// second of CPU) of each, then one line per run for scripts: scene=<name> block=<n> xrt=<factor>.
+// second of CPU) of each: the engine as it runs (approximations, silent stages asleep) and, in the
+// same run, the reference engine (the library's functions, nothing asleep). The two render in
+// alternating slices, so a change in the machine's speed during the run touches both alike. Then
+// one line per run for scripts: scene=<name> block=<n> xrt=<factor> ref_xrt=<factor>.
 //
 // Usage: bench_render [seconds] [scene ...]. Without arguments every scene is measured over
-// 20 s of audio; a shorter length and a choice of scenes serve profiling and quick comparisons.
+// 20 s of audio for each engine; a shorter length and a choice of scenes serve profiling and
+// quick comparisons.
 
+#include "bench/BenchClock.h"
 #include "bench/RenderScenes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -12,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -23,46 +27,71 @@ namespace
     constexpr double kRate = 48000.0;
     constexpr double kWarmUpSeconds = 1.0;
     constexpr double kDefaultMeasuredSeconds = 20.0;
+    constexpr int kSlices = 10;
 
-    double threadCpuSeconds()
+    using vorn::tembra::bench::threadCpuSeconds;
+
+    // One engine playing a scene, rendering whole blocks on demand.
+    struct Player
     {
-        timespec t {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-        return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-    }
+        Player (const bench::Scene& s, int blockSize, bool exact)
+            : scene (s), block (blockSize), buffer (2, blockSize), sideChain ((size_t) blockSize, 0.0f)
+        {
+            engine->prepare (kRate, block);
+            engine->setExactFormulas (exact);
+            engine->seedLineGenerators (1);
+            bench::loadScene (*engine, scene);
+        }
 
-    double realtimeFactor (const bench::Scene& scene, int block, double measuredSeconds)
-    {
-        juce::ScopedNoDenormals noDenormals;
-        auto engine = std::make_unique<Engine>();
-        engine->prepare (kRate, block);
-        engine->seedLineGenerators (1);
-        bench::loadScene (*engine, scene);
-
-        juce::AudioBuffer<float> buffer (2, block);
-        const juce::MidiBuffer midi;
-        const Transport transport; // the engine's own clock
-        std::vector<float> sideChain ((size_t) block, 0.0f);
-
-        auto render = [&] (double seconds)
+        // Renders about `seconds` of audio; returns the CPU seconds it took and adds the audio
+        // seconds rendered to `rendered`.
+        double render (double seconds)
         {
             const auto blocks = (long long) (seconds * kRate / block);
+            const double start = threadCpuSeconds();
             for (long long b = 0; b < blocks; ++b)
                 engine->process (scene.controls, buffer, midi, transport, nullptr, sideChain.data());
-            return (double) blocks * block / kRate;
-        };
+            const double cpu = threadCpuSeconds() - start;
+            rendered += (double) blocks * block / kRate;
+            return cpu;
+        }
 
-        render (kWarmUpSeconds);
-        const double start = threadCpuSeconds();
-        const double rendered = render (measuredSeconds);
-        const double cpu = threadCpuSeconds() - start;
-        return rendered / std::max (cpu, 1.0e-9);
+        const bench::Scene& scene;
+        const int block;
+        std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+        juce::AudioBuffer<float> buffer;
+        const juce::MidiBuffer midi;
+        const Transport transport; // the engine's own clock
+        std::vector<float> sideChain;
+        double rendered = 0.0;
+    };
+
+    struct Factors
+    {
+        double xrt = 0.0, refXrt = 0.0;
+    };
+
+    Factors realtimeFactors (const bench::Scene& scene, int block, double measuredSeconds)
+    {
+        juce::ScopedNoDenormals noDenormals;
+        Player fast (scene, block, false), exact (scene, block, true);
+        fast.render (kWarmUpSeconds);
+        exact.render (kWarmUpSeconds);
+        fast.rendered = exact.rendered = 0.0;
+
+        double fastCpu = 0.0, exactCpu = 0.0;
+        for (int slice = 0; slice < kSlices; ++slice)
+        {
+            fastCpu += fast.render (measuredSeconds / kSlices);
+            exactCpu += exact.render (measuredSeconds / kSlices);
+        }
+        return { fast.rendered / std::max (fastCpu, 1.0e-9), exact.rendered / std::max (exactCpu, 1.0e-9) };
     }
 }
 
 int main (int argc, char** argv)
 {
-    const bench::Scene scenes[] = { bench::idleScene(), bench::fullScene(), bench::heavyScene() };
+    const auto scenes = bench::allScenes();
     const int blocks[] = { 128, 512 };
 
     double measuredSeconds = kDefaultMeasuredSeconds;
@@ -71,7 +100,7 @@ int main (int argc, char** argv)
         measuredSeconds = std::atof (argv[1]);
         if (! (measuredSeconds > 0.0))
         {
-            std::fprintf (stderr, "usage: %s [seconds] [idle|full|heavy ...]\n", argv[0]);
+            std::fprintf (stderr, "usage: %s [seconds] [idle|one|full|heavy ...]\n", argv[0]);
             return 2;
         }
     }
@@ -90,7 +119,7 @@ int main (int argc, char** argv)
     {
         const char* name;
         int block;
-        double xrt;
+        Factors factors;
     };
     std::vector<Result> results;
     for (const auto& scene : scenes)
@@ -98,13 +127,14 @@ int main (int argc, char** argv)
         {
             if (! chosen (scene.name))
                 continue;
-            const double xrt = realtimeFactor (scene, block, measuredSeconds);
-            std::printf ("%-6s block %3d: %8.1f x realtime (%.2f %% of one core)\n", scene.name, block, xrt, 100.0 / xrt);
+            const auto f = realtimeFactors (scene, block, measuredSeconds);
+            std::printf ("%-6s block %3d: %9.1f x realtime (%.3f %% of one core); reference %7.1f x (%.2f %%), %.1f times faster\n",
+                         scene.name, block, f.xrt, 100.0 / f.xrt, f.refXrt, 100.0 / f.refXrt, f.xrt / f.refXrt);
             std::fflush (stdout);
-            results.push_back ({ scene.name, block, xrt });
+            results.push_back ({ scene.name, block, f });
         }
 
     for (const auto& r : results)
-        std::printf ("scene=%s block=%d xrt=%.2f\n", r.name, r.block, r.xrt);
+        std::printf ("scene=%s block=%d xrt=%.2f ref_xrt=%.2f\n", r.name, r.block, r.factors.xrt, r.factors.refXrt);
     return 0;
 }

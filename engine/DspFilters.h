@@ -57,6 +57,48 @@ namespace vorn::dsp
         return std::isfinite (x) ? std::clamp (x, -kMaxEffectInput, kMaxEffectInput) : 0.0f;
     }
 
+    // A level far below hearing (-160 dBFS). A stage whose input and every value it stores have
+    // stayed below it for as long as its longest memory reaches back may sleep: what it leaves
+    // out while asleep stays below -140 dBFS.
+    inline constexpr float kSleepLevel = 1.0e-8f;
+
+    // The first sample from `from` on (n when none) whose mono sum (left + right) / 2 of bounded
+    // input is above kSleepLevel in magnitude: where a sleeping stereo stage must wake. A null
+    // channel reads as silence.
+    inline int firstAudible (const float* left, const float* right, int from, int n) noexcept
+    {
+        for (int i = from; i < n; ++i)
+        {
+            const float l = left != nullptr ? boundedInput (left[i]) : 0.0f;
+            const float r = right != nullptr ? boundedInput (right[i]) : 0.0f;
+            if (std::abs ((l + r) * 0.5f) > kSleepLevel)
+                return i;
+        }
+        return n;
+    }
+
+    // The samples in a row whose loudest stored value stayed at or below kSleepLevel, counted up
+    // to the number a stage needs before it may sleep (the length of its longest memory).
+    struct QuietRun
+    {
+        int samples = 0;
+        int needed = 1;
+
+        void take (float loudest) noexcept
+        {
+            samples = loudest > kSleepLevel ? 0 : (samples < needed ? samples + 1 : needed);
+        }
+
+        bool longEnough() const noexcept { return samples >= needed; }
+
+        // After a reset every memory is empty: quiet from the start.
+        void restart (int neededSamples) noexcept
+        {
+            needed = std::max (1, neededSamples);
+            samples = needed;
+        }
+    };
+
     // Rational soft saturation, odd and monotonic: c (c^2 + 27) / (9 c^2 + 27) with c the input
     // limited to -3..3, so the result never exceeds 1 in magnitude (softSaturate(3) = 1).
     inline float softSaturate (float v) noexcept

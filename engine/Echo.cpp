@@ -1,6 +1,7 @@
 #include "engine/Echo.h"
 
 #include "engine/DspFilters.h"
+#include "engine/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,6 +77,8 @@ namespace vorn::tembra
         echoLowA.fill (0.0f);
         echoLowB.fill (0.0f);
         echoHigh.fill (0.0f);
+        quiet.restart (lineLength());
+        asleep = true;
     }
 
     double Echo::targetDelay (const Params& params) const noexcept
@@ -122,14 +125,47 @@ namespace vorn::tembra
         const bool modulated = character.wowDepth > 0.0;
         const double maxRead = (double) length - 8.0;
 
-        for (int s = 0; s < n; ++s)
+        const auto wave = [&p] (double phase)
+        { return p.exactFormulas ? std::sin (dsp::kTwoPi * phase) : (double) fast::sinTurns ((float) phase); };
+
+        // What every sample moves on, awake or asleep: the delay glide, the reverse window and
+        // the modulation phases.
+        const auto advance = [&]
         {
             echoDelay += (target - echoDelay) * glide;
+            const double window = std::max (echoDelay, reverseMinimumWindow);
+            wowPhase = dsp::fraction (wowPhase + character.wowHz / rate);
+            flutterPhase = dsp::fraction (flutterPhase + flutterHz / rate);
+            return window;
+        };
+
+        if (p.stayAwake)
+            asleep = false;
+
+        for (int s = 0; s < n; ++s)
+        {
+            if (asleep)
+            {
+                // Nothing audible is stored and nothing enters until the send sounds again.
+                const int wake = dsp::firstAudible (sendL, sendR, s, n);
+                for (; s < wake; ++s)
+                {
+                    const double window = advance();
+                    if (p.type == typeReverse)
+                        reversePhase = dsp::fraction (reversePhase + 1.0 / window);
+                    echoWrite = echoWrite + 1 < length ? echoWrite + 1 : 0;
+                }
+                if (s == n)
+                    break;
+                asleep = false;
+            }
+
+            const double wowNow = wowPhase, flutterNow = flutterPhase;
+            const double window = advance();
 
             std::array<float, 2> wet {};
             if (p.type == typeReverse)
             {
-                const double window = std::max (echoDelay, reverseMinimumWindow);
                 for (const double phase : { dsp::fraction (reversePhase), dsp::fraction (reversePhase + 0.5) })
                 {
                     const double behind = std::clamp (2.0 * phase * window + 1.0, 1.0, maxRead);
@@ -146,7 +182,7 @@ namespace vorn::tembra
             {
                 double behind = echoDelay;
                 if (modulated)
-                    behind += std::sin (dsp::kTwoPi * wowPhase) * wowSamples + std::sin (dsp::kTwoPi * flutterPhase) * flutterSamples;
+                    behind += wave (wowNow) * wowSamples + wave (flutterNow) * flutterSamples;
                 behind = std::clamp (behind, 1.0, maxRead);
                 double position = (double) echoWrite - behind;
                 if (position < 0.0)
@@ -173,15 +209,18 @@ namespace vorn::tembra
 
             const float inL = sendL != nullptr ? dsp::boundedInput (sendL[s]) : 0.0f;
             const float inR = sendR != nullptr ? dsp::boundedInput (sendR[s]) : 0.0f;
-            echoLeft[(size_t) echoWrite] = 0.5f * (inL + inR) + back[1];
+            const float writeLeft = 0.5f * (inL + inR) + back[1];
+            echoLeft[(size_t) echoWrite] = writeLeft;
             echoRight[(size_t) echoWrite] = back[0];
             echoWrite = echoWrite + 1 < length ? echoWrite + 1 : 0;
 
             mainL[s] += level * (character.twoPoles ? echoLowB[0] : wet[0]);
             mainR[s] += level * (character.twoPoles ? echoLowB[1] : wet[1]);
 
-            wowPhase = dsp::fraction (wowPhase + character.wowHz / rate);
-            flutterPhase = dsp::fraction (flutterPhase + flutterHz / rate);
+            // Once both lines have been rewritten with nothing audible the echo has died away.
+            quiet.take (std::max (std::abs (writeLeft), std::abs (back[0])));
+            if (quiet.longEnough() && ! p.stayAwake)
+                asleep = true;
         }
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/DspFilters.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -23,11 +25,13 @@ namespace vorn::tembra
 
         struct Params
         {
-            int type = typeTape;   // ECHO TYPE
-            double beats = 0.75;   // the ECHO TIME entry in beats
-            double bpm = 120.0;    // the last positive tempo
-            float feedback = 0.4f; // ECHO FEEDBACK 0..1
-            float level = 0.6f;    // ECHO LEVEL 0..1
+            int type = typeTape;        // ECHO TYPE
+            double beats = 0.75;        // the ECHO TIME entry in beats
+            double bpm = 120.0;         // the last positive tempo
+            float feedback = 0.4f;      // ECHO FEEDBACK 0..1
+            float level = 0.6f;         // ECHO LEVEL 0..1
+            bool exactFormulas = false; // the library's sine for the wow and flutter
+            bool stayAwake = false;     // never sleep through silence
         };
 
         // Re-makes both lines zeroed for the rate (48000 when not a positive number) and clears every state.
@@ -46,6 +50,11 @@ namespace vorn::tembra
         int lineLength() const noexcept { return (int) echoLeft.size(); }
         double currentDelay() const noexcept { return echoDelay; }
 
+        // Asleep: the lines and the feedback hold nothing above dsp::kSleepLevel and the send is
+        // silent, so a block costs only the glide, the phases and the write index; the first
+        // audible send sample wakes it.
+        bool isAsleep() const noexcept { return asleep; }
+
     private:
         void clearState() noexcept;
 
@@ -57,5 +66,7 @@ namespace vorn::tembra
         double reversePhase = 0.0;
         std::array<float, 2> echoLowA {}, echoLowB {}, echoHigh {};
         std::int32_t echoType = typeTape;
+        dsp::QuietRun quiet;
+        bool asleep = true;
     };
 }

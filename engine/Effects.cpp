@@ -29,7 +29,7 @@ namespace vorn::tembra
         space.prepare (sampleRate);
     }
 
-    void Engine::beginListening (const Controls& controls)
+    void Engine::beginListening (const Controls& controls, const float* sideChain, int numSamples)
     {
         const int scale = choiceIndex (controls[kDirScale], 11);
 
@@ -40,8 +40,15 @@ namespace vorn::tembra
         settings.through = controls[kEscThrough];
         const auto& degrees = getScale (scale);
         settings.degreeCount = (int) std::min (degrees.size(), settings.degrees.size());
+        settings.stayAwake = stayAwake;
         std::copy_n (degrees.begin(), settings.degreeCount, settings.degrees.begin());
         escucha.beginBlock (settings);
+        escuchaResting = escucha.restThrough (sideChain, numSamples);
+        if (escuchaResting)
+        {
+            const auto& heard = escucha.globalSources();
+            std::copy (heard.begin(), heard.end(), globalSources);
+        }
 
         // DIRECTORIO holds these for the whole block; FOLLOW takes the root ESCUCHA found so far.
         dirOn = isOn (controls[kDirOn]);
@@ -52,6 +59,11 @@ namespace vorn::tembra
 
     void Engine::listen (const float* sideChain, int sampleIndex, float& mainL, float& mainR)
     {
+        if (escuchaResting)
+        {
+            mainL = mainR = 0.0f;
+            return;
+        }
         const float through = escucha.step (sideChain != nullptr ? sideChain[sampleIndex] : 0.0f);
         const auto& heard = escucha.globalSources();
         std::copy (heard.begin(), heard.end(), globalSources);
@@ -92,6 +104,8 @@ namespace vorn::tembra
         params.size = controls[kSpaceSize];
         params.decay = controls[kSpaceDecay];
         params.level = controls[kSpaceLevel];
+        params.exactFormulas = exactFormulas;
+        params.stayAwake = stayAwake;
         space.process (sendSpace.getReadPointer (0), sendSpace.getReadPointer (1), buffer.getWritePointer (0),
                        buffer.getWritePointer (1), numSamples, params);
     }
@@ -107,6 +121,8 @@ namespace vorn::tembra
         params.bpm = lastBpm;
         params.feedback = controls[kEchoFeedback];
         params.level = controls[kEchoLevel];
+        params.exactFormulas = exactFormulas;
+        params.stayAwake = stayAwake;
         echo.process (sendEcho.getReadPointer (0), sendEcho.getReadPointer (1), buffer.getWritePointer (0),
                       buffer.getWritePointer (1), numSamples, params);
     }
@@ -117,6 +133,6 @@ namespace vorn::tembra
             return;
         applyOutputStage (outputGain, buffer.getWritePointer (0),
                           buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr, numSamples,
-                          controls[kOutput], sampleRate);
+                          controls[kOutput], sampleRate, exactFormulas);
     }
 }

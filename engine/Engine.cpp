@@ -197,7 +197,7 @@ namespace vorn::tembra
             platform::clearSamples (sendEcho.getWritePointer (channel), numSamples);
             platform::clearSamples (sendSpace.getWritePointer (channel), numSamples);
         }
-        beginListening (controls);
+        beginListening (controls, sideChain, numSamples);
 
         // 13. Sub-blocks of 16 samples: controls, then per sample events, ESCUCHA, voices, sums.
         int nextEvent = 0;

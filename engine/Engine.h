@@ -210,7 +210,21 @@ namespace vorn::tembra
         // then by line. scratch holds at least count events. Allocates nothing.
         static void sortEvents (Event* events, Event* scratch, int count) noexcept;
 
+        // The engine as it was built, kept callable: true runs the library's elementary functions
+        // everywhere and keeps every stage awake through silence; false (the default) runs the
+        // approximations of engine/FastMath.h and lets silent stages sleep. The stages read
+        // exactFormulas and stayAwake; the comparison tests and the benchmark's reference figure
+        // set both, a test of sleep alone sets stayAwake alone.
+        void setExactFormulas (bool exact) noexcept
+        {
+            exactFormulas = exact;
+            stayAwake = exact;
+        }
+
         // Members ----------------------------------------------------------------------------
+
+        bool exactFormulas = false; // the library's functions instead of engine/FastMath.h's
+        bool stayAwake = false;     // no stage sleeps through silence
 
         double sampleRate = fallbackSampleRate;
         std::int32_t blockSize = 512;
@@ -276,6 +290,7 @@ namespace vorn::tembra
         std::atomic<float> heardFrequency { 0.0f }; // Hz, the last frequency ESCUCHA detected
         std::atomic<std::int32_t> heardRoot { -1 }; // the key root followed, -1 none
         Escucha escucha { heardFrequency, heardRoot };
+        bool escuchaResting = false; // ESCUCHA sleeps through the whole block
         vorn::SpaceReverb space;
         std::int32_t spaceType = 0; // SPACE TYPE of the previous block
         Echo echo;
@@ -324,7 +339,7 @@ namespace vorn::tembra
 
         // ESCUCHA, DIRECTORIO, sums, SPACE, ECHO and OUTPUT (Effects.cpp).
         void prepareEffects();
-        void beginListening (const Controls& controls);
+        void beginListening (const Controls& controls, const float* sideChain, int numSamples);
         void listen (const float* sideChain, int sampleIndex, float& mainL, float& mainR);
         void writeSums (juce::AudioBuffer<float>& buffer, int sampleIndex, float mainL, float mainR,
                         float echoL, float echoR, float spaceL, float spaceR);

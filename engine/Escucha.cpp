@@ -71,6 +71,15 @@ namespace vorn::tembra
         sensitivity = std::isfinite (settings.sense) ? settings.sense : 0.5f;
         scaleDegrees = settings.degrees;
         scaleSize = std::clamp (settings.degreeCount, 0, 12);
+        stayAwake = settings.stayAwake;
+        if (stayAwake)
+            asleep = false;
+    }
+
+    bool Escucha::settled (float heard) const noexcept
+    {
+        return std::abs (heard) <= dsp::kSleepLevel && escEnv <= dsp::kSleepLevel && escFast <= dsp::kSleepLevel
+               && escSlow <= dsp::kSleepLevel && std::abs (escLow) <= dsp::kSleepLevel && hitHold == 0 && hitValue == 0.0f;
     }
 
     float Escucha::step (float sideChainSample) noexcept
@@ -80,6 +89,20 @@ namespace vorn::tembra
             x = 0.0f;
         const float heard = listening ? x : 0.0f;
         const float level = std::abs (heard);
+
+        if (asleep)
+        {
+            if (level <= dsp::kSleepLevel)
+            {
+                // The followers stay where they died away.
+                if (hitRest > 0)
+                    --hitRest;
+                decimate();
+                publishSources (heard);
+                return x * throughAmount;
+            }
+            asleep = false;
+        }
 
         follow (escEnv, level, escCoef[0], escCoef[1]);
         follow (escFast, level, escCoef[2], escCoef[3]);
@@ -102,25 +125,48 @@ namespace vorn::tembra
 
         escLow += (heard - escLow) * escLowCoef;
         escSum += escLow;
-        if (++escCount >= escStep)
-        {
-            escRing[(size_t) escWrite] = escSum / (float) escCount;
-            escWrite = (escWrite + 1) & (kRingSize - 1);
-            escSum = 0.0f;
-            escCount = 0;
-            if (escBlocks >= kAnalysisEvery - 1)
-            {
-                escBlocks = 0;
-                if (listening)
-                    analysePitch();
-                estimateKey();
-            }
-            else
-            {
-                ++escBlocks;
-            }
-        }
+        decimate();
 
+        publishSources (heard);
+        asleep = ! stayAwake && settled (heard);
+        return x * throughAmount;
+    }
+
+    bool Escucha::restThrough (const float* sideChain, int n) noexcept
+    {
+        if (! asleep || n <= 0)
+            return false;
+        // Switched off, ESCUCHA hears nothing and passes nothing through, whatever comes in.
+        if (listening && sideChain != nullptr && gain != 0.0f)
+            for (int i = 0; i < n; ++i)
+                if (sideChain[i] != 0.0f)
+                    return false;
+
+        hitRest = std::max (0, hitRest - n);
+        skipDecimation (n);
+        publishSources (0.0f);
+        return true;
+    }
+
+    // The decimation moved on by `samples` asleep samples: only its boundaries do anything.
+    void Escucha::skipDecimation (int samples) noexcept
+    {
+        while (samples > 0)
+        {
+            const int toBoundary = std::max (1, escStep - escCount);
+            if (samples < toBoundary)
+            {
+                escCount += samples;
+                return;
+            }
+            samples -= toBoundary;
+            escCount = std::max (escCount, escStep - 1);
+            decimate();
+        }
+    }
+
+    void Escucha::publishSources (float heard) noexcept
+    {
         if (listening)
         {
             sources[envelopeSource] = std::min (3.0f * escEnv, 1.0f);
@@ -132,8 +178,29 @@ namespace vorn::tembra
             sources[envelopeSource] = sources[hitSource] = sources[pitchSource] = 0.0f;
         }
         sources[audioInSource] = heard;
+    }
 
-        return x * throughAmount;
+    // One sample into the decimator: every escStep samples the mean goes into the ring, and every
+    // 128th decimated sample the pitch and the key are estimated.
+    void Escucha::decimate() noexcept
+    {
+        if (++escCount < escStep)
+            return;
+        escRing[(size_t) escWrite] = escSum / (float) escCount;
+        escWrite = (escWrite + 1) & (kRingSize - 1);
+        escSum = 0.0f;
+        escCount = 0;
+        if (escBlocks >= kAnalysisEvery - 1)
+        {
+            escBlocks = 0;
+            if (listening)
+                analysePitch();
+            estimateKey();
+        }
+        else
+        {
+            ++escBlocks;
+        }
     }
 
     void Escucha::analysePitch() noexcept

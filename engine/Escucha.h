@@ -32,6 +32,7 @@ namespace vorn::tembra
             float through = 0.0f;                    // THROUGH 0..1
             std::array<std::int32_t, 12> degrees {}; // the SCALE's semitones, ascending
             int degreeCount = 0;
+            bool stayAwake = false; // never sleep through silence
         };
 
         static constexpr int kRingSize = 2048;
@@ -57,6 +58,12 @@ namespace vorn::tembra
         // Takes the block's gain, THROUGH amount, switch, sensitivity and scale.
         void beginBlock (const BlockSettings& settings) noexcept;
 
+        // A whole block while asleep with a side chain that is null or all zero (any side chain
+        // while switched off): moves the onset pause and the decimation on by n samples at once
+        // and returns true (every sample would have given THROUGH 0 and the sources as they are);
+        // otherwise does nothing and returns false, and the block's samples go through step().
+        bool restThrough (const float* sideChain, int n) noexcept;
+
         // One side-chain sample (0 when there is no side chain; a non-finite sample enters as 0).
         // Updates the followers, onsets, decimation, analysis and the global sources, and returns
         // the THROUGH signal for the main sums.
@@ -68,7 +75,17 @@ namespace vorn::tembra
         // The key root found from what was heard, -1 for none.
         std::int32_t root() const noexcept { return followedRoot; }
 
+        // Asleep: the followers have died away below dsp::kSleepLevel, no onset pulse is on and
+        // the side chain is silent; a sample then only keeps AUDIO IN, THROUGH, the onset pause
+        // and the decimation (with the key estimate it paces) going, the decimated samples
+        // taking nothing more in. The first audible side-chain sample wakes it.
+        bool isAsleep() const noexcept { return asleep; }
+
     private:
+        void decimate() noexcept;
+        void skipDecimation (int samples) noexcept;
+        void publishSources (float heard) noexcept;
+        bool settled (float heard) const noexcept;
         void analysePitch() noexcept;
         void estimateKey() noexcept;
 
@@ -102,5 +119,7 @@ namespace vorn::tembra
         std::int32_t holdSamples = 720, restSamples = 2880; // onset pulse and pause, in samples
 
         std::array<float, sourceCount> sources {};
+        bool stayAwake = false;
+        bool asleep = false;
     };
 }

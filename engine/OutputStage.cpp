@@ -1,7 +1,9 @@
 #include "engine/OutputStage.h"
 
 #include "engine/DspFilters.h"
+#include "engine/FastMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorn::tembra
@@ -15,10 +17,16 @@ namespace vorn::tembra
             const float y = std::tanh (sample * gain);
             return std::isfinite (y) ? y : 0.0f;
         }
+
+        // fast::tanh gives 0 for a NaN and is finite everywhere else.
+        inline float fastSoftClip (float sample, float gain) noexcept
+        {
+            return fast::tanh (sample * gain);
+        }
     }
 
     void applyOutputStage (float& outputGain, float* left, float* right, int n, float outputDb,
-                           double sampleRate) noexcept
+                           double sampleRate, bool exactFormulas) noexcept
     {
         if (left == nullptr || n <= 0)
             return;
@@ -29,6 +37,15 @@ namespace vorn::tembra
         const float coefficient = dsp::smoothingCoefficient (smoothingSeconds, sampleRate);
         const float snap = 1.0e-5f * target + 1.0e-7f;
 
+        // A silent block at a settled gain stays silent (tanh keeps the sign of a zero): the
+        // engine's default formulas skip it.
+        const auto silent = [n] (const float* x)
+        { return x == nullptr || std::all_of (x, x + n, [] (float v)
+                                              { return v == 0.0f; }); };
+        if (! exactFormulas && outputGain == target && silent (left) && silent (right))
+            return;
+
+        const auto clip = exactFormulas ? softClip : fastSoftClip;
         for (int s = 0; s < n; ++s)
         {
             if (outputGain != target)
@@ -39,9 +56,9 @@ namespace vorn::tembra
                 const float next = outputGain + (target - outputGain) * coefficient;
                 outputGain = next == outputGain || std::abs (target - next) <= snap ? target : next;
             }
-            left[s] = softClip (left[s], outputGain);
+            left[s] = clip (left[s], outputGain);
             if (right != nullptr)
-                right[s] = softClip (right[s], outputGain);
+                right[s] = clip (right[s], outputGain);
         }
     }
 }

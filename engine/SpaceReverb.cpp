@@ -1,9 +1,11 @@
 #include "engine/SpaceReverb.h"
 
 #include "engine/DspFilters.h"
+#include "engine/FastMath.h"
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace vorn
 {
@@ -132,6 +134,9 @@ namespace vorn
             springMask[j] = springLength - 1;
         }
 
+        springSpacing = dispersionSpacing (sampleRate);
+        springHistory.assign ((size_t) (springSpacing * kDispersionStages * 2 * kSprings), 0.0f);
+
         const int chirpLength = nextPowerOfTwo ((int) (sampleRate * chirpBufferSeconds) + 64);
         chirpLine.assign ((size_t) chirpLength, 0.0f);
         chirpMask = chirpLength - 1;
@@ -162,8 +167,7 @@ namespace vorn
             std::fill (line.begin(), line.end(), 0.0f);
         springWrite.fill (0);
         springDrift.fill (Drift {});
-        springInput.fill (0.0f);
-        springOutput.fill (0.0f);
+        std::fill (springHistory.begin(), springHistory.end(), 0.0f);
         springStage = 0;
 
         std::fill (chirpLine.begin(), chirpLine.end(), 0.0f);
@@ -171,6 +175,20 @@ namespace vorn
         for (auto& memory : chirpAllpass)
             memory.fill (0.0f);
         springFilters = SpringFilters {};
+
+        quiet.restart (longestMemory());
+        asleep = true;
+        samplesSinceReset = 0;
+    }
+
+    int SpaceReverb::longestMemory() const noexcept
+    {
+        size_t longest = std::max ({ preDelay.size(), shimmer.size(), chirpLine.size() });
+        for (const auto& line : fdnLines)
+            longest = std::max (longest, line.size());
+        for (const auto& line : springLines)
+            longest = std::max (longest, line.size());
+        return (int) longest;
     }
 
     void SpaceReverb::process (const float* inL, const float* inR, float* outL, float* outR, int n,
@@ -184,6 +202,11 @@ namespace vorn
         p.size = std::clamp (dsp::finiteOr (params.size, 0.5f), 0.0f, 1.0f);
         p.decay = dsp::finiteOr (params.decay, 0.2f);
         p.level = dsp::finiteOr (params.level, 0.0f);
+
+        p.exactFormulas = params.exactFormulas;
+        p.stayAwake = params.stayAwake;
+        if (p.stayAwake)
+            asleep = false;
 
         if (p.type == typeSpring)
             processSpring (inL, inR, outL, outR, n, p);
@@ -258,8 +281,36 @@ namespace vorn
         for (size_t i = 0; i < kLines; ++i)
             maxDelay[i] = (float) fdnLines[i].size() - 4.0f;
 
+        const bool exact = params.exactFormulas;
+        const double twoPiTurns = 1.1 / dsp::kTwoPi;                                                    // m2's phase offset of 1.1 radians, in cycles
+        const float gainExponent = (float) (-3.0 * 3.3219280948873623 / (sampleRate * (double) decay)); // log2 10
+
         for (int s = 0; s < n; ++s)
         {
+            if (asleep)
+            {
+                // Nothing audible is stored and nothing enters until the input sounds again.
+                const int wake = dsp::firstAudible (inL, inR, s, n);
+                for (; s < wake; ++s)
+                {
+                    smoothSize += (params.size - smoothSize) * sizeCoef;
+                    if (isShimmer)
+                    {
+                        shimmerWrite = shimmerWrite + 1 < (int) shimmer.size() ? shimmerWrite + 1 : 0;
+                        shimmerPhase = dsp::fraction (shimmerPhase + 1.0 / (shimmerWindowSeconds * sampleRate));
+                    }
+                    preWrite = preWrite + 1 < preLength ? preWrite + 1 : 0;
+                    for (size_t k = 0; k < kDiffusers; ++k)
+                        diffuserWrite[k] = diffuserWrite[k] + 1 < diffuserLength[k] ? diffuserWrite[k] + 1 : 0;
+                    modPhase = dsp::fraction (modPhase + modRate / sampleRate);
+                    for (size_t i = 0; i < kLines; ++i)
+                        lineWrite[i] = lineWrite[i] + 1 < (int) fdnLines[i].size() ? lineWrite[i] + 1 : 0;
+                }
+                if (s == n)
+                    break;
+                asleep = false;
+            }
+
             smoothSize += (params.size - smoothSize) * sizeCoef;
             const double scale = std::min (maxLineScale, shape.base + shape.span * (double) smoothSize);
 
@@ -282,18 +333,21 @@ namespace vorn
                 preRead += preLength;
             float d = preDelay[(size_t) preRead];
             preWrite = preWrite + 1 < preLength ? preWrite + 1 : 0;
+            float loudest = std::abs (x);
 
             for (size_t k = 0; k < kDiffusers; ++k)
             {
                 float& cell = diffusers[k][(size_t) diffuserWrite[k]];
                 const float out = cell - g * d;
                 cell = d + g * out;
+                loudest = std::max (loudest, std::abs (cell));
                 diffuserWrite[k] = diffuserWrite[k] + 1 < diffuserLength[k] ? diffuserWrite[k] + 1 : 0;
                 d = out;
             }
 
-            const float m1 = (float) std::sin (dsp::kTwoPi * modPhase);
-            const float m2 = (float) std::sin (dsp::kTwoPi * modPhase * 1.53 + 1.1);
+            const float m1 = exact ? (float) std::sin (dsp::kTwoPi * modPhase) : fast::sinTurns ((float) modPhase);
+            const float m2 = exact ? (float) std::sin (dsp::kTwoPi * modPhase * 1.53 + 1.1)
+                                   : fast::sinTurns ((float) (modPhase * 1.53 + twoPiTurns));
             modPhase = dsp::fraction (modPhase + modRate / sampleRate);
 
             for (size_t i = 0; i < kLines; ++i)
@@ -315,7 +369,7 @@ namespace vorn
                 if (delay != lineGainDelay[i])
                 {
                     lineGainDelay[i] = delay;
-                    lineGain[i] = loopGain (delay, sampleRate, decay);
+                    lineGain[i] = exact ? loopGain (delay, sampleRate, decay) : fast::exp2 (gainExponent * delay);
                 }
                 y[i] = lineDamp[i] * lineGain[i];
             }
@@ -326,7 +380,9 @@ namespace vorn
             {
                 auto& line = fdnLines[i];
                 const float inject = (i & 1) == 0 ? injectGain * d : -injectGain * d;
-                line[(size_t) lineWrite[i]] = h[i] * hadamardNorm + inject;
+                const float written = h[i] * hadamardNorm + inject;
+                line[(size_t) lineWrite[i]] = written;
+                loudest = std::max (loudest, std::abs (written));
                 lineWrite[i] = lineWrite[i] + 1 < (int) line.size() ? lineWrite[i] + 1 : 0;
             }
 
@@ -341,18 +397,39 @@ namespace vorn
 
             outL[s] += left * params.level;
             outR[s] += right * params.level;
+
+            // Once every memory has been rewritten with nothing audible the tail has died away.
+            quiet.take (isShimmer ? std::max (loudest, std::abs (shimmerFeed)) : loudest);
+            if (quiet.longEnough() && ! params.stayAwake)
+                asleep = true;
         }
+    }
+
+    // One sample of a spring line's drift: when its countdown runs out it heads for a new random
+    // offset within +-depth samples over the next 50 to 170 ms.
+    void SpaceReverb::advanceDrift (size_t line, float depth) noexcept
+    {
+        auto& drift = springDrift[line];
+        if (drift.countdown-- < 2)
+        {
+            const float r1 = springRandom.nextFloat();
+            const float r2 = springRandom.nextFloat();
+            drift.countdown = (std::int32_t) (((double) r1 * 0.12 + 0.05) * sampleRate);
+            const float goal = (r2 * 2.0f - 1.0f) * depth;
+            drift.step = (goal - drift.offset) / (float) std::max (1, (int) drift.countdown);
+        }
+        drift.offset += drift.step;
     }
 
     int SpaceReverb::dispersionSpacing (double rate) noexcept
     {
-        return std::clamp ((int) std::lround (rate / 8800.0), 1, kStageHistory - 1);
+        return std::clamp ((int) std::lround (rate / 8800.0), 1, kMaxStageSpacing);
     }
 
     void SpaceReverb::processSpring (const float* inL, const float* inR, float* outL, float* outR, int n,
                                      const Params& params) noexcept
     {
-        const int k = dispersionSpacing (sampleRate);
+        const int k = springSpacing;
         const double decay = std::clamp (params.decay, 0.2f, springMaxDecay);
         const double sizeAtStart = 0.8 * (double) smoothSize + 0.6;
 
@@ -390,19 +467,21 @@ namespace vorn
             tapSpread[j] = (float) (sampleRate * springTapSeconds[j]);
 
         auto& f = springFilters;
-        constexpr int stageStride = kStageHistory * kSprings;
+        constexpr int cellSize = 2 * kSprings; // one stage's {in[4], out[4]}
+        constexpr int slotSize = kDispersionStages * cellSize;
         static_assert (sizeof (SpringLanes) == sizeof (float) * kSprings);
 
         // The front of one sample: size glide, pre-delay, input filters and the four drifting
         // spring lines read at their two taps. Every tap lies at least two samples behind the
-        // write index, so the next sample's front never reads what this sample writes back:
-        // it can run first, reading `ahead` = 1 sample past the write index that is not yet
-        // advanced.
+        // write index (far more from a few kHz on), so the fronts of the next samples never read
+        // what this sample writes back: they can run first, each reading `ahead` samples past the
+        // write index that is not yet advanced.
         struct Front
         {
             float size = 0.0f;
             float u = 0.0f;
             SpringLanes v {};
+            float loudest = 0.0f; // of the input and the four lines' taps
         };
         const auto front = [&] (int s, int ahead)
         {
@@ -410,7 +489,8 @@ namespace vorn
             smoothSize += (params.size - smoothSize) * sizeCoef;
             out.size = 0.8f * smoothSize + 0.6f;
 
-            preDelay[(size_t) preWrite] = safeInput (inL, inR, s);
+            const float input = safeInput (inL, inR, s);
+            preDelay[(size_t) preWrite] = input;
             int preRead = preWrite - preSamples;
             if (preRead < 0)
                 preRead += preLength;
@@ -419,29 +499,21 @@ namespace vorn
 
             const float high = highPass (f.inputHigh, highInput, pre);
             const float low = lowPass (f.inputLowB, lowInput, lowPass (f.inputLowA, lowInput, high));
-            out.u = std::tanh (1.6f * low) * 0.625f;
+            out.u = (params.exactFormulas ? std::tanh (1.6f * low) : fast::tanh (1.6f * low)) * 0.625f;
 
             std::array<float, kSprings> v {};
+            out.loudest = std::abs (input);
             for (size_t j = 0; j < kSprings; ++j)
             {
-                auto& drift = springDrift[j];
-                if (drift.countdown-- < 2)
-                {
-                    const float r1 = springRandom.nextFloat();
-                    const float r2 = springRandom.nextFloat();
-                    drift.countdown = (std::int32_t) (((double) r1 * 0.12 + 0.05) * sampleRate);
-                    const float goal = (r2 * 2.0f - 1.0f) * driftDepth;
-                    drift.step = (goal - drift.offset) / (float) std::max (1, (int) drift.countdown);
-                }
-                drift.offset += drift.step;
-
-                float delay = (float) (springBaseMs[j] * (double) out.size * 0.001 * sampleRate) + drift.offset - 1.0f;
+                advanceDrift (j, driftDepth);
+                float delay = (float) (springBaseMs[j] * (double) out.size * 0.001 * sampleRate) + springDrift[j].offset - 1.0f;
                 delay = std::min (std::max (delay, 1.0f), maxSpringDelay);
                 const auto* line = springLines[j].data();
                 const int write = (springWrite[j] + ahead) & springMask[j];
                 const float tap1 = dsp::readBehindMasked (line, springMask[j], write, 1.0f + delay);
                 const float tap2 = dsp::readBehindMasked (line, springMask[j], write, 1.0f + delay + tapSpread[j]);
                 v[j] = (tap1 + 0.2f * tap2) * 0.8333333f + springInputGain[j] * out.u;
+                out.loudest = std::max (out.loudest, std::abs (v[j]));
             }
             std::memcpy (&out.v, v.data(), sizeof (out.v));
             return out;
@@ -449,47 +521,63 @@ namespace vorn
 
         // One dispersion stage of one sample: y = -0.6 x + x[-k] + 0.6 y[-k] over the four lines
         // side by side in one vector (element-wise, so each line's arithmetic is the scalar one).
-        const auto stage = [] (float* in, float* out, int now, int then, SpringLanes x)
+        // The cell holds the stage's input and output of k samples ago and takes this sample's.
+        const auto stage = [] (float* cell, SpringLanes x)
         {
             SpringLanes inThen, outThen;
-            std::memcpy (&inThen, in + then, sizeof (inThen));
-            std::memcpy (&outThen, out + then, sizeof (outThen));
+            std::memcpy (&inThen, cell, sizeof (inThen));
+            std::memcpy (&outThen, cell + kSprings, sizeof (outThen));
             const SpringLanes y = -dispersionGain * x + inThen + dispersionGain * outThen;
-            std::memcpy (in + now, &x, sizeof (x));
-            std::memcpy (out + now, &y, sizeof (y));
+            std::memcpy (cell, &x, sizeof (x));
+            std::memcpy (cell + kSprings, &y, sizeof (y));
             return y;
         };
-        const auto historyAt = [] (int position, int behind)
-        { return ((position - behind) & (kStageHistory - 1)) * kSprings; };
+        const auto slotOf = [this, k] (int position)
+        { return springHistory.data() + (position < k ? position : position - k) * slotSize; };
 
-        // The back of one sample: feedback into the spring lines, the chirp line, the mix and
-        // the output filters.
-        const auto back = [&] (int s, const Front& in, SpringLanes dispersed)
+        // The back of one sample in three parts: the feedback into the spring lines; the chirp
+        // line's input, read `ahead` samples past its write index (every chirp tap lies at least
+        // four samples behind it, so up to four samples may read before any of them writes); and,
+        // after the chirp's all-passes, its write, the mix and the output filters.
+        const auto feedBack = [&] (const Front& in, SpringLanes dispersed)
         {
             std::array<float, kSprings> v {};
             std::memcpy (v.data(), &dispersed, sizeof (dispersed));
-
+            float loudest = in.loudest;
             for (size_t j = 0; j < kSprings; ++j)
             {
                 f.lineDamp[j] += (v[j] - f.lineDamp[j]) * lineDampCoef;
-                springLines[j][(size_t) springWrite[j]] = 2.0f * dsp::softSaturate (0.5f * gains[j] * f.lineDamp[j]);
+                const float written = 2.0f * dsp::softSaturate (0.5f * gains[j] * f.lineDamp[j]);
+                springLines[j][(size_t) springWrite[j]] = written;
                 springWrite[j] = (springWrite[j] + 1) & springMask[j];
+                loudest = std::max ({ loudest, std::abs (v[j]), std::abs (written) });
             }
-
-            // Chirp line: the input's high part circulating through 16 all-passes.
+            return loudest;
+        };
+        const auto chirpInput = [&] (const Front& in, int ahead)
+        {
             f.chirpInputLow += (in.u - f.chirpInputLow) * chirpInputCoef;
             const float chirpDelay = std::min (std::max ((float) (chirpMs * (double) in.size * 0.001 * sampleRate) - 1.0f, 1.0f), maxChirpDelay);
-            float c = (in.u - f.chirpInputLow) + dsp::readBehindMasked (chirpLine.data(), chirpMask, chirpWrite, chirpDelay);
-            for (int st = 0; st < kChirpStages; ++st)
-            {
-                const float yv = chirpAllpassGain * c + chirpAllpass[0][(size_t) st] - chirpAllpassGain * chirpAllpass[1][(size_t) st];
-                chirpAllpass[0][(size_t) st] = c;
-                chirpAllpass[1][(size_t) st] = yv;
-                c = yv;
-            }
+            const int write = (chirpWrite + ahead) & chirpMask;
+            return (in.u - f.chirpInputLow) + dsp::readBehindMasked (chirpLine.data(), chirpMask, write, chirpDelay);
+        };
+        // One chirp all-pass stage of one sample: y = 0.55 x + x[-1] - 0.55 y[-1].
+        const auto chirpStage = [this] (int st, float c)
+        {
+            const float yv = chirpAllpassGain * c + chirpAllpass[0][(size_t) st] - chirpAllpassGain * chirpAllpass[1][(size_t) st];
+            chirpAllpass[0][(size_t) st] = c;
+            chirpAllpass[1][(size_t) st] = yv;
+            return yv;
+        };
+        const auto finish = [&] (int s, SpringLanes dispersed, float loudest, float c)
+        {
+            std::array<float, kSprings> v {};
+            std::memcpy (v.data(), &dispersed, sizeof (dispersed));
             f.chirpDamp += (c - f.chirpDamp) * chirpDampCoef;
-            chirpLine[(size_t) chirpWrite] = 2.0f * dsp::softSaturate (0.5f * chirpGain * f.chirpDamp);
+            const float chirpWritten = 2.0f * dsp::softSaturate (0.5f * chirpGain * f.chirpDamp);
+            chirpLine[(size_t) chirpWrite] = chirpWritten;
             chirpWrite = (chirpWrite + 1) & chirpMask;
+            quiet.take (std::max ({ loudest, std::abs (c), std::abs (chirpWritten) }));
 
             const float left = v[0] + 0.6f * v[2] - 0.45f * v[3] + 0.35f * c;
             const float right = v[1] - 0.6f * v[2] + 0.45f * v[3] - 0.35f * c;
@@ -502,43 +590,96 @@ namespace vorn
                 outs[ch][s] += lp * wetGain;
             }
 
-            springStage = (springStage + 1) & (kStageHistory - 1);
+            springStage = springStage + 1 < k ? springStage + 1 : 0;
         };
 
-        // With at least two samples between a stage's taps, two samples in a row never touch the
-        // same history cell out of turn, so their 80-stage chains run side by side; each keeps
-        // exactly the arithmetic and order of its own. (A sample's back leaves the next sample's
-        // front untouched, see above.)
-        int s = 0;
-        if (k >= 2)
+        // G samples in a row, each with exactly the arithmetic and the order of its own. Their
+        // fronts run first (every spring tap lies at least G samples behind the write index, so
+        // none reads what an earlier one of them writes back); their 80-stage dispersion chains
+        // side by side (k >= G: each has a slot of its own); their chirp all-passes in step, a
+        // sample's stage right after the one before it has left that stage.
+        const auto group = [&] (int s, auto size)
         {
-            for (; s + 1 < n; s += 2)
+            constexpr int G = decltype (size)::value;
+            std::array<Front, G> in;
+            std::array<float*, G> slot {};
+            std::array<SpringLanes, G> x {};
+            for (int i = 0; i < G; ++i)
             {
-                const Front a = front (s, 0);
-                const Front b = front (s + 1, 1);
-                const int nowA = historyAt (springStage, 0), thenA = historyAt (springStage, k);
-                const int nowB = historyAt (springStage + 1, 0), thenB = historyAt (springStage + 1, k);
-                SpringLanes xa = a.v, xb = b.v;
-                for (int d = 0; d < kDispersionStages; ++d)
-                {
-                    float* in = springInput.data() + d * stageStride;
-                    float* out = springOutput.data() + d * stageStride;
-                    xa = stage (in, out, nowA, thenA, xa);
-                    xb = stage (in, out, nowB, thenB, xb);
-                }
-                back (s, a, xa);
-                back (s + 1, b, xb);
+                in[(size_t) i] = front (s + i, i);
+                slot[(size_t) i] = slotOf (springStage + i);
+                x[(size_t) i] = in[(size_t) i].v;
             }
-        }
-        for (; s < n; ++s)
-        {
-            const Front a = front (s, 0);
-            const int now = historyAt (springStage, 0), then = historyAt (springStage, k);
-            SpringLanes x = a.v;
             for (int d = 0; d < kDispersionStages; ++d)
-                x = stage (springInput.data() + d * stageStride, springOutput.data() + d * stageStride, now, then, x);
-            back (s, a, x);
+                for (int i = 0; i < G; ++i)
+                    x[(size_t) i] = stage (slot[(size_t) i] + d * cellSize, x[(size_t) i]);
+
+            std::array<float, G> loudest {}, c {};
+            for (int i = 0; i < G; ++i)
+                loudest[(size_t) i] = feedBack (in[(size_t) i], x[(size_t) i]);
+            for (int i = 0; i < G; ++i)
+                c[(size_t) i] = chirpInput (in[(size_t) i], i);
+            for (int st = 0; st < kChirpStages; ++st)
+                for (int i = 0; i < G; ++i)
+                    c[(size_t) i] = chirpStage (st, c[(size_t) i]);
+            for (int i = 0; i < G; ++i)
+                finish (s + i, x[(size_t) i], loudest[(size_t) i], c[(size_t) i]);
+        };
+
+        // Asleep, a sample moves on only the size glide, the drift (drawing as it would awake)
+        // and the write indices; the memories keep what they hold, all of it inaudible.
+        const auto skip = [&]
+        {
+            smoothSize += (params.size - smoothSize) * sizeCoef;
+            preWrite = preWrite + 1 < preLength ? preWrite + 1 : 0;
+            for (size_t j = 0; j < kSprings; ++j)
+            {
+                advanceDrift (j, driftDepth);
+                springWrite[j] = (springWrite[j] + 1) & springMask[j];
+            }
+            chirpWrite = (chirpWrite + 1) & chirpMask;
+            springStage = springStage + 1 < k ? springStage + 1 : 0;
+        };
+
+        // Groups of four (two, one) start on even samples counted from the last reset and the
+        // reverb falls asleep only after an odd one, so where it sleeps never depends on how the
+        // blocks are cut. Four side by side need k >= 4 (from about 31 kHz; the spring and chirp
+        // taps then lie far more than four samples back), two k >= 2.
+        const auto isEven = [this] (int s)
+        { return ((samplesSinceReset + (std::uint32_t) s) & 1u) == 0; };
+        int s = 0;
+        while (s < n)
+        {
+            if (asleep)
+            {
+                const int wake = dsp::firstAudible (inL, inR, s, n);
+                for (; s < wake; ++s)
+                    skip();
+                if (s == n)
+                    break;
+                asleep = false;
+            }
+
+            if (k >= 4 && s + 3 < n && isEven (s))
+            {
+                group (s, std::integral_constant<int, 4> {});
+                s += 4;
+            }
+            else if (k >= 2 && s + 1 < n && isEven (s))
+            {
+                group (s, std::integral_constant<int, 2> {});
+                s += 2;
+            }
+            else
+            {
+                group (s, std::integral_constant<int, 1> {});
+                s += 1;
+            }
+
+            if (isEven (s) && quiet.longEnough() && ! params.stayAwake)
+                asleep = true;
         }
+        samplesSinceReset += (std::uint32_t) n;
 
         shimmerFeed = 0.0f;
         shimmerHigh = 0.0f;

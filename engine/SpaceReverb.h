@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/DspFilters.h"
 #include "engine/StateVariableFilter.h"
 
 #include <juce_core/juce_core.h>
@@ -34,9 +35,11 @@ namespace vorn
         struct Params
         {
             int type = typePlate;
-            float size = 0.55f; // SPACE SIZE 0..1
-            float decay = 2.4f; // SPACE DECAY, seconds
-            float level = 0.7f; // SPACE LEVEL 0..1
+            float size = 0.55f;         // SPACE SIZE 0..1
+            float decay = 2.4f;         // SPACE DECAY, seconds
+            float level = 0.7f;         // SPACE LEVEL 0..1
+            bool exactFormulas = false; // the library's sines, powers and tanh
+            bool stayAwake = false;     // never sleep through silence
         };
 
         SpaceReverb();
@@ -59,6 +62,11 @@ namespace vorn
 
         bool isPrepared() const noexcept { return ! fdnLines[0].empty(); }
 
+        // Asleep: no memory holds anything above dsp::kSleepLevel and the input is silent, so a
+        // block costs only the size glide, the phases, the drift and the write indices; the first
+        // audible input sample wakes it.
+        bool isAsleep() const noexcept { return asleep; }
+
         // Samples between the taps of one SPRING dispersion stage at a rate: about 8800 per
         // second, 1 to 31.
         static int dispersionSpacing (double rate) noexcept;
@@ -69,7 +77,7 @@ namespace vorn
         static constexpr int kDiffusers = 4;
         static constexpr int kSprings = 4;
         static constexpr int kDispersionStages = 80;
-        static constexpr int kStageHistory = 32;
+        static constexpr int kMaxStageSpacing = 31; // samples between a dispersion stage's taps, at most
         static constexpr int kChirpStages = 16;
 
         struct Drift
@@ -92,6 +100,8 @@ namespace vorn
         void processSpring (const float* inL, const float* inR, float* outL, float* outR, int n,
                             const Params& params) noexcept;
         float shiftOctaveUp() noexcept;
+        void advanceDrift (size_t line, float depth) noexcept;
+        int longestMemory() const noexcept;
         bool holdsNonFinite() const noexcept;
 
         double sampleRate = 48000.0;
@@ -122,9 +132,14 @@ namespace vorn
         std::array<int, kSprings> springWrite {};
         std::array<int, kSprings> springMask {};
         std::array<Drift, kSprings> springDrift {};
-        std::array<float, kDispersionStages * kStageHistory * kSprings> springInput {};
-        std::array<float, kDispersionStages * kStageHistory * kSprings> springOutput {};
-        int springStage = 0;
+        // The dispersion stages' memories, k samples deep (k the stage spacing, all a stage ever
+        // reads back): for each of the k slots, the 80 stages' input and output of the four lines,
+        // {in[4], out[4]} per stage. A stage reads the slot k samples old and writes the same
+        // slot, and one sample walks one slot's stages in order: at 48 kHz 12.8 KB in all, walked
+        // 2.5 KB at a time.
+        std::vector<float> springHistory;
+        int springSpacing = 1;
+        int springStage = 0; // the slot of the next sample, 0 .. springSpacing - 1
 
         std::vector<float> chirpLine;
         int chirpWrite = 0;
@@ -133,5 +148,9 @@ namespace vorn
 
         SpringFilters springFilters;
         juce::Random springRandom { 11 };
+
+        dsp::QuietRun quiet;
+        bool asleep = true;
+        std::uint32_t samplesSinceReset = 0; // its parity says where SPRING may fall asleep
     };
 }

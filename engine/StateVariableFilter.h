@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/FastMath.h"
+
 #include <cmath>
 
 namespace vorn::tembra
@@ -11,9 +13,9 @@ namespace vorn::tembra
         float low = 0.0f;
     };
 
-    // Frequency warp g = tan(pi F / sampleRate) of the state-variable filter. F is held inside
-    // 10 Hz .. 0.45 x sampleRate, and a frequency that is not a number counts as 10 Hz.
-    inline float svfGain (float frequencyHz, float sampleRate) noexcept
+    // The angle pi F / sampleRate of the state-variable filter's frequency warp, F held inside
+    // 10 Hz .. 0.45 x sampleRate (a frequency that is not a number counts as 10 Hz).
+    inline float svfAngle (float frequencyHz, float sampleRate) noexcept
     {
         constexpr float pi = 3.14159265358979f;
         const float highest = 0.45f * sampleRate;
@@ -22,7 +24,19 @@ namespace vorn::tembra
             f = 10.0f;
         if (f > highest)
             f = highest;
-        return std::tan (pi * f / sampleRate);
+        return pi * f / sampleRate;
+    }
+
+    // Frequency warp g = tan(pi F / sampleRate) of the state-variable filter.
+    inline float svfGain (float frequencyHz, float sampleRate) noexcept
+    {
+        return std::tan (svfAngle (frequencyHz, sampleRate));
+    }
+
+    // The same warp by fast::tan, relative error within 2e-6: the engine's default formulas.
+    inline float svfGainFast (float frequencyHz, float sampleRate) noexcept
+    {
+        return fast::tan (svfAngle (frequencyHz, sampleRate));
     }
 
     // The trapezoidal (zero-delay feedback) state-variable filter, the one filter form of the

@@ -15,8 +15,11 @@ namespace vorn::tembra::test
         std::vector<float> left, right;
     };
 
-    template <typename Effect, typename Params>
-    Stereo renderEffect (Effect& effect, const std::vector<float>& input, const Params& params, int block)
+    // afterBlock (if given) is called with the effect after every block.
+    template <typename Effect, typename Params, typename AfterBlock = void (*) (const Effect&)>
+    Stereo renderEffect (
+        Effect& effect, const std::vector<float>& input, const Params& params, int block,
+        AfterBlock afterBlock = [] (const Effect&) {})
     {
         juce::ScopedNoDenormals noDenormals;
         Stereo out { std::vector<float> (input.size(), 0.0f), std::vector<float> (input.size(), 0.0f) };
@@ -25,6 +28,7 @@ namespace vorn::tembra::test
             const int n = (int) std::min<size_t> ((size_t) block, input.size() - start);
             effect.process (input.data() + start, input.data() + start, out.left.data() + start,
                             out.right.data() + start, n, params);
+            afterBlock (effect);
         }
         return out;
     }

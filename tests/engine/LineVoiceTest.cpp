@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "engine/FastMath.h"
 #include "engine/VoiceDsp.h"
 #include "model/ParamTable.h"
 
@@ -100,11 +101,12 @@ namespace
         return allZero ({ send.getReadPointer (0), (size_t) length }) && allZero ({ send.getReadPointer (1), (size_t) length });
     }
 
-    // OUTPUT's soft clip at 0 dB applied to, or taken off, every sample.
+    // OUTPUT's soft clip at 0 dB (as the engine runs it by default) applied to, or taken off,
+    // every sample.
     std::vector<float> clipped (std::vector<float> x)
     {
         for (auto& v : x)
-            v = std::tanh (v);
+            v = vorn::fast::tanh (v);
         return x;
     }
 
