@@ -156,6 +156,12 @@ VornTembraEditor::~VornTembraEditor()
 {
     stopTimer();
     juce::PopupMenu::dismissAllActiveMenus();
+    // A note HEAR still holds stops with the window.
+    if (hearNote.down)
+        hearChanged (false);
+    else if (hearNote.releaseWaiting)
+        sendHearRelease();
+    closeDeskStroke();
     processorRef.onStatus = nullptr;
     deskAttachments.clear();
     lookAndFeel.releaseDesktopDefault();
@@ -170,6 +176,8 @@ void VornTembraEditor::timerCallback()
     content.repaint (mixerArea.getIntersection (content.getLocalBounds()));
     if (! sequenceShown)
         boardView.repaint();
+    if (hearNote.releaseWaiting)
+        sendHearRelease();
     updateSilenceHint();
     expireMessage();
 }

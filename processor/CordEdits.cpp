@@ -110,6 +110,7 @@ void VornTembraProcessor::setCordAnchor (int index, bool on)
 void VornTembraProcessor::beginStroke()
 {
     strokeSnapshot = held;
+    strokeLabel = {};
 }
 
 void VornTembraProcessor::strokeCable (int line, int step, int cord, float value)

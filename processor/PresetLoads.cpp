@@ -56,6 +56,7 @@ bool VornTembraProcessor::loadFactoryPreset (int index)
     if (index < 0 || index >= (int) presets.size())
         return false;
 
+    closeStroke();
     const auto& preset = presets[(size_t) index];
     const Held before = held;
 
@@ -86,6 +87,7 @@ bool VornTembraProcessor::loadPresetFile (juce::File const& file)
     if (! readPresetFile (file, values, fromFile))
         return false;
 
+    closeStroke();
     const Held before = held;
     const auto name = file.getFileNameWithoutExtension();
 
@@ -111,6 +113,7 @@ bool VornTembraProcessor::loadPresetFile (juce::File const& file)
 
 void VornTembraProcessor::applyKit (Controls const& values, vorn::tembra::Cords const& cords, juce::String const& name)
 {
+    closeStroke();
     const Held before = held;
 
     auto merged = currentValues();
@@ -131,6 +134,7 @@ void VornTembraProcessor::applyKit (Controls const& values, vorn::tembra::Cords 
 
 void VornTembraProcessor::applySequence (Controls const& values, vorn::tembra::Pattern const& pattern, juce::String const& name)
 {
+    closeStroke();
     const Held before = held;
 
     auto merged = currentValues();
