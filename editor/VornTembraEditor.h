@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desk/DeskReading.h"
 #include "desk/DeskView.h"
 #include "docks/ui/HistoryPanel.h"
 #include "docks/ui/RandomDock.h"
@@ -23,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -154,10 +156,22 @@ public:
     // Why the held step of the selected line cannot take a cable lock of the cord; empty when it can.
     juce::String cableLockRefusal (int cord) const;
 
-    // The desk's own, filled by the desk.
-    void showStepMenu (int line, int step, juce::Point<int> screenPoint);
     // The MIDI learn menu of one target, filled by the MIDI menus.
     void showMidiLearnMenu (int target, juce::String const& title);
+
+    // The desk's screen: what it reads now, its texts and its picture, installed on the desk view.
+    vorn::tembra::ui::DeskReading deskReading() const;
+    void fillScreen (vorn::tembra::ui::DeskView::Screen& screen) const;
+    void installDeskScreen();
+
+    // The step and trig-condition menus, shown asynchronously. Their result handlers carry what
+    // the menu was built from and do nothing once the editor is gone.
+    void showStepMenu (int line, int step, juce::Point<int> where);
+    void showConditionMenu (int line, int step, juce::Component* target);
+    std::function<void (int)> stepMenuResult (int line, int step, vorn::tembra::Step const& copy, vorn::tembra::Cords const& cordsAtOpening);
+    std::function<void (int)> conditionMenuResult (int line, int step);
+    void stepMenuChosen (int line, int step, vorn::tembra::Step const& copy, vorn::tembra::Cords const& cordsAtOpening, int result);
+    void conditionChosen (int line, int step, int result);
 
     // Members, in construction order -----------------------------------------------------------
     VornTembraProcessor& processorRef;

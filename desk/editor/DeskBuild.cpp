@@ -58,7 +58,7 @@ namespace
 void VornTembraEditor::buildDesk()
 {
     content.addAndMakeVisible (deskView);
-    deskView.standalone = processorRef.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+    installDeskScreen();
 
     encoderLook (levelKnob);
     levelKnob.setTooltip (levelTip);

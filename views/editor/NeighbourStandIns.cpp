@@ -1,11 +1,7 @@
 #include "editor/VornTembraEditor.h"
 
-// Stand-ins for the editor functions the board calls that belong to the desk's step menu and to
-// the MIDI menus; each gives way to the neighbour's own.
-
-void VornTembraEditor::showStepMenu (int, int, juce::Point<int>)
-{
-}
+// A stand-in for the editor function the slot menu calls that belongs to the MIDI menus; it gives
+// way to the MIDI menus' own.
 
 void VornTembraEditor::showMidiLearnMenu (int, juce::String const&)
 {
