@@ -42,11 +42,12 @@ namespace
 {
     // What every apply ends with: the hand-over, one HeldSwap joining the transaction the values
     // opened (recorded also when nothing changed), and no RANDOM roll to go back to.
-    void finishApply (VornTembraProcessor& processor, VornTembraProcessor::Held const& before)
+    bool finishApply (VornTembraProcessor& processor, VornTembraProcessor::Held const& before)
     {
         processor.publishHeld();
-        processor.addHeldStep (before);
+        const bool recorded = processor.addHeldStep (before);
         processor.endRandomRoll();
+        return recorded;
     }
 }
 
@@ -76,8 +77,7 @@ bool VornTembraProcessor::loadFactoryPreset (int index)
     held.kitName = {};
     held.sequenceName = {};
 
-    finishApply (*this, before);
-    return true;
+    return finishApply (*this, before);
 }
 
 bool VornTembraProcessor::loadPresetFile (juce::File const& file)
@@ -107,11 +107,10 @@ bool VornTembraProcessor::loadPresetFile (juce::File const& file)
     held.kitName = {};
     held.sequenceName = {};
 
-    finishApply (*this, before);
-    return true;
+    return finishApply (*this, before);
 }
 
-void VornTembraProcessor::applyKit (Controls const& values, vorn::tembra::Cords const& cords, juce::String const& name)
+bool VornTembraProcessor::applyKit (Controls const& values, vorn::tembra::Cords const& cords, juce::String const& name)
 {
     closeStroke();
     const Held before = held;
@@ -129,10 +128,10 @@ void VornTembraProcessor::applyKit (Controls const& values, vorn::tembra::Cords 
     held.kitName = name;
     held.factory = -1;
 
-    finishApply (*this, before);
+    return finishApply (*this, before);
 }
 
-void VornTembraProcessor::applySequence (Controls const& values, vorn::tembra::Pattern const& pattern, juce::String const& name)
+bool VornTembraProcessor::applySequence (Controls const& values, vorn::tembra::Pattern const& pattern, juce::String const& name)
 {
     closeStroke();
     const Held before = held;
@@ -148,7 +147,7 @@ void VornTembraProcessor::applySequence (Controls const& values, vorn::tembra::P
     held.sequenceName = name;
     held.factory = -1;
 
-    finishApply (*this, before);
+    return finishApply (*this, before);
 }
 
 //==============================================================================================
@@ -174,7 +173,7 @@ void VornTembraProcessor::setCurrentProgram (int index)
         if (index != held.program)
             loadFactoryPreset (index);
     };
-    if (vorn::tembra::runWithMessageThreadHeld (choose, offThreadWaitMs))
+    if (vorn::tembra::runWithMessageThreadHeld (choose, offThreadWaitMs.load()))
         return;
     juce::MessageManager::callAsync ([choose, stillHere = alive]
                                      {

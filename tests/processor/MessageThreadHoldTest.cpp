@@ -98,6 +98,10 @@ namespace vorn::test
 
         using HostStateThreads = StateTest;
 
+        // Long enough for a message thread that pumps to come round, short enough that a test
+        // which sits out a stuck one stays quick.
+        constexpr int shortWaitMs = 200;
+
         TEST_F (HostStateThreads, AStateAskedOffTheMessageThreadIsTheSameAsOnIt)
         {
             auto p = newProcessor();
@@ -125,6 +129,7 @@ namespace vorn::test
         TEST_F (HostStateThreads, AStuckMessageThreadGivesTheHostTheLastStateWritten)
         {
             auto p = newProcessor();
+            p->offThreadWaitMs = shortWaitMs;
             const auto saved = saveState (*p);
             p->held.presetName = "NOT YET SAVED";
 
@@ -148,6 +153,7 @@ namespace vorn::test
             {
                 SCOPED_TRACE (goneBefore ? "processor gone before" : "processor still there");
                 auto p = newProcessor();
+                p->offThreadWaitMs = shortWaitMs;
                 Worker worker ([&]
                                { p->setStateInformation (saved.getData(), (int) saved.getSize()); });
                 ASSERT_TRUE (worker.startThread());
@@ -184,6 +190,7 @@ namespace vorn::test
             EXPECT_EQ (p->held.program, 5);
             EXPECT_EQ (p->getCurrentProgram(), 5);
 
+            p->offThreadWaitMs = shortWaitMs;
             Worker stuck ([&]
                           { p->setCurrentProgram (7); });
             ASSERT_TRUE (stuck.startThread());
@@ -191,6 +198,29 @@ namespace vorn::test
             EXPECT_EQ (p->held.program, 5) << "not loaded while the message thread is away";
             pumpPending();
             EXPECT_EQ (p->held.program, 7);
+        }
+
+        // Values set on a host's thread that holds the message thread still are not the user's:
+        // they stay out of the history, and setValues says it recorded nothing.
+        TEST_F (HostStateThreads, ValuesSetOffTheMessageThreadAreNotRecorded)
+        {
+            auto p = newProcessor();
+            auto values = p->currentValues();
+            values[17] = 2500.0f;
+            const int units = p->undoManager.getNumberOfUnitsTakenUpByStoredCommands();
+
+            std::atomic<bool> said { true };
+            Worker worker ([&]
+                           { tembra::runWithMessageThreadHeld ([&]
+                                                               { said.store (p->setValues (values, "OFF THREAD")); },
+                                                               5000); });
+            ASSERT_TRUE (worker.startThread());
+            pumpUntil (worker.done);
+            ASSERT_TRUE (worker.done.load());
+
+            EXPECT_FALSE (said.load());
+            EXPECT_NEAR (p->currentValues()[17], 2500.0f, 0.5f) << "the value is set all the same";
+            EXPECT_EQ (p->undoManager.getNumberOfUnitsTakenUpByStoredCommands(), units);
         }
 
         // JUCE's LV2 wrapper also makes and destroys the processor on the host's thread while its
@@ -212,6 +242,7 @@ namespace vorn::test
             }
 
             auto p = newProcessor();
+            p->offThreadWaitMs = shortWaitMs;
             Worker stuck ([&]
                           { p.reset(); });
             ASSERT_TRUE (stuck.startThread());
