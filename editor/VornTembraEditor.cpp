@@ -172,7 +172,7 @@ void VornTembraEditor::timerCallback()
 {
     vorn::fit::freeShape (*this);
 
-    view = processorRef.engine.readView();
+    view = processorRef.readView();
     content.repaint (mixerArea.getIntersection (content.getLocalBounds()));
     if (! sequenceShown)
         boardView.repaint();

@@ -192,19 +192,19 @@ void VornTembraEditor::buildDesk()
         funcKey.setToggleState (funcMode, juce::dontSendNotification);
     };
     fillKey.onClick = [this]
-    { processorRef.engine.fillOn.store (! processorRef.engine.fillOn.load()); };
+    { processorRef.fillOn().store (! processorRef.fillOn().load()); };
     recKey.onClick = [this]
     {
-        const bool on = ! processorRef.engine.recordOn.load();
-        processorRef.engine.recordOn.store (on);
+        const bool on = ! processorRef.recordOn().load();
+        processorRef.recordOn().store (on);
         say (on ? "REC  |  PLAY NOTES INTO LINE " + juce::String (processorRef.held.selectedLine + 1) : juce::String ("REC  |  OFF"));
     };
     hearKey.onStateChange = [this]
     { hearChanged (hearKey.getState() == juce::Button::buttonDown); };
     playKey.onClick = [this]
-    { processorRef.engine.standalonePlay.store (true); };
+    { processorRef.standalonePlay().store (true); };
     stopKey.onClick = [this]
-    { processorRef.engine.standalonePlay.store (false); };
+    { processorRef.standalonePlay().store (false); };
     fillKey.getProperties().set ("midiTarget", fillTarget);
     playKey.getProperties().set ("midiTarget", playTarget);
 
@@ -313,7 +313,7 @@ void VornTembraEditor::hearChanged (bool down)
             return;
         hearNote.line = juce::jlimit (0, lastLine, (int) processorRef.held.selectedLine);
         hearNote.note = newTrigStep.note;
-        processorRef.engine.pushUiNote (hearNote.line, hearNote.note, newTrigStep.velocity, true);
+        processorRef.pushUiNote (hearNote.line, hearNote.note, newTrigStep.velocity, true);
         return;
     }
 
@@ -323,6 +323,6 @@ void VornTembraEditor::hearChanged (bool down)
 
 void VornTembraEditor::sendHearRelease()
 {
-    if (processorRef.engine.pushUiNote (hearNote.line, hearNote.note, 0.0f, false))
+    if (processorRef.pushUiNote (hearNote.line, hearNote.note, 0.0f, false))
         hearNote.releaseWaiting = false;
 }

@@ -2,6 +2,7 @@
 #include "EditorRig.h"
 
 #include "docks/ui/HistoryPanel.h"
+#include "processor/ProcessorProbe.h"
 
 using vorn::test::EditorRig;
 using vorn::test::walk;
@@ -25,7 +26,7 @@ TEST (BoardWiring, theEditorFillsEveryMemberOfTheBoard)
 TEST (BoardWiring, escuchasLabelNamesTheHeardNoteAndKey)
 {
     EditorRig rig;
-    auto& engine = rig.processor->engine;
+    auto& engine = VornTembraProcessorProbe::engine (*rig.processor);
     struct Case
     {
         float hz;
@@ -203,7 +204,7 @@ TEST (BoardWiring, selectingASectionLightsOnlyTheFxKeyAndASlotOpensItsPage)
     EXPECT_EQ (e.heldStepIndex, 6) << "the same line keeps its held step";
     e.boardSelect (1, 4);
     EXPECT_EQ (e.heldStepIndex, -1);
-    EXPECT_EQ (rig.processor->engine.activeLine.load(), 1);
+    EXPECT_EQ (rig.processor->activeLine().load(), 1);
 }
 
 TEST (BoardWiring, aStepClickOnAnotherLineSelectsItFirst)

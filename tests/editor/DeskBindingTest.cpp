@@ -1,4 +1,5 @@
 #include "DeskRig.h"
+#include "processor/ProcessorProbe.h"
 
 #include <algorithm>
 #include <set>
@@ -198,8 +199,8 @@ TEST (DeskBinding, aHeldStepStrokeMakesALockTrigAsOneNamedUndoStep)
     EXPECT_TRUE ((bool) encoder (rig, 1).getProperties()["locked"]);
     EXPECT_EQ (rig.plain (67), cutoff) << "the lock, never the parameter";
     {
-        const juce::SpinLock::ScopedLockType lock (rig.processor->engine.handOffLock);
-        EXPECT_TRUE (rig.processor->engine.pendingPattern == rig.processor->held.pattern) << "handed to the engine at once";
+        const juce::SpinLock::ScopedLockType lock (VornTembraProcessorProbe::engine (*rig.processor).handOffLock);
+        EXPECT_TRUE (VornTembraProcessorProbe::engine (*rig.processor).pendingPattern == rig.processor->held.pattern) << "handed to the engine at once";
     }
 
     e.encoderLetGo (1);

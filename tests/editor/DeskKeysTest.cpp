@@ -1,4 +1,5 @@
 #include "DeskRig.h"
+#include "processor/ProcessorProbe.h"
 
 using vorn::test::EditorRig;
 using vorn::test::stepOf;
@@ -152,7 +153,7 @@ TEST (DeskKeys, holdCableRecAndTheTransportKeys)
 {
     EditorRig rig (true);
     auto& e = *rig.editor;
-    auto& engine = rig.processor->engine;
+    auto& engine = VornTembraProcessorProbe::engine (*rig.processor);
 
     e.editKeys[0]->onClick();
     EXPECT_TRUE (e.holdMode);
@@ -199,7 +200,7 @@ TEST (DeskKeys, hearReleasesTheNoteItPressedAndRetriesAFullQueue)
 {
     EditorRig rig;
     auto& e = *rig.editor;
-    auto& engine = rig.processor->engine;
+    auto& engine = VornTembraProcessorProbe::engine (*rig.processor);
     auto taken = [&engine]
     {
         const juce::SpinLock::ScopedLockType lock (engine.handOffLock);

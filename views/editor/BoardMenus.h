@@ -26,29 +26,4 @@ namespace vorn::tembra::boardwiring
                                 safe->boardView.repaint();
                             });
     }
-
-    // Whether an edit recorded an undo step: the history's newest step, its size or its
-    // length changed while the edit ran.
-    class UndoWatch
-    {
-    public:
-        explicit UndoWatch (juce::UndoManager& u) : undo (u), before (mark()) {}
-        bool recorded() const { return mark() != before; }
-
-    private:
-        struct Mark
-        {
-            juce::String newest;
-            int steps = 0;
-            int units = 0;
-            bool operator!= (Mark const& o) const { return newest != o.newest || steps != o.steps || units != o.units; }
-        };
-        Mark mark() const
-        {
-            return { undo.getUndoDescription(), undo.getUndoDescriptions().size(), undo.getNumberOfUnitsTakenUpByStoredCommands() };
-        }
-
-        juce::UndoManager& undo;
-        Mark before;
-    };
 }

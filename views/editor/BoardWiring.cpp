@@ -10,7 +10,6 @@
 namespace
 {
     using vorn::tembra::boardwiring::showOverBoard;
-    using vorn::tembra::boardwiring::UndoWatch;
     namespace board = vorn::tembra::ui::board;
 
     constexpr int kFxPage = 7;
@@ -127,8 +126,8 @@ void VornTembraEditor::buildBoard()
 
 juce::String VornTembraEditor::getEscuchaText() const
 {
-    const float f = processorRef.engine.heardFrequency.load();
-    const int key = processorRef.engine.heardRoot.load();
+    const float f = processorRef.heardFrequency();
+    const int key = processorRef.heardRoot();
     if (! (f > 0.0f))
         return "HEARS  -";
 
@@ -198,12 +197,11 @@ void VornTembraEditor::lengthChosen (int line, int id)
         processorRef.setLineSpeed (line, id - kSpeedBase);
     else if (id == kClearId)
     {
-        const UndoWatch watch (processorRef.undoManager);
-        processorRef.clearLine (line);
+        const bool recorded = processorRef.clearLine (line);
         heldStepIndex = -1;
         bindDesk();
         boardView.repaint();
-        say (lineWord (line) + " CLEARED" + (watch.recorded() ? "  |  UNDO TAKES IT BACK" : ""));
+        say (lineWord (line) + " CLEARED" + (recorded ? "  |  UNDO TAKES IT BACK" : ""));
     }
     boardView.repaint();
 }
@@ -258,9 +256,7 @@ void VornTembraEditor::slotChosen (int line, int slot, int id)
 
         const auto label = (id == kResetId ? juce::String ("RESET  ") : juce::String ("COPY ONTO EVERY LINE  "))
                            + juce::String (line + 1) + " " + name;
-        const UndoWatch watch (processorRef.undoManager);
-        processorRef.setValues (values, vorn::tembra::ui::HistoryPanel::name (label));
-        const bool changes = watch.recorded();
+        const bool changes = processorRef.setValues (values, vorn::tembra::ui::HistoryPanel::name (label));
         say ((id == kResetId ? "RESET  |  " : "COPIED  |  ") + name + (changes ? "  |  UNDO TAKES IT BACK" : ""));
     }
     bindDesk();

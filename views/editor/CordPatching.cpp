@@ -10,7 +10,6 @@
 namespace
 {
     using vorn::tembra::boardwiring::showOverBoard;
-    using vorn::tembra::boardwiring::UndoWatch;
     namespace board = vorn::tembra::ui::board;
     namespace vt = vorn::tembra;
 
@@ -187,13 +186,11 @@ void VornTembraEditor::connectChosen (int sourceLine, std::vector<ConnectInput> 
             boardView.repaint();
             return;
         }
-        const UndoWatch watch (processorRef.undoManager);
-        if (processorRef.addCord (cord) < 0)
+        if (processorRef.addCord (cord, &recorded) < 0)
         {
             boardView.repaint();
             return;
         }
-        recorded = watch.recorded();
     }
 
     say ("CORD  |  " + sourceEnd (sourceLine, s) + " > " + juce::String (in.line + 1) + " " + vt::destName (in.dest)
@@ -266,10 +263,8 @@ void VornTembraEditor::cordChosen (int cord, vorn::tembra::Cord opened, int id)
         processorRef.setCordAmount (index, (float) (id - kAmountBase) / 100.0f);
     else if (id == kPullId)
     {
-        const UndoWatch watch (processorRef.undoManager);
-        if (index >= 0)
-            processorRef.removeCord (index);
-        say (juce::String ("CORD PULLED OUT") + (watch.recorded() ? "  |  UNDO PUTS IT BACK" : ""));
+        const bool recorded = index >= 0 && processorRef.removeCord (index);
+        say (juce::String ("CORD PULLED OUT") + (recorded ? "  |  UNDO PUTS IT BACK" : ""));
     }
     boardView.repaint();
 }
