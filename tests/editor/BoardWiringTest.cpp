@@ -1,21 +1,11 @@
-#include "BoardMenuWalk.h"
-#include "EditorRig.h"
+#include "BoardTesting.h"
 
-#include "docks/ui/HistoryPanel.h"
 #include "processor/ProcessorProbe.h"
 
 using vorn::test::EditorRig;
+using vorn::test::lastLabel;
+using vorn::test::undoSteps;
 using vorn::test::walk;
-
-namespace
-{
-    int undoSteps (EditorRig& rig) { return rig.processor->undoManager.getUndoDescriptions().size(); }
-
-    juce::String lastLabel (EditorRig& rig)
-    {
-        return vorn::tembra::ui::HistoryPanel::labelOf (rig.processor->undoManager.getUndoDescription());
-    }
-}
 
 TEST (BoardWiring, theEditorFillsEveryMemberOfTheBoard)
 {

@@ -1,21 +1,14 @@
-#include "BoardMenuWalk.h"
-#include "EditorRig.h"
-
-#include "docks/ui/HistoryPanel.h"
+#include "BoardTesting.h"
 
 using vorn::test::EditorRig;
 using vorn::test::find;
 using vorn::test::items;
+using vorn::test::lastLabel;
+using vorn::test::undoSteps;
 using vorn::test::walk;
 
 namespace
 {
-    int undoSteps (EditorRig& rig) { return rig.processor->undoManager.getUndoDescriptions().size(); }
-
-    juce::String lastLabel (EditorRig& rig)
-    {
-        return vorn::tembra::ui::HistoryPanel::labelOf (rig.processor->undoManager.getUndoDescription());
-    }
 
     int plug (EditorRig& rig, int fromLine, int source, int toLine, int dest, float amount)
     {

@@ -117,11 +117,7 @@ TEST_P (BoardPaint, aCableLockOnTheHeldStepBendsItsCordOnlyWhileCableIsLit)
 {
     BoardRig rig;
     rig.addCord (1, 0, 1, 14, 0.0f);
-    rig.line = 1;
-    rig.held = 3;
-    auto& step = rig.pattern.lines[1].steps[3];
-    step.cableLocks[0] = { 0, 1.0f };
-    step.cableLockCount = 1;
+    rig.holdWithCableLock (1, 3, 0, 1.0f);
     const juce::Point<int> lockBottom { 361, 160 }; // the lowest point at the lock's full amount
 
     const auto lit = rig.paint();

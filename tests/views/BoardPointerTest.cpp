@@ -49,11 +49,7 @@ TEST (BoardPointer, aHeldStepsCableLockBendsTheCordItIsFoundOnOnlyWhileCableIsLi
 {
     BoardRig rig;
     rig.addCord (1, 0, 1, 14, 0.5f);
-    rig.line = 1;
-    rig.held = 3;
-    auto& step = rig.pattern.lines[1].steps[3];
-    step.cableLocks[0] = { 0, 1.0f };
-    step.cableLockCount = 1;
+    rig.holdWithCableLock (1, 3, 0, 1.0f);
 
     const juce::Point<float> onLock { kMidX, bottomOf (1.0f) + 3.0f }, onStored { kMidX, bottomOf (0.5f) + 3.0f };
     EXPECT_EQ (rig.board.cordAt (onLock), 0);

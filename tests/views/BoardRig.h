@@ -91,6 +91,16 @@ namespace vorn::test
             return cords.count++;
         }
 
+        // Holds step of the selected line, which carries a cable lock of the given amount on cord.
+        void holdWithCableLock (int selected, int step, int cord, float amount)
+        {
+            line = selected;
+            held = step;
+            auto& s = pattern.lines[(size_t) selected].steps[(size_t) step];
+            s.cableLocks[0] = { cord, amount };
+            s.cableLockCount = 1;
+        }
+
         juce::MouseEvent event (juce::Point<float> p, juce::ModifierKeys mods = {}, juce::Point<float> down = {}) const
         {
             auto source = juce::Desktop::getInstance().getMainMouseSource();

@@ -1,11 +1,23 @@
 #pragma once
 
+#include "EditorRig.h"
+
+#include "docks/ui/HistoryPanel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
 
 namespace vorn::test
 {
+    inline int undoSteps (EditorRig& rig) { return rig.processor->undoManager.getUndoDescriptions().size(); }
+
+    // The label of the newest undo step.
+    inline juce::String lastLabel (EditorRig& rig)
+    {
+        return vorn::tembra::ui::HistoryPanel::labelOf (rig.processor->undoManager.getUndoDescription());
+    }
+
     // One entry of a menu as a test reads it: headers and separators included, submenus walked.
     struct MenuEntry
     {
