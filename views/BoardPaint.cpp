@@ -38,12 +38,18 @@ namespace vorn::tembra::ui
             juce::Colour dim;
         };
 
-        Colours readColours()
+        // The current skin's colours, made once per skin: the palettes never change.
+        Colours const& readColours()
         {
-            const auto& p = vorn::tembra::getPalette (vorn::tembra::currentSkin());
-            Colours k { { p.background, p.panel, p.edge, p.well, p.raised, p.muted, p.groove, p.textDim, p.text, p.accent, p.accent2, p.accent3 }, {} };
-            k.dim = vorn::legible::reach (k.c[7], k.c[1], 5.0f);
-            return k;
+            static const auto make = [] (vorn::tembra::Skin skin)
+            {
+                const auto& p = vorn::tembra::getPalette (skin);
+                Colours k { { p.background, p.panel, p.edge, p.well, p.raised, p.muted, p.groove, p.textDim, p.text, p.accent, p.accent2, p.accent3 }, {} };
+                k.dim = vorn::legible::reach (k.c[7], k.c[1], 5.0f);
+                return k;
+            };
+            static const Colours vornColours = make (vorn::tembra::Skin::vorn), nocheColours = make (vorn::tembra::Skin::noche);
+            return vorn::tembra::currentSkin() == vorn::tembra::Skin::noche ? nocheColours : vornColours;
         }
 
         template <size_t N>
@@ -81,7 +87,7 @@ namespace vorn::tembra::ui
         if (getView)
             getView (view);
         phase += 0.12;
-        const auto k = readColours();
+        const auto& k = readColours();
         LAF::drawPanel (g, getLocalBounds().toFloat(), {});
         if (! canPaint())
             return;
@@ -135,7 +141,7 @@ namespace vorn::tembra::ui
 
     void BoardView::paintRow (juce::Graphics& g, int i, int L, int E, int p, int h) const
     {
-        const auto k = readColours();
+        const auto& k = readColours();
         const float t = (float) rowTop (i);
         const bool on = getValue (i, kLineOn) > 0.5f;
 
@@ -288,7 +294,7 @@ namespace vorn::tembra::ui
 
     void BoardView::paintBoxes (juce::Graphics& g, int E) const
     {
-        const auto k = readColours();
+        const auto& k = readColours();
         for (int b = 0; b < board::kBoxes; ++b)
         {
             const float x = (float) (64 + 140 * b);
@@ -345,7 +351,7 @@ namespace vorn::tembra::ui
 
     void BoardView::paintCords (juce::Graphics& g) const
     {
-        const auto k = readColours();
+        const auto& k = readColours();
         const auto& cords = getCords();
         for (int c = 0; c < juce::jlimit (0, vorn::tembra::kMaxCords, cords.count); ++c)
         {
@@ -417,7 +423,7 @@ namespace vorn::tembra::ui
 
     void BoardView::paintDrag (juce::Graphics& g) const
     {
-        const auto k = readColours();
+        const auto& k = readColours();
         const auto colour = board::sourceColour (dragSource);
         if (dropTarget.element >= 0)
         {

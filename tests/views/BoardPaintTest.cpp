@@ -69,6 +69,23 @@ TEST_P (BoardPaint, lampsShowTrigsLockTrigsEmptyStepsAndThePlayingStep)
     expectNear (image.getPixelAt (lampCentre (2, 0).x, lampCentre (2, 0).y), paletteColour (3), "page 2 shows steps 17..32");
 }
 
+TEST_P (BoardPaint, anOperatorsKeyIsDarkWithItsLevelLampWhileTheLineIsOnAndLightWhenMuted)
+{
+    BoardRig rig;
+    rig.line = 7;
+    rig.values[1 * 50] = 1.0f;
+    rig.values[2 * 50] = 1.0f;
+    rig.values[3 * 50] = 0.0f; // line 4 muted
+    rig.view.level[2] = 0.4f;  // a full lamp
+    rig.view.level[3] = 0.4f;  // a muted line shows none
+    const auto image = rig.paint();
+    const auto key = [&] (int line)
+    { return image.getPixelAt (18, vorn::tembra::ui::board::rowTop (line) + 17); };
+    expectNear (key (1), paletteColour (3), "on, silent");
+    expectNear (key (2), paletteColour (9), "on, at full level");
+    expectNear (key (3), paletteColour (7), "muted");
+}
+
 TEST_P (BoardPaint, onOffDotsAndBoxFillsFollowTheSwitchesAndTheSelection)
 {
     BoardRig rig;
