@@ -245,4 +245,12 @@ TEST (DeskKeys, hearReleasesTheNoteItPressedAndRetriesAFullQueue)
     EXPECT_EQ (notes[0].note, 70);
     e.timerCallback();
     EXPECT_TRUE (taken().empty()) << "sent once";
+
+    // A note HEAR holds as the window closes stops with it.
+    e.hearKey.setState (juce::Button::buttonDown);
+    rig.close();
+    notes = taken();
+    ASSERT_EQ (notes.size(), 2u);
+    EXPECT_FALSE (notes[1].on);
+    EXPECT_EQ (notes[1].line, 2);
 }
