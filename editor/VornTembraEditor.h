@@ -152,8 +152,11 @@ public:
     void cordClicked (int cord);
     // An amount drag's moves and its end; a cable-lock move while a step is held and CABLE lit.
     bool isCableMove (int cord) const;
+    void cordAmountBegun (int cord);
     void cordAmountMoved (int cord, float amount);
     void cordAmountDone (int cord);
+    // The undo step's name of an amount drag on the cord as things stand.
+    juce::String cordStrokeLabel (int cord) const;
     // Why the held step of the selected line cannot take a cable lock of the cord; empty when it can.
     juce::String cableLockRefusal (int cord) const;
 
