@@ -80,29 +80,24 @@ namespace
 
 TEST (BoardWindow, menusAndAMouseDragUnderAVirtualScreen)
 {
-    if (std::getenv ("DISPLAY") == nullptr)
-        GTEST_SKIP() << "no X display (make test runs under Xvfb)";
     if (onScreen())
         GTEST_SKIP() << "the tests on screen run in their own process";
 
-    // The atoms JUCE reads once when it opens the display, which a window manager would have made.
-    // This process holds its own connection meanwhile, so the server keeps them for the next.
-    ASSERT_GT (juce::Desktop::getInstance().getDisplays().displays.size(), 0);
-    for (const char* atom : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
-                              "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE" })
-    {
-        juce::ChildProcess xprop;
-        ASSERT_TRUE (xprop.start (juce::String ("xprop -root -f VORN_TEST_ATOM 32a -set VORN_TEST_ATOM ") + atom));
-        xprop.waitForProcessToFinish (10000);
-        ASSERT_EQ (xprop.getExitCode(), 0u) << atom;
-    }
-
+    // The tests on screen move the pointer and open windows: they get a virtual screen of their
+    // own, so no other test's window is in their way. JUCE takes a window manager's atoms for
+    // granted and reads them once when it opens the display; a bare server has none until a
+    // client asks for them, and -noreset keeps them there for the next client.
+    const juce::String script = "for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW _NET_WM_PING WM_CHANGE_STATE WM_STATE "
+                                "_NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL _NET_WM_STATE; do "
+                                "xprop -root -f VORN_TEST_ATOM 32a -set VORN_TEST_ATOM $atom || exit 3; done; "
+                                "exec \"$0\" --gtest_filter=BoardOnScreen.*";
     ::setenv (kOnScreen, "1", 1);
     juce::ChildProcess tests;
-    ASSERT_TRUE (tests.start (juce::StringArray { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-                                                  "--gtest_filter=BoardOnScreen.*" }));
-    const auto output = tests.readAllProcessOutput();
+    const bool started = tests.start (juce::StringArray { "xvfb-run", "-a", "-s", "-screen 0 1600x1200x24 -noreset", "sh", "-c", script,
+                                                          juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName() });
     ::unsetenv (kOnScreen);
+    ASSERT_TRUE (started);
+    const auto output = tests.readAllProcessOutput();
     EXPECT_EQ (tests.getExitCode(), 0u) << output;
     EXPECT_TRUE (output.contains ("[  PASSED  ] 2 tests.")) << output;
 }
