@@ -1,72 +1,14 @@
-#include "EditorRig.h"
-
-#include <cstdlib>
-
-// JUCE's own step of its Linux message loop; the build forbids the modal loops whose public
-// form would pump messages for a test.
-namespace juce
-{
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+#include "OnScreen.h"
 
 using vorn::test::EditorRig;
+using namespace vorn::test::onscreen;
 
 namespace
 {
     // The tests on screen run in a process of their own, started by the first test below.
     constexpr const char* kOnScreen = "VORN_MIDI_MENU_ON_SCREEN";
 
-    bool onScreen() { return std::getenv (kOnScreen) != nullptr; }
-
-    template <typename Done>
-    bool pumpUntil (Done done, int ms = 4000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
-        while (! done() && juce::Time::getMillisecondCounter() < end)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (2);
-        return done();
-    }
-
-    void pumpFor (int ms)
-    {
-        pumpUntil ([]
-                   { return false; },
-                   ms);
-    }
-
-    // The editor as a window of its own at the screen's top-left corner, at the canvas's size.
-    void putOnScreen (EditorRig& rig)
-    {
-        auto& e = *rig.editor;
-        e.setSize (1240, 900);
-        e.setTopLeftPosition (0, 0);
-        e.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-        e.setVisible (true);
-        e.toFront (true);
-        pumpFor (300);
-    }
-
-    // A popup menu's window: a window on the desktop that is not the editor's.
-    juce::Component* menuWindow (juce::Component const* editor)
-    {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* c = desktop.getComponent (i); c != editor && c->isShowing() && c->getNumChildComponents() > 0)
-                return c;
-        return nullptr;
-    }
-
-    bool xdotool (juce::String const& arguments)
-    {
-        juce::ChildProcess tool;
-        if (! tool.start ("xdotool " + arguments))
-            return false;
-        pumpUntil ([&tool]
-                   { return ! tool.isRunning(); },
-                   10000);
-        return tool.getExitCode() == 0;
-    }
+    bool onScreen() { return running (kOnScreen); }
 
     // Clicks the open menu's first item, under its header, and waits for the learn it arms.
     bool chooseFirstItem (EditorRig& rig)
@@ -90,30 +32,9 @@ namespace
 
 TEST (MidiMenuWindow, theLearnMenusUnderAVirtualScreen)
 {
-    if (std::getenv ("DISPLAY") == nullptr)
-        GTEST_SKIP() << "no X display (make test runs under Xvfb)";
     if (onScreen())
         GTEST_SKIP() << "the tests on screen run in their own process";
-
-    // The atoms JUCE reads once when it opens the display, which a window manager would have made.
-    ASSERT_GT (juce::Desktop::getInstance().getDisplays().displays.size(), 0);
-    for (const char* atom : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
-                              "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE" })
-    {
-        juce::ChildProcess xprop;
-        ASSERT_TRUE (xprop.start (juce::String ("xprop -root -f VORN_TEST_ATOM 32a -set VORN_TEST_ATOM ") + atom));
-        xprop.waitForProcessToFinish (10000);
-        ASSERT_EQ (xprop.getExitCode(), 0u) << atom;
-    }
-
-    ::setenv (kOnScreen, "1", 1);
-    juce::ChildProcess tests;
-    ASSERT_TRUE (tests.start (juce::StringArray { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-                                                  "--gtest_filter=MidiMenuOnScreen.*" }));
-    const auto output = tests.readAllProcessOutput();
-    ::unsetenv (kOnScreen);
-    EXPECT_EQ (tests.getExitCode(), 0u) << output;
-    EXPECT_TRUE (output.contains ("[  PASSED  ] 3 tests.")) << output;
+    runSuite (kOnScreen, "MidiMenuOnScreen.*", 3);
 }
 
 TEST (MidiMenuOnScreen, aPopupClickOnAnEncoderOpensItsMenuAndMidiLearnArmsIt)
