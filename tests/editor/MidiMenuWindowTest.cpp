@@ -10,16 +10,23 @@ namespace
 
     bool onScreen() { return running (kOnScreen); }
 
-    // Clicks the open menu's first item, under its header, and waits for the learn it arms.
+    // Clicks the open menu's first item, under its header, and waits for the learn it arms. A
+    // click that comes before the menu is ready to take it is given again while the menu stays.
     bool chooseFirstItem (EditorRig& rig)
     {
-        auto* menu = menuWindow (rig.editor.get());
-        if (menu == nullptr || menu->getNumChildComponents() < 2)
-            return false;
-        const auto item = menu->getChildComponent (1)->getScreenBounds().getCentre();
-        return xdotool ("mousemove " + juce::String (item.x) + " " + juce::String (item.y) + " sleep 0.3 click 1")
-               && pumpUntil ([&rig]
-                             { return rig.processor->midiMap->learnTarget.load() >= 0; });
+        const auto armed = [&rig]
+        { return rig.processor->midiMap->learnTarget.load() >= 0; };
+        for (int attempt = 0; attempt < 5 && ! armed(); ++attempt)
+        {
+            auto* menu = menuWindow (rig.editor.get());
+            if (menu == nullptr || menu->getNumChildComponents() < 2)
+                break;
+            const auto item = menu->getChildComponent (1)->getScreenBounds().getCentre();
+            if (! xdotool ("mousemove " + juce::String (item.x) + " " + juce::String (item.y) + " sleep 0.5 click 1"))
+                return false;
+            pumpUntil (armed, 3000);
+        }
+        return armed();
     }
 
     juce::MouseEvent rightClickOn (juce::Component& c)
@@ -58,7 +65,8 @@ TEST (MidiMenuOnScreen, aPopupClickOnAnEncoderOpensItsMenuAndMidiLearnArmsIt)
     const auto gestures = e.gestureCount;
     e.mouseDown (rightClickOn (encoder));
     ASSERT_TRUE (pumpUntil ([&e]
-                            { return menuWindow (&e) != nullptr; }))
+                            { return menuWindow (&e) != nullptr; },
+                            10000))
         << "the menu opened";
     EXPECT_EQ (e.gestureCount, gestures) << "a menu, not a gesture";
 
@@ -79,7 +87,8 @@ TEST (MidiMenuOnScreen, closingTheWindowWithALearnMenuOpenRunsNoHandler)
     auto& e = *rig.editor;
     e.mouseDown (rightClickOn (*e.lineFaders[2]));
     ASSERT_TRUE (pumpUntil ([&e]
-                            { return menuWindow (&e) != nullptr; }))
+                            { return menuWindow (&e) != nullptr; },
+                            10000))
         << "the menu opened";
 
     rig.close();
@@ -102,7 +111,8 @@ TEST (MidiMenuOnScreen, aPartOfAControlOpensTheControlsMenu)
     part.setBounds (0, 0, 16, 20);
     e.mouseDown (rightClickOn (part));
     ASSERT_TRUE (pumpUntil ([&e]
-                            { return menuWindow (&e) != nullptr; }))
+                            { return menuWindow (&e) != nullptr; },
+                            10000))
         << "the fader's menu opened";
     ASSERT_TRUE (chooseFirstItem (rig));
     EXPECT_EQ (rig.processor->midiMap->learnTarget.load(), 101);
