@@ -6,6 +6,7 @@
 #include "model/Pattern.h"
 #include "pad/PadEngine.h"
 #include "processor/Ferry.h"
+#include "processor/HostClock.h"
 #include "processor/MessageThreadHold.h"
 #include "processor/ParameterTree.h"
 
@@ -338,7 +339,7 @@ private:
     void swapTo (Held const& target);
 
     // Audio callback helpers.
-    vorn::tembra::Transport readTransport() const;
+    vorn::tembra::Transport readTransport (int numSamples);
     const float* mixSideChain (juce::AudioBuffer<float>& buffer, int numSamples);
     vorn::multiout::Targets lineTargets (juce::AudioBuffer<float>& buffer, int numSamples);
     void render (juce::AudioBuffer<float>& mainBus, juce::MidiBuffer& midi, vorn::tembra::Transport const& transport,
@@ -350,8 +351,9 @@ private:
     void followCordPlaces (vorn::tembra::Cords const& from, vorn::tembra::Cords const& to);
     std::shared_ptr<const vorn::tembra::CordFlip> lastCordFlip; // the blends' last change of places
 
-    juce::MidiBuffer midiPiece; // events of one piece of a block longer than the prepared size
-    int preparedBlock = 0;      // largest block the engine was prepared for; 0 before prepare
+    juce::MidiBuffer midiPiece;        // events of one piece of a block longer than the prepared size
+    int preparedBlock = 0;             // largest block the engine was prepared for; 0 before prepare
+    vorn::tembra::HostClock hostClock; // the host's song position, carried between LV2 reports
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornTembraProcessor)
 };
