@@ -66,13 +66,17 @@ wait_for() {
 
 # Starts jackd with the dummy driver under a server name of this run's own, so parallel runs and
 # a user's server are left alone; skips the test when it does not come up. Clients get two
-# seconds per cycle before the server drops them, as a loaded machine may need.
+# seconds per cycle before the server drops them. Further arguments go to jackd: -S (the server
+# runs synchronously, each cycle waiting for every client to finish) for a test that records,
+# so that a client late on a loaded machine still gives every block where the server would
+# otherwise go on without it.
 start_dummy_jack() {
     export JACK_DEFAULT_SERVER="$1-$$"
+    shift
     export JACK_NO_AUDIO_RESERVATION=1
     local attempt
     for attempt in 1 2; do
-        jackd --no-realtime -t 2000 -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
+        jackd --no-realtime "$@" -t 2000 -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
         pids+=($!)
         if timeout 40 jack_wait -w -t 30 >/dev/null 2>&1; then
             return 0

@@ -26,7 +26,7 @@ make_work_folder vorn-jalv
 export HOME="$work/home"
 mkdir -p "$HOME"
 export LV2_PATH="$bundle_parent"
-start_dummy_jack vorn-jalv
+start_dummy_jack vorn-jalv -S
 
 # Starts jalv as JACK client name with the further arguments; jalv reads commands from its
 # standard input, and the pipe held open on file descriptor fd keeps it running.
@@ -47,10 +47,13 @@ start_jalv() {
     fi
 }
 
-# Records seconds of the client's main output into file.
+# Records seconds of the client's main output into file. jack_rec writes the file from a ring
+# buffer that its disk thread empties; on a loaded machine that thread may fall seconds behind,
+# and a full buffer drops whole blocks from the recording: the buffer holds the whole recording.
 record() {
     local name="$1" file="$2" seconds="$3"
-    if ! timeout $((seconds + 30)) jack_rec -f "$file" -d "$seconds" -b 32 "$name:audio_out_1" "$name:audio_out_2" >"$work/rec.log" 2>&1 || [ ! -s "$file" ]; then
+    if ! timeout $((seconds + 30)) jack_rec -f "$file" -d "$seconds" -b 32 -B $((seconds * 48000 * 2 + 65536)) \
+            "$name:audio_out_1" "$name:audio_out_2" >"$work/rec.log" 2>&1 || [ ! -s "$file" ] || grep -qi overrun "$work/rec.log"; then
         cat "$work/rec.log"
         echo "FAIL: recording the plug-in's output failed"
         exit 1
