@@ -129,6 +129,8 @@ jack_transport <"$work/transport.in" >"$work/transport.log" 2>&1 &
 pids+=($!)
 exec 4>"$work/transport.in"
 printf 'master\ntempo 120\nlocate 0\nplay\n' >&4
+# The recording begins once the song rolls, after its first strike.
+sleep 0.5
 record vornpattern "$work/pattern.wav" 3
 printf 'stop\n' >&4
 exec 4>&- 3>&-
