@@ -351,9 +351,11 @@ private:
     void followCordPlaces (vorn::tembra::Cords const& from, vorn::tembra::Cords const& to);
     std::shared_ptr<const vorn::tembra::CordFlip> lastCordFlip; // the blends' last change of places
 
-    juce::MidiBuffer midiPiece;        // events of one piece of a block longer than the prepared size
-    int preparedBlock = 0;             // largest block the engine was prepared for; 0 before prepare
-    vorn::tembra::HostClock hostClock; // the host's song position, carried between LV2 reports
+    juce::MidiBuffer midiPiece; // events of one piece of a block longer than the prepared size
+    int preparedBlock = 0;      // largest block the engine was prepared for; 0 before prepare
+
+    // The host's song position, carried between an LV2 host's reports.
+    vorn::tembra::HostClock hostClock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornTembraProcessor)
 };
