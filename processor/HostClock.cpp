@@ -2,6 +2,9 @@
 
 #include "model/ControlValues.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace vorn::tembra
 {
     namespace
