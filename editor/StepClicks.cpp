@@ -73,7 +73,7 @@ void VornTembraEditor::selectLine (int line)
 
     line = juce::jlimit (0, lastLine, line);
     held.selectedLine = line;
-    processorRef.engine.activeLine.store (line);
+    processorRef.activeLine().store (line);
     heldStepIndex = -1;
     bindDesk();
     boardView.repaint();

@@ -169,7 +169,7 @@ void VornTembraEditor::timerCallback()
 {
     vorn::fit::freeShape (*this);
 
-    view = processorRef.engine.readView();
+    view = processorRef.readView();
     content.repaint (mixerArea.getIntersection (content.getLocalBounds()));
     updateSilenceHint();
     expireMessage();

@@ -230,6 +230,7 @@ namespace vorn
     //==============================================================================
     MidiMap::LoadResult MidiMap::loadControllerMap (const juce::var& json, const juce::String& name)
     {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
         const auto product = productName.toUpperCase();
         const auto nothingHere = "NOTHING IN THIS MAP FOR " + product;
 

@@ -288,6 +288,7 @@ namespace vorn
 
     bool MidiMap::forget (int target)
     {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
         undoTree = toTree();
         const auto t = (std::int32_t) target + 1;
         userLayer.dropTarget (t);
@@ -343,6 +344,7 @@ namespace vorn
 
     bool MidiMap::armLearn (int target, std::uint32_t nowMs) noexcept
     {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
         if (! isTarget (target))
             return false;
 
@@ -353,6 +355,47 @@ namespace vorn
         keyHintShown = false;
         learnTarget.exchange (target);
         return true;
+    }
+
+    MidiMap::FollowUp MidiMap::takeFollowUp (std::uint32_t nowMs)
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+        FollowUp news;
+
+        // A learn that is getting nowhere gets one hint of each kind.
+        if (learnTarget.load() >= 0)
+        {
+            if (! keyHintShown && learnKeys.load() != learnKeysAtArm)
+            {
+                keyHintShown = true;
+                news.hint = FollowUp::Hint::key;
+            }
+            else if (! timeoutHintShown && learnTimedOut (nowMs))
+            {
+                timeoutHintShown = true;
+                news.hint = midiBlocks.load() != midiBlocksAtArm ? FollowUp::Hint::arrival : FollowUp::Hint::silence;
+            }
+        }
+
+        // The link the audio thread learned; a result that names no cell is dropped.
+        const auto result = learnResult.exchange (0);
+        const int cell = (result & 0xFFFF) - 1;
+        const int source = result >> 16;
+        if (result > 0 && cell < kCells && (source == controlChange || source == note))
+        {
+            Link link;
+            link.channel = cell / 128 + 1;
+            link.number = cell % 128;
+            link.source = source;
+            const auto& targets = source == note ? userLayer.noteTarget : userLayer.ccTarget;
+            link.target = targets[(size_t) cell].load() - 1;
+            news.learned = link;
+            saveDefault();
+        }
+
+        news.action = pendingAction.exchange (-1);
+        news.program = pendingProgram.exchange (-1);
+        return news;
     }
 
     //==============================================================================

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace vorn
@@ -158,13 +159,37 @@ namespace vorn
         static juce::String actionName (int action);
 
         //==============================================================================
-        // Learn, on the message thread. Arming writes the baselines first and the target last.
-        // Returns false (and arms nothing) for a target outside the target space.
+        // Learn, on the message thread (debug builds assert it, as they do for forget, the
+        // follow-up and loading a controller map). Arming writes the baselines first and the
+        // target last. Returns false (and arms nothing) for a target outside the target space.
         bool armLearn (int target) noexcept;
         bool armLearn (int target, std::uint32_t nowMs) noexcept;
         void cancelLearn() noexcept { learnTarget.exchange (-1); }
         // True once learnTimeoutMs have passed since arming, across a wrap of the counter.
         bool learnTimedOut (std::uint32_t nowMs) const noexcept { return (std::uint32_t) (nowMs - learnStartMs) >= learnTimeoutMs; }
+
+        // What the audio thread left for the message thread since the last call: the learned
+        // link, the hint a learn that gets nowhere earns, the MIDI action and the program change.
+        struct FollowUp
+        {
+            enum class Hint
+            {
+                none,
+                key,     // a key came while a knob was wanted
+                arrival, // MIDI arrives, but nothing learnable
+                silence  // nothing at all
+            };
+
+            Hint hint = Hint::none;      // each kind once per arming
+            std::optional<Link> learned; // as the user layer now holds it
+            int action = -1;             // 0..8, -1 none
+            int program = -1;            // -1 none
+        };
+
+        // Message thread, the one read of what the audio thread posted: takes it all at once (a
+        // post arriving meanwhile waits for the next call) and saves the map's file when a link
+        // was learned. nowMs times the learn's hints.
+        FollowUp takeFollowUp (std::uint32_t nowMs);
 
         // Whoever sets many parameters at once from outside MIDI calls this: every pickup link
         // then catches its parameter again.
@@ -225,8 +250,9 @@ namespace vorn
 
         //==============================================================================
         // The audio-thread stage, once per block: filters the block's MIDI by the listen channel
-        // (0 = all) and program change, then walks the events through the map. Never waits and,
-        // once the two buffers have grown to the largest block, never allocates.
+        // (0 = all) and program change, then walks the events through the map. Its own code never
+        // waits and, once the two buffers have grown to the largest block, never allocates; the
+        // parameters it sets notify their listeners through JUCE, which locks (see MidiStage.cpp).
         void midiStage (juce::MidiBuffer& midi, juce::MidiBuffer& scratch, int listenChannel, bool programChangeOn) noexcept;
 
         //==============================================================================
@@ -238,17 +264,6 @@ namespace vorn
         Layer mapLayer;
         juce::ValueTree undoTree;
         const bool writesFiles;
-
-        // Audio thread's state: written only by the stage.
-        std::array<std::uint8_t, kCells> lastCc {};             // last raw value of every (channel, CC)
-        std::array<std::uint8_t, kCells> caught {};             // pickup has taken over
-        std::array<float, kCells> lastOut {};                   // last value a pickup link computed; -1 none
-        std::array<std::uint8_t, 2 * kNrpnSlots> nrpnCaught {}; // slot, + 128 for the map layer
-        std::array<float, 2 * kNrpnSlots> nrpnLast {};
-        std::array<std::int32_t, 16> nrpnNumber {};  // per channel, from CC 99 and CC 98
-        std::array<std::uint8_t, 16> dataMsb {};     // per channel, the last CC 6
-        std::array<std::uint8_t, 16> rpnSelected {}; // per channel: CC 101/100 came after CC 99/98
-        std::int32_t seenGeneration = -1;
 
         // Hand-over between the audio thread and the message thread.
         std::atomic<std::int32_t> midiBlocks { 0 }; // blocks that carried MIDI
@@ -267,6 +282,17 @@ namespace vorn
         std::atomic<std::int32_t> generation { 0 };
 
     private:
+        // The audio thread's state: the stage alone reads and writes it.
+        std::array<std::uint8_t, kCells> lastCc {};             // last raw value of every (channel, CC)
+        std::array<std::uint8_t, kCells> caught {};             // pickup has taken over
+        std::array<float, kCells> lastOut {};                   // last value a pickup link computed; -1 none
+        std::array<std::uint8_t, 2 * kNrpnSlots> nrpnCaught {}; // slot, + 128 for the map layer
+        std::array<float, 2 * kNrpnSlots> nrpnLast {};
+        std::array<std::int32_t, 16> nrpnNumber {};  // per channel, from CC 99 and CC 98
+        std::array<std::uint8_t, 16> dataMsb {};     // per channel, the last CC 6
+        std::array<std::uint8_t, 16> rpnSelected {}; // per channel: CC 101/100 came after CC 99/98
+        std::int32_t seenGeneration = -1;
+
         enum class Kind : std::uint8_t
         {
             none,

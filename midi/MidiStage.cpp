@@ -1,11 +1,18 @@
 #include "midi/MidiMap.h"
 
+#include "model/ControlValues.h"
+
 #include <cmath>
 
 // The MIDI stage of the audio callback: it filters the block's MIDI by the listen channel and
 // the program-change switch, then reads every event through the map. It runs on the audio
-// thread: no lock, no wait, and no allocation once the two buffers have grown to the largest
-// block seen.
+// thread. Its own code takes no lock and allocates nothing once the two buffers have grown to the
+// largest block seen. A mapped move reaches its parameter through JUCE's setValueNotifyingHost,
+// though, which enters two mutexes (the parameter's listener lock and the parameter tree's
+// listener list), and with the window's parameter attachments listening each woken attachment
+// also posts a message: three more mutexes and, when the message queue was empty, an allocation
+// (measured by the processor's attachment traffic tests). Those mutexes are held only briefly by
+// the message thread, but they are JUCE's, not try-locks.
 namespace vorn
 {
     namespace
@@ -157,7 +164,7 @@ namespace vorn
 
     void MidiMap::toggle (juce::RangedAudioParameter& p) noexcept
     {
-        p.setValueNotifyingHost (p.getValue() >= 0.5f ? 0.0f : 1.0f);
+        p.setValueNotifyingHost (tembra::isOnFromHalf (p.getValue()) ? 0.0f : 1.0f);
     }
 
     void MidiMap::handleNoteOn (int channel, int noteNumber) noexcept

@@ -1,5 +1,7 @@
 #include "pad/PadDrive.h"
 
+#include "model/ControlValues.h"
+
 #include <cmath>
 #include <limits>
 
@@ -7,8 +9,9 @@ namespace vorn::pad
 {
     namespace
     {
-        constexpr double kTwoPi = 6.283185307179586;
-        constexpr double kPi = 3.141592653589793;
+        using vorn::tembra::finiteOr;
+        using vorn::tembra::kPi;
+        using vorn::tembra::kTwoPi;
 
         // Triangle wave over one turn: -1 at 0, 1 at half a turn.
         double tri (double t)
@@ -48,11 +51,6 @@ namespace vorn::pad
                 default: return { std::cos (a), std::sin (a) };
             }
         }
-
-        double finiteOr (double value, double fallback)
-        {
-            return std::isfinite (value) ? value : fallback;
-        }
     }
 
     double driveBeats (int rate)
@@ -64,9 +62,9 @@ namespace vorn::pad
     juce::Point<float> drivePoint (int shape, double phase, float size, float centreX, float centreY)
     {
         const auto offset = unitOffset (shape, finiteOr (phase, 0.0));
-        const double half = finiteOr (size, 0.0) * 0.5;
-        const double x = finiteOr (centreX, 0.5) + half * offset.x;
-        const double y = finiteOr (centreY, 0.5) + half * offset.y;
+        const double half = finiteOr ((double) size, 0.0) * 0.5;
+        const double x = finiteOr ((double) centreX, 0.5) + half * offset.x;
+        const double y = finiteOr ((double) centreY, 0.5) + half * offset.y;
         return { static_cast<float> (juce::jlimit (0.0, 1.0, finiteOr (x, 0.5))),
                  static_cast<float> (juce::jlimit (0.0, 1.0, finiteOr (y, 0.5))) };
     }

@@ -5,6 +5,7 @@
 #include "pad/PadNames.h"
 #include "pad/PadProperties.h"
 
+#include "model/ControlValues.h"
 #include "model/PatternText.h"
 
 #include <cmath>
@@ -16,10 +17,7 @@ namespace vorn::pad
     {
         constexpr int kMaxValueTextLength = 12;
 
-        float finiteOr (float value, float fallback)
-        {
-            return std::isfinite (value) ? value : fallback;
-        }
+        using vorn::tembra::finiteOr;
 
         // A stored number as a finite double; text, NaN and infinities read as the fallback.
         double numberOr (const juce::var& value, double fallback)
@@ -482,7 +480,7 @@ namespace vorn::pad
         }
 
         const auto f = static_cast<float> (quarters - std::floor (quarters));
-        const float e = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * f);
+        const float e = 0.5f - 0.5f * std::cos ((float) vorn::tembra::kPi * f);
         return driftFrom + (driftTo - driftFrom) * e;
     }
 }

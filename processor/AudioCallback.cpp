@@ -50,13 +50,10 @@ void VornTembraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     const auto transport = readTransport();
     ferry.crossBlock (controls, params, morphIn, morphOut, n, transport, getSampleRate(), engine.standalonePpq);
 
-    const float* sideChainSamples = mixSideChain (buffer, n);
-    const auto targets = lineTargets (buffer, n);
-
     auto mainBus = getBusCount (false) > 0 ? getBusBuffer (buffer, false, 0)
                                            : juce::AudioBuffer<float> (buffer.getArrayOfWritePointers(), 0, n);
 
-    render (mainBus, midi, transport, targets, sideChainSamples);
+    render (buffer, mainBus, midi, transport);
     feedPad (transport);
 
     midi.clear();
@@ -84,7 +81,9 @@ vorn::tembra::Transport VornTembraProcessor::readTransport() const
     return transport;
 }
 
-const float* VornTembraProcessor::mixSideChain (juce::AudioBuffer<float>& buffer, int numSamples)
+// The side chain's samples start .. start + numSamples - 1, mixed to mono at the front of
+// sideChain; null when the bus is off or the part does not fit.
+const float* VornTembraProcessor::mixSideChain (juce::AudioBuffer<float>& buffer, int start, int numSamples)
 {
     if (getBusCount (true) < 1 || numSamples > (int) sideChain.size())
         return nullptr;
@@ -103,13 +102,15 @@ const float* VornTembraProcessor::mixSideChain (juce::AudioBuffer<float>& buffer
     {
         float sum = 0.0f;
         for (int ch = 0; ch < c; ++ch)
-            sum += in.getReadPointer (ch)[s];
+            sum += in.getReadPointer (ch)[start + s];
         sideChain[(size_t) s] = sum * scale;
     }
     return sideChain.data();
 }
 
-vorn::multiout::Targets VornTembraProcessor::lineTargets (juce::AudioBuffer<float>& buffer, int numSamples)
+// The line outputs for samples start .. start + numSamples - 1: each enabled line bus cleared
+// there, and the routed ones' channels from start.
+vorn::multiout::Targets VornTembraProcessor::lineTargets (juce::AudioBuffer<float>& buffer, int start, int numSamples)
 {
     vorn::multiout::Targets targets;
     const int mask = outsMask.load();
@@ -128,28 +129,32 @@ vorn::multiout::Targets VornTembraProcessor::lineTargets (juce::AudioBuffer<floa
 
         // Every enabled line bus starts the block silent, routed or not.
         for (int ch = 0; ch < m; ++ch)
-            buffer.clear (o + ch, 0, numSamples);
+            buffer.clear (o + ch, start, numSamples);
 
         if ((mask >> (b - 1)) & 1)
         {
-            targets.left[b - 1] = buffer.getWritePointer (o);
-            targets.right[b - 1] = m >= 2 ? buffer.getWritePointer (o + 1) : nullptr;
+            targets.left[b - 1] = buffer.getWritePointer (o, start);
+            targets.right[b - 1] = m >= 2 ? buffer.getWritePointer (o + 1, start) : nullptr;
         }
     }
     return targets;
 }
 
 // A host block no longer than the prepared size goes to the engine whole. A longer one is
-// rendered in pieces of at most the prepared size, each with its own events, its own line-output
-// pointers and, under the host's clock, its own start position, so it plays instead of falling
-// silent at the engine's size guard.
-void VornTembraProcessor::render (juce::AudioBuffer<float>& mainBus, juce::MidiBuffer& midi,
-                                  vorn::tembra::Transport const& transport, vorn::multiout::Targets const& targets,
-                                  const float* sideChainSamples)
+// rendered in pieces of at most the prepared size, each with its own events, its own part of the
+// side chain, its own line outputs and, under the host's clock, its own start position, so it
+// plays instead of falling silent at the engine's size guard.
+//
+// The input shares the buffer with the outputs, so a piece's side chain is mixed before its line
+// buses are cleared and it renders; the pieces before it wrote only their own samples.
+void VornTembraProcessor::render (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& mainBus,
+                                  juce::MidiBuffer& midi, vorn::tembra::Transport const& transport)
 {
     const int n = mainBus.getNumSamples();
     if (preparedBlock <= 0 || n <= preparedBlock)
     {
+        const float* sideChainSamples = mixSideChain (buffer, 0, n);
+        const auto targets = lineTargets (buffer, 0, n);
         engine.process (controls, mainBus, midi, transport, &targets, sideChainSamples);
     }
     else
@@ -168,15 +173,9 @@ void VornTembraProcessor::render (juce::AudioBuffer<float>& mainBus, juce::MidiB
             if (transport.hostSync && transport.playing)
                 pieceTransport.ppqPosition += start * beatsPerSample;
 
-            vorn::multiout::Targets pieceTargets;
-            for (int line = 0; line < maxLineBuses; ++line)
-            {
-                pieceTargets.left[line] = targets.left[line] != nullptr ? targets.left[line] + start : nullptr;
-                pieceTargets.right[line] = targets.right[line] != nullptr ? targets.right[line] + start : nullptr;
-            }
-
-            engine.process (controls, piece, midiPiece, pieceTransport, &pieceTargets,
-                            sideChainSamples != nullptr ? sideChainSamples + start : nullptr);
+            const float* sideChainSamples = mixSideChain (buffer, start, length);
+            const auto targets = lineTargets (buffer, start, length);
+            engine.process (controls, piece, midiPiece, pieceTransport, &targets, sideChainSamples);
         }
     }
 }
@@ -204,21 +203,12 @@ void VornTembraProcessor::feedPad (vorn::tembra::Transport const& transport)
     }
 }
 
+// The main output, a mono one on both channels.
 void VornTembraProcessor::feedRecorder (juce::AudioBuffer<float>& mainBus, int numSamples)
 {
-    if (activeWriter.load() == nullptr || mainBus.getNumChannels() < 1)
+    if (! recorder.isRecording() || mainBus.getNumChannels() < 1)
         return;
 
-    const juce::ScopedTryLock lock (writerLock);
-    if (! lock.isLocked())
-        return;
-
-    auto* writer = activeWriter.load();
-    if (writer == nullptr)
-        return;
-
-    const float* channels[2] = { mainBus.getReadPointer (0),
-                                 mainBus.getReadPointer (mainBus.getNumChannels() >= 2 ? 1 : 0) };
-    if (writer->write (channels, numSamples))
-        recordedSamples.fetch_add (numSamples);
+    recorder.feed (mainBus.getReadPointer (0), mainBus.getReadPointer (mainBus.getNumChannels() >= 2 ? 1 : 0),
+                   numSamples);
 }

@@ -27,8 +27,11 @@ namespace
     }
 }
 
-int VornTembraProcessor::addCord (vorn::tembra::Cord const& cord)
+int VornTembraProcessor::addCord (vorn::tembra::Cord const& cord, bool* recorded)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    if (recorded != nullptr)
+        *recorded = false;
     if (! vorn::tembra::cordEndsExist (cord))
         return -1;
 
@@ -44,20 +47,22 @@ int VornTembraProcessor::addCord (vorn::tembra::Cord const& cord)
                        + " " + vorn::tembra::destName (cord.toDest);
     const int index = usedCords (held.cords);
 
-    heldStep (label, [&plugged] (Held& h)
-              {
+    const bool stepRecorded = heldStep (label, [&plugged] (Held& h)
+                                        {
         const int used = usedCords (h.cords);
         if (vorn::tembra::findCord (h.cords, plugged) >= 0 || used >= kMaxCords)
             return;
         h.cords.cords[(size_t) used] = plugged;
         h.cords.count = used + 1; });
+    if (recorded != nullptr)
+        *recorded = stepRecorded;
     return index;
 }
 
-void VornTembraProcessor::removeCord (int index)
+bool VornTembraProcessor::removeCord (int index)
 {
     if (index < 0 || index >= usedCords (held.cords))
-        return;
+        return false;
 
     const auto& cord = held.cords.cords[(size_t) index];
     const auto label = "CORD PULLED  " + cordEnds (cord) + vorn::tembra::destName (cord.toDest);
@@ -75,8 +80,9 @@ void VornTembraProcessor::removeCord (int index)
                                                   vorn::tembra::cordMapWithout (snapshot.cords.count, index));
     undoManager.perform (new Follow (*this, flip, Follow::Move::none, Follow::Move::back));
     publishHeld();
-    addHeldStep (snapshot);
+    const bool recorded = addHeldStep (snapshot);
     undoManager.perform (new Follow (*this, flip, Follow::Move::ahead, Follow::Move::none));
+    return recorded;
 }
 
 void VornTembraProcessor::refreshQueuedPattern()
@@ -88,32 +94,34 @@ void VornTembraProcessor::refreshQueuedPattern()
         queuePattern (waiting);
 }
 
-void VornTembraProcessor::setCordAmount (int index, float amount)
+bool VornTembraProcessor::setCordAmount (int index, float amount)
 {
     if (index < 0 || index >= usedCords (held.cords) || ! std::isfinite (amount))
-        return;
+        return false;
 
     const float clamped = juce::jlimit (-1.0f, 1.0f, amount);
-    heldStep ("CORD AMOUNT  " + juce::String (juce::roundToInt (amount * 100.0f)), [index, clamped] (Held& h)
-              { h.cords.cords[(size_t) index].amount = clamped; });
+    return heldStep ("CORD AMOUNT  " + juce::String (juce::roundToInt (amount * 100.0f)), [index, clamped] (Held& h)
+                     { h.cords.cords[(size_t) index].amount = clamped; });
 }
 
-void VornTembraProcessor::setCordAnchor (int index, bool on)
+bool VornTembraProcessor::setCordAnchor (int index, bool on)
 {
     if (index < 0 || index >= usedCords (held.cords))
-        return;
+        return false;
 
-    heldStep (on ? "ANCLA ON A CORD" : "ANCLA LIFTED", [index, on] (Held& h)
-              { h.cords.cords[(size_t) index].anchored = on; });
+    return heldStep (on ? "ANCLA ON A CORD" : "ANCLA LIFTED", [index, on] (Held& h)
+                     { h.cords.cords[(size_t) index].anchored = on; });
 }
 
 void VornTembraProcessor::beginStroke()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     strokeSnapshot = held;
 }
 
 void VornTembraProcessor::strokeCable (int line, int step, int cord, float value)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (! strokeSnapshot.has_value() || cord < 0 || cord >= usedCords (held.cords)
         || line < 0 || line >= numLines || step < 0 || step >= vorn::tembra::kStepsPerLine
         || held.cords.cords[(size_t) cord].toLine != line || ! std::isfinite (value))
@@ -130,17 +138,18 @@ void VornTembraProcessor::strokeCable (int line, int step, int cord, float value
     publishPattern (held.pattern, held.currentPattern);
 }
 
-void VornTembraProcessor::endStroke (juce::String const& label)
+bool VornTembraProcessor::endStroke (juce::String const& label)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (! strokeSnapshot.has_value())
-        return;
+        return false;
 
     const Held snapshot = std::move (*strokeSnapshot);
     strokeSnapshot.reset();
 
     if (snapshot.pattern == held.pattern && sameCords (snapshot.cords, held.cords))
-        return;
+        return false;
 
     undoManager.beginNewTransaction (vorn::tembra::ui::HistoryNames::name (label));
-    addHeldStep (snapshot);
+    return addHeldStep (snapshot);
 }

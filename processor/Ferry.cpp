@@ -1,5 +1,7 @@
 #include "processor/Ferry.h"
 
+#include "model/ControlValues.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,23 +11,8 @@ namespace vorn::vaiven
     {
         using namespace vorn::tembra;
 
-        constexpr double twoPi = 6.283185307179586476925286766559;
-
         // The pad's corner tour: W (0, 0), X (1, 0), Z (1, 1), Y (0, 1).
         constexpr float cornerTour[4][2] = { { 0.0f, 0.0f }, { 1.0f, 0.0f }, { 1.0f, 1.0f }, { 0.0f, 1.0f } };
-
-        // A choice control's index: truncated towards zero and kept within lo..hi; a value that
-        // is not a number reads as lo.
-        int choiceIndex (float value, int lo, int hi) noexcept
-        {
-            if (! (value > (float) lo))
-                return lo;
-            if (value >= (float) hi)
-                return hi;
-            return (int) value;
-        }
-
-        bool isOn (float value) noexcept { return value >= 0.5f; }
 
         float unit (float value) noexcept { return value > 0.0f ? std::min (value, 1.0f) : 0.0f; }
 
@@ -37,17 +24,17 @@ namespace vorn::vaiven
     Settings Settings::read (const std::array<float, kNumParams>& controls) noexcept
     {
         Settings s;
-        s.on = isOn (controls[(size_t) kVaivenOn]);
+        s.on = isOnFromHalf (controls[(size_t) kVaivenOn]);
         s.hand = unit (controls[(size_t) kVaivenPos]);
         s.route = choiceIndex (controls[(size_t) kVaivenRoute], 0, kPlaces - 2);
-        s.tide = isOn (controls[(size_t) kVaivenTide]);
+        s.tide = isOnFromHalf (controls[(size_t) kVaivenTide]);
         s.tideRate = choiceIndex (controls[(size_t) kVaivenTideRate], 0, (int) kTideBeats.size() - 1);
 
         const int shape = choiceIndex (controls[(size_t) kVaivenTideShape], -1, heldStay + 1);
         s.shape = shape >= swell && shape <= heldStay ? shape : swell;
 
         s.crossing = choiceIndex (controls[(size_t) kVaivenCrossing], 0, (int) kCrossingBeats.size() - 1);
-        s.pad = isOn (controls[(size_t) kVaivenPad]);
+        s.pad = isOnFromHalf (controls[(size_t) kVaivenPad]);
         s.padX = unit (controls[(size_t) kVaivenPadX]);
         s.padY = unit (controls[(size_t) kVaivenPadY]);
         return s;
@@ -85,7 +72,7 @@ namespace vorn::vaiven
             }
 
             default:
-                return (float) (0.5 - 0.5 * std::cos (twoPi * f));
+                return (float) (0.5 - 0.5 * std::cos (kTwoPi * f));
         }
     }
 
@@ -116,11 +103,11 @@ namespace vorn::vaiven
             }
 
             case ramp: // a figure of eight around the centre
-                puck = { cx + (float) (0.3 * std::sin (twoPi * f)), cy + (float) (0.18 * std::sin (2.0 * twoPi * f)) };
+                puck = { cx + (float) (0.3 * std::sin (kTwoPi * f)), cy + (float) (0.18 * std::sin (2.0 * kTwoPi * f)) };
                 break;
 
             default: // a circle around the centre
-                puck = { cx + (float) (0.3 * std::cos (twoPi * f)), cy + (float) (0.3 * std::sin (twoPi * f)) };
+                puck = { cx + (float) (0.3 * std::cos (kTwoPi * f)), cy + (float) (0.3 * std::sin (kTwoPi * f)) };
                 break;
         }
 

@@ -71,10 +71,11 @@ void VornTembraProcessor::publishHeld()
 //==============================================================================================
 // Undo steps
 
-void VornTembraProcessor::heldStep (juce::String const& label, std::function<void (Held&)> edit)
+bool VornTembraProcessor::heldStep (juce::String const& label, std::function<void (Held&)> edit)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (edit == nullptr)
-        return;
+        return false;
 
     undoManager.beginNewTransaction (vorn::tembra::ui::HistoryNames::name (label));
 
@@ -82,14 +83,15 @@ void VornTembraProcessor::heldStep (juce::String const& label, std::function<voi
     edit (held);
 
     if (snapshot.pattern == held.pattern && sameCords (snapshot.cords, held.cords))
-        return;
+        return false;
 
     publishHeld();
-    addHeldStep (snapshot);
+    return addHeldStep (snapshot);
 }
 
-void VornTembraProcessor::addHeldStep (Held const& before)
+bool VornTembraProcessor::addHeldStep (Held const& before)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     // The Held before and after one edit. The live Held already is the after state when the
     // action is recorded, so its first perform changes nothing.
     class HeldSwap : public juce::UndoableAction
@@ -125,7 +127,8 @@ void VornTembraProcessor::addHeldStep (Held const& before)
         bool skipFirstPerform = true;
     };
 
-    undoManager.perform (new HeldSwap (*this, before, held));
+    // The manager drops an action performed while it runs an undo or redo.
+    return undoManager.perform (new HeldSwap (*this, before, held));
 }
 
 void VornTembraProcessor::swapTo (Held const& target)
@@ -144,9 +147,11 @@ void VornTembraProcessor::swapTo (Held const& target)
 //==============================================================================================
 // Parameter sets
 
-void VornTembraProcessor::setValues (std::array<float, numParams> const& values, juce::String const& name)
+bool VornTembraProcessor::setValues (std::array<float, numParams> const& values, juce::String const& name)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     undoManager.beginNewTransaction (name);
+    bool recorded = false;
 
     for (int i = 0; i < numParams; ++i)
     {
@@ -162,6 +167,12 @@ void VornTembraProcessor::setValues (std::array<float, numParams> const& values,
         p->beginChangeGesture();
         p->setValueNotifyingHost (p->convertTo0to1 (wanted));
         p->endChangeGesture();
+
+        // A value that lands where it was (a choice between two entries) changes nothing, and
+        // what the pad drives stays out of the history.
+        recorded = recorded
+                   || (p->convertFrom0to1 (p->getValue()) != current
+                       && ! (parameters.isDrivenElsewhere != nullptr && parameters.isDrivenElsewhere (i)));
     }
 
     // The values go into the tree now, recorded in this transaction, not later from the tree's
@@ -170,19 +181,21 @@ void VornTembraProcessor::setValues (std::array<float, numParams> const& values,
 
     if (midiMap != nullptr)
         midiMap->raiseGeneration();
+    return recorded;
 }
 
 //==============================================================================================
 // The timer's work on the Held
 
-void VornTembraProcessor::takeRecorded()
+bool VornTembraProcessor::takeRecorded()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     using Hit = vorn::tembra::Engine::RecordedHit;
 
     std::array<Hit, maxRecordedPerTick> hits {};
     const int n = engine.readRecordedHits (hits.data(), maxRecordedPerTick);
     if (n <= 0)
-        return;
+        return false;
 
     juce::String label ("REC  LINE ");
     label << lineIndex (hits[0].line) + 1;
@@ -191,8 +204,8 @@ void VornTembraProcessor::takeRecorded()
     else
         label << "  " << n << " NOTES";
 
-    heldStep (label, [&hits, n] (Held& h)
-              {
+    return heldStep (label, [&hits, n] (Held& h)
+                     {
         for (int i = 0; i < n; ++i)
         {
             const auto& hit = hits[(size_t) i];
@@ -211,6 +224,7 @@ void VornTembraProcessor::takeRecorded()
 
 void VornTembraProcessor::catchUpWithEngine()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     const int slot = engine.currentSlot.load();
     if (slot == held.currentPattern || slot < 0 || slot >= numSlots
         || engine.requestedSlot.load() >= 0 || strokeSnapshot.has_value())

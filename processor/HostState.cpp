@@ -467,7 +467,7 @@ void VornTembraProcessor::getStateInformation (juce::MemoryBlock& destData)
     juce::MemoryBlock block;
     if (! vorn::tembra::runWithMessageThreadHeld ([this, &block]
                                                   { writeState (*this, block, true); },
-                                                  offThreadWaitMs))
+                                                  offThreadWaitMs.load()))
     {
         const juce::ScopedLock hold (lastStateLock);
         block = lastState;
@@ -498,7 +498,7 @@ void VornTembraProcessor::setStateInformation (const void* data, int sizeInBytes
 
     if (vorn::tembra::runWithMessageThreadHeld ([&]
                                                 { readAndKeep (data, sizeInBytes); },
-                                                offThreadWaitMs))
+                                                offThreadWaitMs.load()))
         return;
 
     if (data == nullptr || sizeInBytes <= 0)

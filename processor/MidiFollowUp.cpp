@@ -6,14 +6,7 @@
 namespace
 {
     using vorn::MidiMap;
-
-    enum class Hint
-    {
-        none,
-        key,     // a key came while a knob was wanted
-        arrival, // MIDI arrives, but nothing learnable
-        silence  // nothing at all
-    };
+    using Hint = MidiMap::FollowUp::Hint;
 
     // The product as the hints name it: upper case, without a leading "VORN ".
     juce::String shortProductName (const juce::String& product)
@@ -55,58 +48,26 @@ juce::String VornTembraProcessor::describeMidiTarget (int target) const
 
 void VornTembraProcessor::runMidi()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (midiMap == nullptr)
         return;
 
-    auto& map = *midiMap;
     const auto tell = [this] (const juce::String& text)
     {
         if (onStatus != nullptr)
             onStatus (text);
     };
 
-    // 1. A learn that is getting nowhere gets one hint of each kind.
-    Hint hint = Hint::none;
-    if (map.learnTarget.load() >= 0)
-    {
-        if (! map.keyHintShown && map.learnKeys.load() != map.learnKeysAtArm)
-        {
-            map.keyHintShown = true;
-            hint = Hint::key;
-        }
-        else if (! map.timeoutHintShown && map.learnTimedOut (juce::Time::getMillisecondCounter()))
-        {
-            map.timeoutHintShown = true;
-            hint = map.midiBlocks.load() != map.midiBlocksAtArm ? Hint::arrival : Hint::silence;
-        }
-    }
-
-    // 2. The link the audio thread learned, as the user layer now holds it.
-    std::optional<MidiMap::Link> learned;
-    const auto result = map.learnResult.exchange (0);
-    const int cell = (result & 0xFFFF) - 1;
-    const int source = result >> 16;
-    if (result > 0 && cell < MidiMap::kCells && (source == MidiMap::controlChange || source == MidiMap::note))
-    {
-        MidiMap::Link link;
-        link.channel = cell / 128 + 1;
-        link.number = cell % 128;
-        link.source = source;
-        const auto& targets = source == MidiMap::note ? map.userLayer.noteTarget : map.userLayer.ccTarget;
-        link.target = targets[(size_t) cell].load() - 1;
-        learned = link;
-        map.saveDefault();
-    }
-
-    // 3. What else the audio thread posted since the last tick.
-    const int action = map.pendingAction.exchange (-1);
-    const int program = map.pendingProgram.exchange (-1);
+    // 1. to 3. The learn's news, the action and the program the audio thread posted.
+    const auto news = midiMap->takeFollowUp (juce::Time::getMillisecondCounter());
+    const int action = news.action;
+    const int program = news.program;
 
     // 4. and 5. The learned link, then the hint.
-    if (learned.has_value())
-        tell ("MIDI  |  " + describeMidiTarget (learned->target) + "  <  " + MidiMap::describeControl (*learned));
+    if (news.learned.has_value())
+        tell ("MIDI  |  " + describeMidiTarget (news.learned->target) + "  <  " + MidiMap::describeControl (*news.learned));
 
-    switch (hint)
+    switch (news.hint)
     {
         case Hint::key:
             tell ("MIDI LEARN  |  THAT WAS A KEY  |  MOVE A KNOB OR FADER  |  ESC LETS GO");
@@ -120,7 +81,7 @@ void VornTembraProcessor::runMidi()
             if (listen >= 1 && listen <= 16)
                 tell ("MIDI LEARN  |  NOTHING ON CHANNEL " + juce::String (listen) + "  |  MIDI SETTINGS > LISTENS ON > OMNI HEARS ALL");
             else
-                tell ("MIDI LEARN  |  NO MIDI REACHES " + shortProductName (map.productName) + "  |  " + placeHint (wrapperType));
+                tell ("MIDI LEARN  |  NO MIDI REACHES " + shortProductName (midiMap->productName) + "  |  " + placeHint (wrapperType));
             break;
         }
         case Hint::none:

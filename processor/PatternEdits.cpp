@@ -122,6 +122,7 @@ juce::String VornTembraProcessor::patternName (int slot)
 
 void VornTembraProcessor::queuePattern (int slot)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (! isSlot (slot))
         return;
     const int mode = patternChangeChoice (params[(size_t) vorn::tembra::kPatChange]);
@@ -130,6 +131,7 @@ void VornTembraProcessor::queuePattern (int slot)
 
 void VornTembraProcessor::choosePattern (int slot)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (! isSlot (slot))
         return;
 
@@ -162,30 +164,30 @@ void VornTembraProcessor::choosePattern (int slot)
         onStatus (status);
 }
 
-void VornTembraProcessor::pastePattern()
+bool VornTembraProcessor::pastePattern()
 {
     if (! patternClipboard.has_value())
-        return;
+        return false;
 
     // Cable locks on cords this state does not have would play on whatever cord comes next.
     auto pasted = *patternClipboard;
     vorn::tembra::dropCableLocksFrom (pasted, held.cords.count);
 
-    heldStep ("PATTERN " + patternName (held.currentPattern) + " PASTED", [&pasted] (Held& h)
-              { h.pattern = pasted; });
+    return heldStep ("PATTERN " + patternName (held.currentPattern) + " PASTED", [&pasted] (Held& h)
+                     { h.pattern = pasted; });
 }
 
-void VornTembraProcessor::clearPattern()
+bool VornTembraProcessor::clearPattern()
 {
-    heldStep ("PATTERN " + patternName (held.currentPattern) + " CLEARED", [] (Held& h)
-              { h.pattern = vorn::tembra::Pattern(); });
+    return heldStep ("PATTERN " + patternName (held.currentPattern) + " CLEARED", [] (Held& h)
+                     { h.pattern = vorn::tembra::Pattern(); });
 }
 
-void VornTembraProcessor::rowOp (int line, RowOp op, int k)
+bool VornTembraProcessor::rowOp (int line, RowOp op, int k)
 {
     const char* name = rowOpName (op);
     if (line < 0 || line >= numLines || name == nullptr)
-        return;
+        return false;
 
     juce::String label = "LINE " + juce::String (line + 1) + " " + name;
     if (op == RowOp::euclid)
@@ -194,15 +196,14 @@ void VornTembraProcessor::rowOp (int line, RowOp op, int k)
     if (op == RowOp::random)
     {
         const auto values = currentValues();
-        heldStep (label, [this, line, &values] (Held& h)
-                  {
+        return heldStep (label, [this, line, &values] (Held& h)
+                         {
             // The STEPS roll of the line this operation names, whatever line the desk shows.
             const auto shown = std::exchange (h.selectedLine, line);
             rollHeld (h, values, juce::StringArray ("STEPS"), kRowRandomAmount);
             h.selectedLine = shown; });
-        return;
     }
 
-    heldStep (label, [line, op, k] (Held& h)
-              { applyRowOp (h.pattern.lines[(size_t) line], op, k); });
+    return heldStep (label, [line, op, k] (Held& h)
+                     { applyRowOp (h.pattern.lines[(size_t) line], op, k); });
 }

@@ -42,11 +42,12 @@ namespace
 {
     // What every apply ends with: the hand-over, one HeldSwap joining the transaction the values
     // opened (recorded also when nothing changed), and no RANDOM roll to go back to.
-    void finishApply (VornTembraProcessor& processor, VornTembraProcessor::Held const& before)
+    bool finishApply (VornTembraProcessor& processor, VornTembraProcessor::Held const& before)
     {
         processor.publishHeld();
-        processor.addHeldStep (before);
+        const bool recorded = processor.addHeldStep (before);
         processor.endRandomRoll();
+        return recorded;
     }
 }
 
@@ -75,8 +76,7 @@ bool VornTembraProcessor::loadFactoryPreset (int index)
     held.kitName = {};
     held.sequenceName = {};
 
-    finishApply (*this, before);
-    return true;
+    return finishApply (*this, before);
 }
 
 bool VornTembraProcessor::loadPresetFile (juce::File const& file)
@@ -105,11 +105,10 @@ bool VornTembraProcessor::loadPresetFile (juce::File const& file)
     held.kitName = {};
     held.sequenceName = {};
 
-    finishApply (*this, before);
-    return true;
+    return finishApply (*this, before);
 }
 
-void VornTembraProcessor::applyKit (Controls const& values, vorn::tembra::Cords const& cords, juce::String const& name)
+bool VornTembraProcessor::applyKit (Controls const& values, vorn::tembra::Cords const& cords, juce::String const& name)
 {
     const Held before = held;
 
@@ -126,10 +125,10 @@ void VornTembraProcessor::applyKit (Controls const& values, vorn::tembra::Cords 
     held.kitName = name;
     held.factory = -1;
 
-    finishApply (*this, before);
+    return finishApply (*this, before);
 }
 
-void VornTembraProcessor::applySequence (Controls const& values, vorn::tembra::Pattern const& pattern, juce::String const& name)
+bool VornTembraProcessor::applySequence (Controls const& values, vorn::tembra::Pattern const& pattern, juce::String const& name)
 {
     const Held before = held;
 
@@ -144,7 +143,7 @@ void VornTembraProcessor::applySequence (Controls const& values, vorn::tembra::P
     held.sequenceName = name;
     held.factory = -1;
 
-    finishApply (*this, before);
+    return finishApply (*this, before);
 }
 
 //==============================================================================================
@@ -170,7 +169,7 @@ void VornTembraProcessor::setCurrentProgram (int index)
         if (index != held.program)
             loadFactoryPreset (index);
     };
-    if (vorn::tembra::runWithMessageThreadHeld (choose, offThreadWaitMs))
+    if (vorn::tembra::runWithMessageThreadHeld (choose, offThreadWaitMs.load()))
         return;
     juce::MessageManager::callAsync ([choose, stillHere = alive]
                                      {

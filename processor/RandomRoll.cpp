@@ -154,6 +154,7 @@ VornTembraProcessor::Controls VornTembraProcessor::currentValues() const
 void VornTembraProcessor::rollHeld (Held& h, std::array<float, numParams> const& values, juce::StringArray const& parts,
                                     float amount)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     const float x = std::isfinite (amount) ? juce::jlimit (0.0f, 1.0f, amount) : 0.0f;
     const bool everyLine = parts.contains ("EVERY LINE");
     const bool steps = parts.contains ("STEPS");
@@ -276,6 +277,7 @@ void VornTembraProcessor::rollCords (Held& h, int line, float amount)
 
 void VornTembraProcessor::blendLive (float amount)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (! liveRoll.has_value() || ! std::isfinite (amount))
         return;
 

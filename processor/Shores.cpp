@@ -32,8 +32,9 @@ void VornTembraProcessor::putShores (std::array<std::optional<Shore>, 8> const& 
     }
 }
 
-void VornTembraProcessor::changeShores (std::array<std::optional<Shore>, 8> const& s, juce::String const& label)
+bool VornTembraProcessor::changeShores (std::array<std::optional<Shore>, 8> const& s, juce::String const& label)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     using Shores = std::array<std::optional<Shore>, 8>;
 
     // The shores before and after one change; every perform and undo installs a whole set.
@@ -70,5 +71,5 @@ void VornTembraProcessor::changeShores (std::array<std::optional<Shore>, 8> cons
     if (label.isNotEmpty())
         undoManager.beginNewTransaction (vorn::tembra::ui::HistoryNames::name (label));
 
-    undoManager.perform (new ShoresSwap (this, shores, s));
+    return undoManager.perform (new ShoresSwap (this, shores, s));
 }

@@ -15,46 +15,46 @@ namespace
 
     // Trig and lock trig: turning one on turns the other off, so a step never has both; turning
     // one off leaves the other alone. The state is read from the step with line and step clamped.
-    void toggleSwitch (VornTembraProcessor& processor, int line, int step, bool vorn::tembra::Step::*flag,
+    bool toggleSwitch (VornTembraProcessor& processor, int line, int step, bool vorn::tembra::Step::*flag,
                        bool vorn::tembra::Step::*other, const char* onWord, const char* offWord)
     {
         const auto& current = processor.held.pattern.lines[(size_t) juce::jlimit (0, VornTembraProcessor::numLines - 1, line)]
                                   .steps[(size_t) juce::jlimit (0, kStepsPerLine - 1, step)];
         const bool on = ! (current.*flag);
 
-        processor.changeStep (line, step, on ? onWord : offWord, [on, flag, other] (vorn::tembra::Step& s)
-                              {
+        return processor.changeStep (line, step, on ? onWord : offWord, [on, flag, other] (vorn::tembra::Step& s)
+                                     {
             s.*flag = on;
             if (on)
                 s.*other = false; });
     }
 }
 
-void VornTembraProcessor::changeStep (int line, int step, juce::String const& what,
+bool VornTembraProcessor::changeStep (int line, int step, juce::String const& what,
                                       std::function<void (vorn::tembra::Step&)> edit)
 {
     if (! isLine (line) || ! isStep (step) || edit == nullptr)
-        return;
+        return false;
 
     const auto label = lineLabel (line) + " STEP " + juce::String (step + 1) + "  " + what;
-    heldStep (label, [line, step, &edit] (Held& h)
-              { edit (h.pattern.lines[(size_t) line].steps[(size_t) step]); });
+    return heldStep (label, [line, step, &edit] (Held& h)
+                     { edit (h.pattern.lines[(size_t) line].steps[(size_t) step]); });
 }
 
-void VornTembraProcessor::toggleTrig (int line, int step)
+bool VornTembraProcessor::toggleTrig (int line, int step)
 {
-    toggleSwitch (*this, line, step, &vorn::tembra::Step::trig, &vorn::tembra::Step::lockTrig, "TRIG", "OFF");
+    return toggleSwitch (*this, line, step, &vorn::tembra::Step::trig, &vorn::tembra::Step::lockTrig, "TRIG", "OFF");
 }
 
-void VornTembraProcessor::toggleLockTrig (int line, int step)
+bool VornTembraProcessor::toggleLockTrig (int line, int step)
 {
-    toggleSwitch (*this, line, step, &vorn::tembra::Step::lockTrig, &vorn::tembra::Step::trig, "LOCK TRIG", "LOCK TRIG OFF");
+    return toggleSwitch (*this, line, step, &vorn::tembra::Step::lockTrig, &vorn::tembra::Step::trig, "LOCK TRIG", "LOCK TRIG OFF");
 }
 
-void VornTembraProcessor::clearLocks (int line, int step)
+bool VornTembraProcessor::clearLocks (int line, int step)
 {
-    changeStep (line, step, "LOCKS CLEARED", [] (vorn::tembra::Step& s)
-                {
+    return changeStep (line, step, "LOCKS CLEARED", [] (vorn::tembra::Step& s)
+                       {
         // The slots past a count stay at their empty value.
         s.lockCount = 0;
         s.locks.fill ({});
@@ -62,42 +62,42 @@ void VornTembraProcessor::clearLocks (int line, int step)
         s.cableLocks.fill ({}); });
 }
 
-void VornTembraProcessor::setLineLength (int line, int length)
+bool VornTembraProcessor::setLineLength (int line, int length)
 {
     if (! isLine (line))
-        return;
+        return false;
 
-    heldStep (lineLabel (line) + " LENGTH " + juce::String (length), [line, length] (Held& h)
-              { h.pattern.lines[(size_t) line].length = juce::jlimit (1, kStepsPerLine, length); });
+    return heldStep (lineLabel (line) + " LENGTH " + juce::String (length), [line, length] (Held& h)
+                     { h.pattern.lines[(size_t) line].length = juce::jlimit (1, kStepsPerLine, length); });
 }
 
-void VornTembraProcessor::setLineSpeed (int line, int speed)
+bool VornTembraProcessor::setLineSpeed (int line, int speed)
 {
     if (! isLine (line))
-        return;
+        return false;
 
     const int index = juce::jlimit (0, kMaxSpeed, speed);
-    heldStep (lineLabel (line) + " SPEED " + vorn::tembra::kSpeedNames[index], [line, index] (Held& h)
-              { h.pattern.lines[(size_t) line].speed = index; });
+    return heldStep (lineLabel (line) + " SPEED " + vorn::tembra::kSpeedNames[index], [line, index] (Held& h)
+                     { h.pattern.lines[(size_t) line].speed = index; });
 }
 
-void VornTembraProcessor::clearLine (int line)
+bool VornTembraProcessor::clearLine (int line)
 {
     if (! isLine (line))
-        return;
+        return false;
 
-    heldStep (lineLabel (line) + " CLEARED", [line] (Held& h)
-              { h.pattern.lines[(size_t) line].steps.fill (vorn::tembra::Step()); });
+    return heldStep (lineLabel (line) + " CLEARED", [line] (Held& h)
+                     { h.pattern.lines[(size_t) line].steps.fill (vorn::tembra::Step()); });
 }
 
-void VornTembraProcessor::pasteSteps (int line, int start, std::vector<vorn::tembra::Step> const& steps,
+bool VornTembraProcessor::pasteSteps (int line, int start, std::vector<vorn::tembra::Step> const& steps,
                                       juce::String const& label)
 {
     if (! isLine (line) || ! isStep (start))
-        return;
+        return false;
 
-    heldStep (label, [line, start, &steps] (Held& h)
-              {
+    return heldStep (label, [line, start, &steps] (Held& h)
+                     {
         auto& target = h.pattern.lines[(size_t) line].steps;
         for (size_t i = 0; i < steps.size() && start + (int) i < kStepsPerLine; ++i)
             target[(size_t) start + i] = steps[i]; });

@@ -60,18 +60,12 @@ VornTembraProcessor::~VornTembraProcessor()
     // is held still between two messages from here until the whole processor is gone, so no
     // callback is running then or starts on a half-destroyed processor. Should the message thread
     // not come round in time, the end goes on as it would without the hold.
-    endHold.hold (offThreadWaitMs);
+    endHold.hold (offThreadWaitMs.load());
     stopTimer();
     parameters.isDrivenElsewhere = nullptr;
 
-    // The audio thread only tries writerLock, so once the pointer is cleared under it the writer
-    // is no longer touched; deleting it flushes a running recording and closes the file.
-    if (activeWriter.load() != nullptr)
-    {
-        const juce::ScopedLock lock (writerLock);
-        activeWriter.store (nullptr);
-    }
-    recordWriter.reset();
+    // A running recording is flushed and closed before anything else goes.
+    recorder.stop();
 }
 
 void VornTembraProcessor::makePadEngine()

@@ -8,6 +8,7 @@
 #include "processor/Ferry.h"
 #include "processor/MessageThreadHold.h"
 #include "processor/ParameterTree.h"
+#include "processor/Recorder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vorn::tembra
@@ -39,6 +41,8 @@ namespace vorn::tembra
 //
 // It also answers VST3's question for a main input itself (JUCE 7 finds the extensions by
 // casting the processor): the instrument has only the side-chain input.
+struct VornTembraProcessorProbe;
+
 class VornTembraProcessor : private vorn::tembra::EndHold,
                             public juce::AudioProcessor,
                             public juce::VST3ClientExtensions,
@@ -52,8 +56,8 @@ public:
     static constexpr int maxRecordedPerTick = 32;
     static constexpr int timerMs = 50;
     // How long a host thread that asks for the state, a program or the processor's end waits
-    // for the message thread.
-    static constexpr int offThreadWaitMs = 3000;
+    // for the message thread, unless offThreadWaitMs is set otherwise.
+    static constexpr int defaultOffThreadWaitMs = 3000;
 
     using Controls = std::array<float, numParams>;
 
@@ -127,13 +131,19 @@ public:
 
     // Editable state ---------------------------------------------------------------------------
 
+    // Every edit below tells its caller whether it recorded an undo step, so the window promises
+    // an undo only then. The edits, the loads, the strokes, the RANDOM roll and the timer's work
+    // belong to the message thread (or to a host's thread that holds it still, as a state read
+    // does); debug builds assert it.
+
     // One undoable edit of the live Held: a transaction named after label, the edit, and when
     // pattern or cords changed the hand-over to the engine and one HeldSwap. An empty edit does
     // nothing.
-    void heldStep (juce::String const& label, std::function<void (Held&)> edit);
+    bool heldStep (juce::String const& label, std::function<void (Held&)> edit);
 
-    // Records one HeldSwap from before to the live Held, joining the open transaction.
-    void addHeldStep (Held const& before);
+    // Records one HeldSwap from before to the live Held, joining the open transaction; false when
+    // the undo manager dropped it (an action performed while it undoes or redoes).
+    bool addHeldStep (Held const& before);
 
     // Hand-over of the live Held: the pattern by the slot rule, then the cords, then activeLine.
     void publishHeld();
@@ -145,11 +155,12 @@ public:
 
     // Sets the 440 table parameters to plain values inside the transaction name (callers pass
     // HistoryNames::name of their label). Values within 1e-6 of the current ones, and values
-    // that are not finite, are left alone.
-    void setValues (std::array<float, numParams> const& values, juce::String const& name);
+    // that are not finite, are left alone. True when a parameter the user owns changed, so the
+    // transaction holds it.
+    bool setValues (std::array<float, numParams> const& values, juce::String const& name);
 
     // Moves at most 32 live-recorded notes into the pattern as one undo step.
-    void takeRecorded();
+    bool takeRecorded();
 
     // Follows a pattern switch the engine made on its own at a PATTERN CHANGE boundary.
     void catchUpWithEngine();
@@ -174,29 +185,32 @@ public:
         doubleSpeed
     };
 
-    void changeStep (int line, int step, juce::String const& what, std::function<void (vorn::tembra::Step&)> edit);
-    void toggleTrig (int line, int step);
-    void toggleLockTrig (int line, int step);
-    void clearLocks (int line, int step);
-    void setLineLength (int line, int length);
-    void setLineSpeed (int line, int speed);
-    void clearLine (int line);
-    void pasteSteps (int line, int start, std::vector<vorn::tembra::Step> const& steps, juce::String const& label);
+    bool changeStep (int line, int step, juce::String const& what, std::function<void (vorn::tembra::Step&)> edit);
+    bool toggleTrig (int line, int step);
+    bool toggleLockTrig (int line, int step);
+    bool clearLocks (int line, int step);
+    bool setLineLength (int line, int length);
+    bool setLineSpeed (int line, int speed);
+    bool clearLine (int line);
+    bool pasteSteps (int line, int start, std::vector<vorn::tembra::Step> const& steps, juce::String const& label);
     void choosePattern (int slot);
     void queuePattern (int slot);               // switch to slot at the PATTERN CHANGE boundary
     void refreshQueuedPattern();                // a waiting switch takes its bank slot again
     static juce::String patternName (int slot); // "A01" .. "H16"; empty outside 0..127
-    void pastePattern();
-    void clearPattern();
-    void rowOp (int line, RowOp op, int k);
+    bool pastePattern();
+    bool clearPattern();
+    bool rowOp (int line, RowOp op, int k);
 
-    int addCord (vorn::tembra::Cord const& cord); // index of the cord, -1 when refused
-    void removeCord (int index);
-    void setCordAmount (int index, float amount);
-    void setCordAnchor (int index, bool on);
+    // The index of the cord, -1 when refused; *recorded, when given, tells whether a new cord was
+    // plugged in (a cord already there records nothing).
+    int addCord (vorn::tembra::Cord const& cord, bool* recorded = nullptr);
+    bool removeCord (int index);
+    bool setCordAmount (int index, float amount);
+    bool setCordAnchor (int index, bool on);
+    // A stroke records nothing until endStroke, which records the whole drag as one step.
     void beginStroke();
     void strokeCable (int line, int step, int cord, float value);
-    void endStroke (juce::String const& label);
+    bool endStroke (juce::String const& label);
 
     // Rolls steps, locks and cords of the selected line (every line with "EVERY LINE") of target,
     // drawing from rollRandom; publishes nothing and records nothing.
@@ -209,9 +223,9 @@ public:
     Controls currentValues() const;
 
     // Presets, kits and sequences ------------------------------------------------------------
-    // Message thread. Each apply is one undo step, also when nothing changes; it keeps MIDI IN,
-    // TEMPO, the VAIVÉN controls and PATTERN CHANGE, and ends an adjustable RANDOM roll. The
-    // callers report what happened.
+    // Message thread. Each apply is one undo step, also when nothing changes, and returns true
+    // once it is recorded; it keeps MIDI IN, TEMPO, the VAIVÉN controls and PATTERN CHANGE, and
+    // ends an adjustable RANDOM roll. The callers report what happened.
 
     enum class FileKind : int
     {
@@ -226,9 +240,9 @@ public:
     // nothing, when the file cannot be read.
     bool loadPresetFile (juce::File const& file);
     // Every parameter but SEQUENCER, SWING and the kept ones, and the cords; the steps stay.
-    void applyKit (Controls const& values, vorn::tembra::Cords const& cords, juce::String const& name);
+    bool applyKit (Controls const& values, vorn::tembra::Cords const& cords, juce::String const& name);
     // SEQUENCER, SWING and the pattern; the sound and the cords stay.
-    void applySequence (Controls const& values, vorn::tembra::Pattern const& pattern, juce::String const& name);
+    bool applySequence (Controls const& values, vorn::tembra::Pattern const& pattern, juce::String const& name);
     // Reads a preset, kit or sequence file without changing the live state: the parameter
     // defaults overwritten by the file's values, and the live Held with the file's pattern,
     // cords, kit and sequence names. False, filling in nothing, for a file that is missing, too
@@ -253,10 +267,37 @@ public:
     // The action name, "PAD X".."PAD W" or the parameter's upper-cased name; empty otherwise.
     juce::String describeMidiTarget (int target) const;
     static juce::String getMidiActionName (int action);
+    // Whether the MIDI action RANDOM asked for a roll since the last call, which takes the
+    // request: the window's timer then rolls the RANDOM dock.
+    bool takeRandomRequest() noexcept
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+        return std::exchange (randomRequest, false);
+    }
+
+    // The wait of a host thread for the message thread, in milliseconds; a test that sits such
+    // a wait out on purpose makes it short.
+    std::atomic<int> offThreadWaitMs { defaultOffThreadWaitMs };
 
     // The menu group of a pad target position: "LINE n", "LARGA DISTANCIA", "OUTPUT" or "PLAY";
     // empty outside the list.
     std::function<juce::String (int)> targetGroupName;
+
+    // The engine, from the message thread ----------------------------------------------------
+    // The flags the window sets and reads, what it reads of the engine, and the HEAR queue;
+    // the rest of the engine belongs to the audio thread.
+    std::atomic<bool>& standalonePlay() noexcept { return engine.standalonePlay; }
+    std::atomic<bool>& fillOn() noexcept { return engine.fillOn; }
+    std::atomic<bool>& recordOn() noexcept { return engine.recordOn; }
+    std::atomic<std::int32_t>& activeLine() noexcept { return engine.activeLine; }
+    bool playing() const noexcept { return engine.playing.load(); }
+    int currentSlot() const noexcept { return engine.currentSlot.load(); }
+    float heardFrequency() const noexcept { return engine.heardFrequency.load(); }
+    int heardRoot() const noexcept { return engine.heardRoot.load(); }
+    // A HEAR note on or off for a line; false when 64 notes wait already and it is dropped.
+    bool pushUiNote (int line, int note, float velocity, bool on) { return engine.pushUiNote (line, note, velocity, on); }
+    // The engine's display record as its last block left it.
+    vorn::tembra::View readView() { return engine.readView(); }
 
     // Members, in construction order --------------------------------------------------------
 
@@ -265,8 +306,15 @@ public:
     vorn::tembra::ParameterTree parameters;
     std::array<juce::RangedAudioParameter*, numParams> params {};
     std::array<std::atomic<float>*, numParams> rawValues {};
+
+private:
+    // What only the audio thread touches is private, in its place of the construction order:
+    // the controls each block renders from and the engine. The message thread reaches the
+    // engine through the members above; tests look inside through VornTembraProcessorProbe.
     Controls controls {};
     vorn::tembra::Engine engine;
+
+public:
     Held held;
     std::vector<vorn::tembra::Pattern> patternBank;
     std::optional<vorn::tembra::Pattern> patternClipboard;
@@ -279,7 +327,7 @@ public:
     // Installs the eight shores (slot 0 stands for the knobs) and hands B..H to the ferry.
     void putShores (std::array<std::optional<Shore>, 8> const& s);
     // Replaces the shores as one undo step named after label; an empty label joins the open one.
-    void changeShores (std::array<std::optional<Shore>, 8> const& s, juce::String const& label);
+    bool changeShores (std::array<std::optional<Shore>, 8> const& s, juce::String const& label);
     // The parameter tree with the Held's names, selected line, pattern and cords: what the host
     // state and the user's preset, kit and sequence files store.
     juce::ValueTree makeStateTree();
@@ -292,7 +340,11 @@ public:
     // Cleared when the processor goes: a state read left for the message thread to run later
     // looks at it first.
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
-    std::vector<float> morphIn, morphOut;
+
+private:
+    std::vector<float> morphIn, morphOut; // the VAIVÉN crossing's work space
+
+public:
     std::optional<std::array<float, numParams>> rollOriginalValues;
     std::optional<Held> rollOriginalHeld;
     std::array<float, numParams> rolledValues {};
@@ -306,16 +358,19 @@ public:
     std::atomic<std::int32_t> outChannel { 1 };
     std::atomic<bool> programChange { true };
     std::atomic<bool> thru { false };
-    juce::MidiBuffer midiScratch;
+
+private:
+    juce::MidiBuffer midiScratch; // the MIDI stage's filter buffer
+
+public:
     std::unique_ptr<vorn::pad::Engine> padEngine;
-    bool randomRequest = false;
-    std::vector<float> sideChain;
-    juce::TimeSliceThread recordThread { "VORN TEMBRA record" };
-    std::unique_ptr<juce::AudioFormatWriter::ThreadedWriter> recordWriter;
-    std::atomic<juce::AudioFormatWriter::ThreadedWriter*> activeWriter { nullptr };
-    juce::CriticalSection writerLock;
-    juce::String lastRecording;
-    std::atomic<juce::int64> recordedSamples { 0 };
+
+private:
+    std::vector<float> sideChain; // the block's side chain, mixed to mono
+
+public:
+    // The WAV recording: the window's toggleRecording starts and stops it, processBlock feeds it.
+    vorn::tembra::Recorder recorder;
     std::atomic<std::int32_t> outsMask { 0 }; // bit i: line i plays on its own output bus
 
     // Pad target list: the parameters the pad may play and their table indices, in table order.
@@ -327,6 +382,8 @@ public:
 
 private:
     void timerCallback() override;
+
+    bool randomRequest = false; // raised by the MIDI action RANDOM, taken by takeRandomRequest
 
     // Construction: params, rawValues and controls from the tree, the pad target list and
     // targetGroupName.
@@ -342,10 +399,10 @@ private:
 
     // Audio callback helpers.
     vorn::tembra::Transport readTransport() const;
-    const float* mixSideChain (juce::AudioBuffer<float>& buffer, int numSamples);
-    vorn::multiout::Targets lineTargets (juce::AudioBuffer<float>& buffer, int numSamples);
-    void render (juce::AudioBuffer<float>& mainBus, juce::MidiBuffer& midi, vorn::tembra::Transport const& transport,
-                 vorn::multiout::Targets const& targets, const float* sideChainSamples);
+    const float* mixSideChain (juce::AudioBuffer<float>& buffer, int start, int numSamples);
+    vorn::multiout::Targets lineTargets (juce::AudioBuffer<float>& buffer, int start, int numSamples);
+    void render (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& mainBus, juce::MidiBuffer& midi,
+                 vorn::tembra::Transport const& transport);
     void feedRecorder (juce::AudioBuffer<float>& mainBus, int numSamples);
     void feedPad (vorn::tembra::Transport const& transport);
 
@@ -355,6 +412,8 @@ private:
 
     juce::MidiBuffer midiPiece; // events of one piece of a block longer than the prepared size
     int preparedBlock = 0;      // largest block the engine was prepared for; 0 before prepare
+
+    friend struct VornTembraProcessorProbe;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornTembraProcessor)
 };

@@ -141,7 +141,7 @@ TEST (StepClicks, selectingALineClampsItAndLetsTheHeldStepGo)
     e.heldStepIndex = 5;
     e.selectLine (9);
     EXPECT_EQ (rig.processor->held.selectedLine, 7);
-    EXPECT_EQ (rig.processor->engine.activeLine.load(), 7);
+    EXPECT_EQ (rig.processor->activeLine().load(), 7);
     EXPECT_EQ (e.shownLine, 7);
     EXPECT_EQ (e.heldStepIndex, -1);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <vector>
 
 TEST (Platform, clearSamplesZeroesExactlyTheGivenRange)
@@ -28,4 +29,28 @@ TEST (Platform, monotonicClockNeverGoesBackAndHasAPositiveTick)
         last = now;
     }
     EXPECT_GE (vorn::platform::secondsBetween (0, last), 0.0);
+}
+
+// Reading after reading can only show a clock that ran backwards while the test watched; the
+// system's monotonic clock, which no setting of the date moves, can show which clock it is. A
+// wall clock lies decades away from it.
+TEST (Platform, theMonotonicClockIsTheSystemsMonotonicClock)
+{
+    const auto systemSeconds = []
+    {
+        timespec t {};
+        clock_gettime (CLOCK_MONOTONIC, &t);
+        return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+    };
+
+    for (int i = 0; i < 100; ++i)
+    {
+        const double before = systemSeconds();
+        const double ours = vorn::platform::secondsBetween (0, vorn::platform::monotonicTicks());
+        const double after = systemSeconds();
+        // One tick of slack on either side: the reading is truncated to whole ticks.
+        const double tick = vorn::platform::secondsPerTick();
+        ASSERT_GE (ours, before - tick) << i;
+        ASSERT_LE (ours, after + tick) << i;
+    }
 }

@@ -138,6 +138,35 @@ namespace vorn::test
         }
     }
 
+    // 64 is the first value up: it turns a switch, 63 does not, and a value that stays up turns
+    // nothing again.
+    TEST (MidiStageControls, ASwitchsCcTurnsAtExactly64)
+    {
+        struct Case
+        {
+            std::vector<int> values;
+            float expected;
+        };
+        const Case cases[] {
+            { { 63 }, 0.0f },
+            { { 64 }, 1.0f },
+            { { 63, 64 }, 1.0f },
+            { { 64, 65 }, 1.0f },
+            { { 64, 64 }, 1.0f },
+            { { 64, 63, 64 }, 0.0f },
+            { { 127, 64 }, 1.0f },
+        };
+        for (const auto& c : cases)
+        {
+            Stage s;
+            s.linkCc (1, 20, kLineOn);
+            s.set (kLineOn, 0.0f);
+            for (const int v : c.values)
+                s.send ({ cc (1, 20, v) });
+            EXPECT_EQ (s.value (kLineOn), c.expected) << testing::PrintToString (c.values);
+        }
+    }
+
     TEST (MidiStageControls, AnAbsoluteCcSweepsItsRangeAndActionsFireOnRisingEdges)
     {
         Stage s;

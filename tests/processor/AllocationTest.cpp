@@ -1,3 +1,4 @@
+#include "ProcessorProbe.h"
 #include "ProcessorRig.h"
 
 #include "support/AllocationCounter.h"
@@ -97,7 +98,7 @@ TEST_F (Allocation, theAudioCallbackAllocatesNothingWithMidiAutomationAndLineOut
     EXPECT_EQ (allocations, 0);
     // The blocks did their work: the mapped control moved and the routed line reached its bus.
     EXPECT_NEAR (processor->params[18]->getValue(), (float) (400 % 128) / 127.0f, 1.0e-6f);
-    EXPECT_TRUE (processor->engine.playing.load());
+    EXPECT_TRUE (processor->playing());
     EXPECT_GT (vorn::test::peak (buffer, 2), 1.0e-4f); // line 1 on its own bus
 }
 

@@ -1,6 +1,9 @@
+#include "ProcessorProbe.h"
 #include "ProcessorRig.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using vorn::test::FakePlayHead;
 
@@ -36,6 +39,38 @@ namespace
             return last;
         }
 
+        // Only ESCUCHA's THROUGH reaches the main output, at unit gain: each output sample is
+        // the soft clip of the side chain's mono sample at the same place.
+        void listenThrough()
+        {
+            auto values = processor->currentValues();
+            values[(size_t) vorn::tembra::kEscOn] = 1.0f;
+            values[(size_t) vorn::tembra::kEscThrough] = 1.0f;
+            values[(size_t) vorn::tembra::kEscGain] = 0.0f;
+            values[(size_t) vorn::tembra::kOutput] = 0.0f;
+            values[(size_t) vorn::tembra::kEchoOn] = 0.0f;
+            values[(size_t) vorn::tembra::kSpaceOn] = 0.0f;
+            processor->setValues (values, "THROUGH");
+        }
+
+        // One block with a rising side chain on the left and a falling one on the right, and the
+        // output it played.
+        juce::AudioBuffer<float> throughBlock (int samples)
+        {
+            auto buffer = vorn::test::blockFor (*processor, samples);
+            for (int s = 0; s < samples; ++s)
+            {
+                buffer.setSample (0, s, rising (s, samples));
+                if (buffer.getNumChannels() > 1)
+                    buffer.setSample (1, s, 0.1f - 0.2f * (float) s / (float) samples);
+            }
+            juce::MidiBuffer midi;
+            processor->processBlock (buffer, midi);
+            return buffer;
+        }
+
+        static float rising (int s, int samples) { return 0.8f * (float) s / (float) samples; }
+
         std::unique_ptr<VornTembraProcessor> processor;
         FakePlayHead head;
     };
@@ -44,13 +79,13 @@ namespace
 TEST_F (AudioCallback, prepareSizesTheEngineAndTheSideChainBuffer)
 {
     processor->prepareToPlay (0.0, 8);
-    EXPECT_EQ (processor->engine.sampleRate, 48000.0);
-    EXPECT_EQ (processor->engine.blockSize, 16);
-    EXPECT_EQ (processor->sideChain.size(), 512u);
+    EXPECT_EQ (VornTembraProcessorProbe::engine (*processor).sampleRate, 48000.0);
+    EXPECT_EQ (VornTembraProcessorProbe::engine (*processor).blockSize, 16);
+    EXPECT_EQ (VornTembraProcessorProbe::sideChain (*processor).size(), 512u);
 
     processor->prepareToPlay (44100.0, 1024);
-    EXPECT_EQ (processor->engine.sampleRate, 44100.0);
-    EXPECT_EQ (processor->sideChain.size(), 1024u);
+    EXPECT_EQ (VornTembraProcessorProbe::engine (*processor).sampleRate, 44100.0);
+    EXPECT_EQ (VornTembraProcessorProbe::sideChain (*processor).size(), 1024u);
 }
 
 TEST_F (AudioCallback, theHostsTransportDrivesTheEngineAndThePad)
@@ -79,7 +114,7 @@ TEST_F (AudioCallback, theHostsTransportDrivesTheEngineAndThePad)
     {
         head.position = c.position;
         play (1);
-        EXPECT_EQ (processor->engine.playing.load(), c.playing) << c.what;
+        EXPECT_EQ (processor->playing(), c.playing) << c.what;
         EXPECT_EQ (processor->padEngine->hostTempo.load(), c.padTempo) << c.what;
         EXPECT_EQ (processor->padEngine->songBeats.load(), c.padBeats) << c.what;
         EXPECT_EQ (processor->padEngine->songPlaying.load(), c.playing) << c.what;
@@ -93,16 +128,16 @@ TEST_F (AudioCallback, theStandaloneRunsItsOwnTransportWhateverThePlayHeadSays)
     head.position = FakePlayHead::playing (90.0, 40.0);
 
     play (1);
-    EXPECT_FALSE (processor->engine.playing.load());
+    EXPECT_FALSE (processor->playing());
     EXPECT_FALSE (processor->padEngine->songPlaying.load());
     EXPECT_EQ (processor->padEngine->hostTempo.load(), 124.0); // TEMPO
 
-    processor->engine.standalonePlay = true;
+    processor->standalonePlay() = true;
     play (4);
     const double beats = 4 * blockSize * 124.0 / 60.0 / 48000.0;
-    EXPECT_TRUE (processor->engine.playing.load());
-    EXPECT_NEAR (processor->engine.standalonePpq, beats, 1.0e-9);
-    EXPECT_EQ (processor->padEngine->songBeats.load(), processor->engine.standalonePpq);
+    EXPECT_TRUE (processor->playing());
+    EXPECT_NEAR (VornTembraProcessorProbe::engine (*processor).standalonePpq, beats, 1.0e-9);
+    EXPECT_EQ (processor->padEngine->songBeats.load(), VornTembraProcessorProbe::engine (*processor).standalonePpq);
     EXPECT_TRUE (processor->padEngine->songPlaying.load());
 }
 
@@ -124,19 +159,19 @@ TEST_F (AudioCallback, theSideChainIsMixedToMonoOnlyWhenItsBusIsOn)
     };
 
     feed();
-    for (float v : processor->sideChain)
+    for (float v : VornTembraProcessorProbe::sideChain (*processor))
         ASSERT_EQ (v, 0.0f);
 
     vorn::test::setSideChain (*processor, juce::AudioChannelSet::stereo());
     processor->prepareToPlay (48000.0, blockSize);
     feed();
     for (int s = 0; s < blockSize; ++s)
-        ASSERT_FLOAT_EQ (processor->sideChain[(size_t) s], (0.5f + (float) s / blockSize) / 2.0f) << s;
+        ASSERT_FLOAT_EQ (VornTembraProcessorProbe::sideChain (*processor)[(size_t) s], (0.5f + (float) s / blockSize) / 2.0f) << s;
 
     vorn::test::setSideChain (*processor, juce::AudioChannelSet::mono());
     processor->prepareToPlay (48000.0, blockSize);
     feed();
-    EXPECT_EQ (processor->sideChain[7], 0.5f);
+    EXPECT_EQ (VornTembraProcessorProbe::sideChain (*processor)[7], 0.5f);
 }
 
 TEST_F (AudioCallback, aLinePlaysOnItsOwnBusOnlyWhenItsBitIsSetAndTheBusIsOn)
@@ -205,19 +240,54 @@ TEST_F (AudioCallback, aBlockLongerThanThePreparedSizeIsRenderedInPiecesNotSilen
     EXPECT_GT (vorn::test::peak (buffer, 0, 700, 300), 1.0e-4f);
 }
 
+// The side chain of a block longer than the prepared size reaches each piece, sample for sample,
+// also where a mono main output puts a line bus on the side chain's second channel.
+TEST_F (AudioCallback, eachPieceOfALongBlockHearsItsOwnPartOfTheSideChain)
+{
+    struct Case
+    {
+        const char* what;
+        juce::AudioChannelSet main;
+        int prepared;
+        int samples;
+    };
+    const Case cases[] {
+        { "whole block", juce::AudioChannelSet::stereo(), 256, 256 },
+        { "pieces within the side-chain buffer", juce::AudioChannelSet::stereo(), 64, 500 },
+        { "pieces beyond the side-chain buffer", juce::AudioChannelSet::stereo(), 64, 1000 },
+        { "mono main, a line bus on the side chain", juce::AudioChannelSet::mono(), 100, 2050 },
+    };
+    for (const auto& c : cases)
+    {
+        make();
+        vorn::test::setSideChain (*processor, juce::AudioChannelSet::stereo());
+        vorn::test::setOutputBus (*processor, 0, c.main);
+        vorn::test::setOutputBus (*processor, 1, juce::AudioChannelSet::stereo());
+        processor->prepareToPlay (48000.0, c.prepared);
+        listenThrough();
+
+        const auto out = throughBlock (c.samples);
+        for (int s = 0; s < c.samples; ++s)
+        {
+            const float mono = 0.5f * (rising (s, c.samples) + 0.1f - 0.2f * (float) s / (float) c.samples);
+            ASSERT_NEAR (out.getSample (0, s), std::tanh (mono), 1.0e-5f) << c.what << ", sample " << s;
+        }
+    }
+}
+
 TEST_F (AudioCallback, piecesOfALongBlockFollowTheHostsClockAndTheOwnClock)
 {
     head.position = FakePlayHead::playing (120.0, 8.0);
     processor->prepareToPlay (48000.0, 64);
     play (1, 1000);
-    EXPECT_TRUE (processor->engine.playing.load());
+    EXPECT_TRUE (processor->playing());
     EXPECT_EQ (processor->padEngine->songBeats.load(), 8.0);
 
     make (juce::AudioProcessor::wrapperType_Standalone);
     processor->prepareToPlay (48000.0, 64);
-    processor->engine.standalonePlay = true;
+    processor->standalonePlay() = true;
     play (1, 1000);
-    EXPECT_NEAR (processor->engine.standalonePpq, 1000 * 124.0 / 60.0 / 48000.0, 1.0e-9);
+    EXPECT_NEAR (VornTembraProcessorProbe::engine (*processor).standalonePpq, 1000 * 124.0 / 60.0 / 48000.0, 1.0e-9);
 }
 
 TEST_F (AudioCallback, beforeTheFirstPrepareABlockIsSilent)

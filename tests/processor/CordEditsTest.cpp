@@ -1,4 +1,5 @@
 #include "EditsFixture.h"
+#include "ProcessorProbe.h"
 
 #include "processor/CordWiring.h"
 
@@ -264,16 +265,16 @@ namespace vorn::test::edits
         s.trig = true;
         addCableLock (s, 1, 0.5f);
 
-        p().engine.playing = true;
+        VornTembraProcessorProbe::engine (p()).playing = true;
         p().choosePattern (3);
-        ASSERT_EQ (p().engine.requestedSlot.load(), 3);
+        ASSERT_EQ (VornTembraProcessorProbe::engine (p()).requestedSlot.load(), 3);
 
         p().removeCord (0);
-        EXPECT_TRUE (p().engine.queuedPattern == p().patternBank[3]);
-        EXPECT_EQ (locksOf (p().engine.queuedPattern.lines[0].steps[0]), (Locks { { 0, 0.5f } }));
+        EXPECT_TRUE (VornTembraProcessorProbe::engine (p()).queuedPattern == p().patternBank[3]);
+        EXPECT_EQ (locksOf (VornTembraProcessorProbe::engine (p()).queuedPattern.lines[0].steps[0]), (Locks { { 0, 0.5f } }));
 
         ASSERT_TRUE (p().undoManager.undo());
-        EXPECT_EQ (locksOf (p().engine.queuedPattern.lines[0].steps[0]), (Locks { { 1, 0.5f } }));
+        EXPECT_EQ (locksOf (VornTembraProcessorProbe::engine (p()).queuedPattern.lines[0].steps[0]), (Locks { { 1, 0.5f } }));
     }
 
     TEST_F (CordEdits, aStrokeOfCableLocksIsOneUndoStep)
@@ -287,8 +288,8 @@ namespace vorn::test::edits
         p().strokeCable (2, 5, 0, 0.3f);
         p().strokeCable (2, 6, 1, -2.0f);
         EXPECT_EQ (undoSteps(), 0);
-        EXPECT_TRUE (p().engine.pendingPattern == held().pattern);
-        EXPECT_EQ (p().engine.pendingPatternSlot, 0);
+        EXPECT_TRUE (VornTembraProcessorProbe::engine (p()).pendingPattern == held().pattern);
+        EXPECT_EQ (VornTembraProcessorProbe::engine (p()).pendingPatternSlot, 0);
 
         // A step without trig becomes a lock trig; the second call for a cord only moves its amount.
         EXPECT_TRUE (step (2, 5).lockTrig);
@@ -346,7 +347,7 @@ namespace vorn::test::edits
     TEST_F (CordEdits, aCableLockOutsideAStrokeOrOffTheCordsLineIsIgnored)
     {
         plug (0, 4, 3, 5);
-        p().engine.patternPending = false;
+        VornTembraProcessorProbe::engine (p()).patternPending = false;
 
         p().strokeCable (3, 0, 0, 0.5f); // no stroke open
         p().beginStroke();
@@ -362,7 +363,7 @@ namespace vorn::test::edits
         for (const auto& [line, s, cord, value] : cases)
             p().strokeCable (line, s, cord, value);
 
-        EXPECT_FALSE (p().engine.patternPending);
+        EXPECT_FALSE (VornTembraProcessorProbe::engine (p()).patternPending);
         p().endStroke ("NOTHING");
         EXPECT_EQ (undoSteps(), 0);
         for (int line = 0; line < 8; ++line)

@@ -1,4 +1,5 @@
 #include "EditsFixture.h"
+#include "ProcessorProbe.h"
 
 #include <functional>
 #include <optional>
@@ -51,7 +52,7 @@ namespace vorn::test::edits
                     EXPECT_TRUE (now.slots[i] == s.slots[i]) << "slot " << kWatchedSlots[i];
                 // Copying is no undo step: the clipboard stays, numbered for the cords of the moment.
                 EXPECT_TRUE (! s.clipboard.has_value() || (now.clipboard.has_value() && *now.clipboard == *s.clipboard));
-                EXPECT_TRUE (p().engine.pendingPattern == held().pattern);
+                EXPECT_TRUE (VornTembraProcessorProbe::engine (p()).pendingPattern == held().pattern);
                 EXPECT_EQ (held().selectedLine, 2);
             }
         };

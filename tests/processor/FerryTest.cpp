@@ -1,3 +1,4 @@
+#include "ProcessorProbe.h"
 #include "StateRig.h"
 
 #include "processor/Ferry.h"
@@ -189,7 +190,7 @@ namespace vorn::test
             {
                 StateTest::SetUp();
                 p = newProcessor();
-                knobs = p->controls;
+                knobs = VornTembraProcessorProbe::controls (*p);
 
                 // B all the way up, C all the way down, D and H somewhere inside, in knob travel.
                 shores[1] = shoreAt (1.0f);
@@ -221,10 +222,10 @@ namespace vorn::test
             // One block from the knobs, as processBlock runs it.
             const Processor::Controls& cross (tembra::Transport transport = standalone())
             {
-                p->controls = knobs;
-                p->ferry.crossBlock (p->controls, p->params, p->morphIn, p->morphOut, blockSize, transport, sampleRate,
+                VornTembraProcessorProbe::controls (*p) = knobs;
+                p->ferry.crossBlock (VornTembraProcessorProbe::controls (*p), p->params, VornTembraProcessorProbe::morphIn (*p), VornTembraProcessorProbe::morphOut (*p), blockSize, transport, sampleRate,
                                      standalonePpq);
-                return p->controls;
+                return VornTembraProcessorProbe::controls (*p);
             }
 
             static tembra::Transport standalone() { return {}; }
@@ -508,7 +509,7 @@ namespace vorn::test
             juce::MidiBuffer midi;
             p->processBlock (buffer, midi);
 
-            expectCrossing (p->controls, { { 1, 1.0f } }, 1, "in processBlock");
+            expectCrossing (VornTembraProcessorProbe::controls (*p), { { 1, 1.0f } }, 1, "in processBlock");
             // The parameters, the knobs, never move.
             EXPECT_EQ (p->rawValues[17]->load(), knobs[17]);
         }

@@ -1,3 +1,4 @@
+#include "ProcessorProbe.h"
 #include "ProcessorRig.h"
 
 #include "docks/HistoryNames.h"
@@ -18,8 +19,8 @@ namespace
         // Forgets what construction handed over, so a test sees only its own hand-overs.
         void forgetHandOver()
         {
-            processor->engine.patternPending = false;
-            processor->engine.cordsPending = false;
+            VornTembraProcessorProbe::engine (*processor).patternPending = false;
+            VornTembraProcessorProbe::engine (*processor).cordsPending = false;
         }
 
         void setTrig (int line, int step, int note = 60)
@@ -37,7 +38,7 @@ namespace
 
         void pushHits (std::initializer_list<vorn::tembra::Engine::RecordedHit> hits)
         {
-            auto& ring = processor->engine.recordedHits;
+            auto& ring = VornTembraProcessorProbe::engine (*processor).recordedHits;
             const auto scope = ring.fifo.write ((int) hits.size());
             ASSERT_EQ (scope.blockSize1 + scope.blockSize2, (int) hits.size());
             auto next = hits.begin();
@@ -61,8 +62,8 @@ TEST_F (HeldState, anEditIsOneNamedTransactionThatUndoAndRedoRestore)
     EXPECT_EQ (processor->undoManager.getUndoDescriptions().size(), 1);
     EXPECT_EQ (undoLabel(), "LINE 1 STEP 5  TRIG");
     EXPECT_EQ (processor->undoManager.getNumberOfUnitsTakenUpByStoredCommands(), 1000);
-    EXPECT_TRUE (processor->engine.patternPending);
-    EXPECT_TRUE (processor->engine.cordsPending);
+    EXPECT_TRUE (VornTembraProcessorProbe::engine (*processor).patternPending);
+    EXPECT_TRUE (VornTembraProcessorProbe::engine (*processor).cordsPending);
 
     ASSERT_TRUE (processor->undoManager.undo());
     EXPECT_TRUE (processor->held.pattern == before.pattern);
@@ -100,9 +101,9 @@ TEST_F (HeldState, anEditThatChangesNothingRecordsAndHandsOverNothing)
 
     EXPECT_FALSE (processor->undoManager.canUndo());
     EXPECT_EQ (processor->undoManager.getNumberOfUnitsTakenUpByStoredCommands(), 0);
-    EXPECT_FALSE (processor->engine.patternPending);
-    EXPECT_FALSE (processor->engine.cordsPending);
-    EXPECT_EQ (processor->engine.activeLine.load(), 0);
+    EXPECT_FALSE (VornTembraProcessorProbe::engine (*processor).patternPending);
+    EXPECT_FALSE (VornTembraProcessorProbe::engine (*processor).cordsPending);
+    EXPECT_EQ (processor->activeLine().load(), 0);
     EXPECT_EQ (processor->held.presetName, "OTHER"); // the edit itself still ran
 }
 
@@ -162,11 +163,11 @@ TEST_F (HeldState, undoAndRedoKeepTheSelectedLine)
     processor->held.selectedLine = 6;
     processor->undoManager.undo();
     EXPECT_EQ (processor->held.selectedLine, 6);
-    EXPECT_EQ (processor->engine.activeLine.load(), 6);
+    EXPECT_EQ (processor->activeLine().load(), 6);
     processor->held.selectedLine = 3;
     processor->undoManager.redo();
     EXPECT_EQ (processor->held.selectedLine, 3);
-    EXPECT_EQ (processor->engine.activeLine.load(), 3);
+    EXPECT_EQ (processor->activeLine().load(), 3);
 }
 
 TEST_F (HeldState, anEmptyEditDoesNothingNotEvenOpenATransaction)
@@ -190,8 +191,8 @@ TEST_F (HeldState, undoOfAnEditMadeOnAnotherSlotReturnsToThatSlot)
     processor->held.currentPattern = 9;
     processor->held.pattern = processor->patternBank[9];
     processor->held.pattern.lines[3].length = 5;
-    processor->engine.currentSlot = 4;
-    processor->engine.requestedSlot = -1;
+    VornTembraProcessorProbe::engine (*processor).currentSlot = 4;
+    VornTembraProcessorProbe::engine (*processor).requestedSlot = -1;
     forgetHandOver();
 
     processor->undoManager.undo();
@@ -201,10 +202,10 @@ TEST_F (HeldState, undoOfAnEditMadeOnAnotherSlotReturnsToThatSlot)
     EXPECT_TRUE (processor->held.pattern == vorn::tembra::Pattern());
     EXPECT_TRUE (processor->patternBank[0] == processor->held.pattern);
     // The engine jumps to the Held's slot at once.
-    EXPECT_EQ (processor->engine.currentSlot.load(), 0);
-    EXPECT_TRUE (processor->engine.patternPending);
-    EXPECT_EQ (processor->engine.pendingPatternSlot, -1);
-    EXPECT_TRUE (processor->engine.cordsPending);
+    EXPECT_EQ (processor->currentSlot(), 0);
+    EXPECT_TRUE (VornTembraProcessorProbe::engine (*processor).patternPending);
+    EXPECT_EQ (VornTembraProcessorProbe::engine (*processor).pendingPatternSlot, -1);
+    EXPECT_TRUE (VornTembraProcessorProbe::engine (*processor).cordsPending);
 
     processor->undoManager.redo();
     EXPECT_TRUE (processor->held.pattern == slot0);
@@ -227,18 +228,18 @@ TEST_F (HeldState, theSlotRuleChoosesTheHandOverForm)
     {
         processor->held.currentPattern = 3;
         processor->held.selectedLine = 11; // out of range: clamped when published
-        processor->engine.currentSlot = c.playing;
-        processor->engine.requestedSlot = c.requested;
+        VornTembraProcessorProbe::engine (*processor).currentSlot = c.playing;
+        VornTembraProcessorProbe::engine (*processor).requestedSlot = c.requested;
         forgetHandOver();
 
         processor->publishHeld();
 
-        EXPECT_TRUE (processor->engine.patternPending);
-        EXPECT_EQ (processor->engine.pendingPatternSlot, c.forced ? -1 : 3) << c.playing;
-        EXPECT_EQ (processor->engine.currentSlot.load(), c.forced ? 3 : c.playing);
-        EXPECT_EQ (processor->engine.requestedSlot.load(), c.forced ? -1 : c.requested);
-        EXPECT_TRUE (processor->engine.cordsPending);
-        EXPECT_EQ (processor->engine.activeLine.load(), 7);
+        EXPECT_TRUE (VornTembraProcessorProbe::engine (*processor).patternPending);
+        EXPECT_EQ (VornTembraProcessorProbe::engine (*processor).pendingPatternSlot, c.forced ? -1 : 3) << c.playing;
+        EXPECT_EQ (processor->currentSlot(), c.forced ? 3 : c.playing);
+        EXPECT_EQ (VornTembraProcessorProbe::engine (*processor).requestedSlot.load(), c.forced ? -1 : c.requested);
+        EXPECT_TRUE (VornTembraProcessorProbe::engine (*processor).cordsPending);
+        EXPECT_EQ (processor->activeLine().load(), 7);
     }
 }
 
@@ -368,7 +369,7 @@ TEST_F (HeldState, theHeldFollowsASwitchTheEngineMadeOnItsOwn)
 {
     processor->patternBank[6].lines[0].length = 9;
     processor->held.pattern.lines[1].length = 2;
-    processor->engine.currentSlot = 6;
+    VornTembraProcessorProbe::engine (*processor).currentSlot = 6;
     forgetHandOver();
 
     processor->strokeSnapshot = processor->held; // no catch-up while a stroke is open
@@ -376,21 +377,21 @@ TEST_F (HeldState, theHeldFollowsASwitchTheEngineMadeOnItsOwn)
     EXPECT_EQ (processor->held.currentPattern, 0);
     processor->strokeSnapshot.reset();
 
-    processor->engine.requestedSlot = 2; // nor while a switch is requested
+    VornTembraProcessorProbe::engine (*processor).requestedSlot = 2; // nor while a switch is requested
     processor->catchUpWithEngine();
     EXPECT_EQ (processor->held.currentPattern, 0);
-    processor->engine.requestedSlot = -1;
+    VornTembraProcessorProbe::engine (*processor).requestedSlot = -1;
 
     processor->catchUpWithEngine();
     EXPECT_EQ (processor->held.currentPattern, 6);
     EXPECT_EQ (processor->held.pattern.lines[0].length, 9);
     EXPECT_EQ (processor->patternBank[0].lines[1].length, 2);
-    EXPECT_TRUE (processor->engine.patternPending);
-    EXPECT_EQ (processor->engine.pendingPatternSlot, 6);
-    EXPECT_FALSE (processor->engine.cordsPending);
+    EXPECT_TRUE (VornTembraProcessorProbe::engine (*processor).patternPending);
+    EXPECT_EQ (VornTembraProcessorProbe::engine (*processor).pendingPatternSlot, 6);
+    EXPECT_FALSE (VornTembraProcessorProbe::engine (*processor).cordsPending);
     EXPECT_FALSE (processor->undoManager.canUndo());
 
-    processor->engine.currentSlot = 500; // not a slot: ignored
+    VornTembraProcessorProbe::engine (*processor).currentSlot = 500; // not a slot: ignored
     processor->catchUpWithEngine();
     EXPECT_EQ (processor->held.currentPattern, 6);
 }
@@ -399,14 +400,14 @@ TEST_F (HeldState, slotsFromOutsideAreClampedOrRefused)
 {
     forgetHandOver();
     processor->publishPattern (processor->held.pattern, 200);
-    EXPECT_FALSE (processor->engine.patternPending);
+    EXPECT_FALSE (VornTembraProcessorProbe::engine (*processor).patternPending);
     processor->publishPattern (processor->held.pattern, -1);
-    EXPECT_TRUE (processor->engine.patternPending);
+    EXPECT_TRUE (VornTembraProcessorProbe::engine (*processor).patternPending);
 
     processor->publishForcedPattern (processor->held.pattern, 300);
-    EXPECT_EQ (processor->engine.currentSlot.load(), 127);
+    EXPECT_EQ (processor->currentSlot(), 127);
     processor->publishForcedPattern (processor->held.pattern, -4);
-    EXPECT_EQ (processor->engine.currentSlot.load(), 0);
+    EXPECT_EQ (processor->currentSlot(), 0);
 
     processor->heldStep ("ODD SLOT", [] (Held& h)
                          {

@@ -1,3 +1,4 @@
+#include "ProcessorProbe.h"
 #include "StateRig.h"
 
 #include "model/PatternText.h"
@@ -437,7 +438,7 @@ namespace vorn::test
             EXPECT_TRUE (p->patternBank[0] == throughText (6)); // "nine" reads as slot 0, as atoi reads it
             EXPECT_TRUE (p->patternBank[127] == throughText (7));
             EXPECT_TRUE (p->patternBank[60] == tembra::Pattern());
-            EXPECT_EQ (p->engine.currentSlot.load(), 3);
+            EXPECT_EQ (p->currentSlot(), 3);
         }
 
         TEST_F (HostStateReading, ShoresOutsideBToHAreSkippedMissingIdsTakeDefaultsAndTheLaterOfTwoWins)
@@ -588,13 +589,13 @@ namespace vorn::test
             const auto block = saveState (*source);
 
             auto p = newProcessor();
-            p->engine.requestedSlot.store (11);
-            p->engine.switchArmed.store (true);
+            VornTembraProcessorProbe::engine (*p).requestedSlot.store (11);
+            VornTembraProcessorProbe::engine (*p).switchArmed.store (true);
             loadState (*p, block);
 
-            EXPECT_EQ (p->engine.currentSlot.load(), 6);
-            EXPECT_EQ (p->engine.requestedSlot.load(), -1);
-            EXPECT_FALSE (p->engine.switchArmed.load());
+            EXPECT_EQ (p->currentSlot(), 6);
+            EXPECT_EQ (VornTembraProcessorProbe::engine (*p).requestedSlot.load(), -1);
+            EXPECT_FALSE (VornTembraProcessorProbe::engine (*p).switchArmed.load());
         }
 
         // A damaged state may repeat an attribute or give a switch or a choice a value between

@@ -1,3 +1,4 @@
+#include "ProcessorProbe.h"
 #include "StateRig.h"
 
 #include "model/PatternText.h"
@@ -72,9 +73,9 @@ namespace vorn::test
             EXPECT_FALSE (after.canRedo);
 
             // The engine plays the restored slot with no switch waiting.
-            EXPECT_EQ (target->engine.currentSlot.load(), 9);
-            EXPECT_EQ (target->engine.requestedSlot.load(), -1);
-            EXPECT_EQ (target->engine.activeLine.load(), 3);
+            EXPECT_EQ (target->currentSlot(), 9);
+            EXPECT_EQ (VornTembraProcessorProbe::engine (*target).requestedSlot.load(), -1);
+            EXPECT_EQ (target->activeLine().load(), 3);
 
             const auto again = saveState (*target);
             EXPECT_EQ (firstDifference (textOf (again), textOf (saved)), "");

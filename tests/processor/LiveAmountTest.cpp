@@ -1,4 +1,5 @@
 #include "EditsFixture.h"
+#include "ProcessorProbe.h"
 
 #include "processor/CordWiring.h"
 #include "processor/KnobTravel.h"
@@ -142,7 +143,7 @@ namespace vorn::test::edits
                 }
             }
             EXPECT_TRUE (p().liveRoll->heldLive);
-            EXPECT_TRUE (p().engine.pendingPattern == held().pattern);
+            EXPECT_TRUE (VornTembraProcessorProbe::engine (p()).pendingPattern == held().pattern);
         }
     }
 

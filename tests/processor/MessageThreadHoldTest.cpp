@@ -98,6 +98,10 @@ namespace vorn::test
 
         using HostStateThreads = StateTest;
 
+        // Long enough for a message thread that pumps to come round, short enough that a test
+        // which sits out a stuck one stays quick.
+        constexpr int shortWaitMs = 200;
+
         TEST_F (HostStateThreads, AStateAskedOffTheMessageThreadIsTheSameAsOnIt)
         {
             auto p = newProcessor();
@@ -125,6 +129,7 @@ namespace vorn::test
         TEST_F (HostStateThreads, AStuckMessageThreadGivesTheHostTheLastStateWritten)
         {
             auto p = newProcessor();
+            p->offThreadWaitMs = shortWaitMs;
             const auto saved = saveState (*p);
             p->held.presetName = "NOT YET SAVED";
 
@@ -148,6 +153,7 @@ namespace vorn::test
             {
                 SCOPED_TRACE (goneBefore ? "processor gone before" : "processor still there");
                 auto p = newProcessor();
+                p->offThreadWaitMs = shortWaitMs;
                 Worker worker ([&]
                                { p->setStateInformation (saved.getData(), (int) saved.getSize()); });
                 ASSERT_TRUE (worker.startThread());
@@ -184,6 +190,7 @@ namespace vorn::test
             EXPECT_EQ (p->held.program, 5);
             EXPECT_EQ (p->getCurrentProgram(), 5);
 
+            p->offThreadWaitMs = shortWaitMs;
             Worker stuck ([&]
                           { p->setCurrentProgram (7); });
             ASSERT_TRUE (stuck.startThread());
@@ -212,6 +219,7 @@ namespace vorn::test
             }
 
             auto p = newProcessor();
+            p->offThreadWaitMs = shortWaitMs;
             Worker stuck ([&]
                           { p.reset(); });
             ASSERT_TRUE (stuck.startThread());

@@ -1,4 +1,5 @@
 #include "ApplyRig.h"
+#include "ProcessorProbe.h"
 #include "ProcessorRig.h"
 
 #include "model/ParamTable.h"
@@ -221,28 +222,29 @@ namespace vorn::test
         processor->held.selectedLine = 7;
         EXPECT_EQ (act (3), "MIDI  |  LINE 1");
         EXPECT_EQ (processor->held.selectedLine, 0);
-        EXPECT_EQ (processor->engine.activeLine.load(), 0);
+        EXPECT_EQ (processor->activeLine().load(), 0);
         EXPECT_EQ (act (3), "MIDI  |  LINE 2");
-        EXPECT_EQ (processor->engine.activeLine.load(), 1);
+        EXPECT_EQ (processor->activeLine().load(), 1);
         EXPECT_EQ (undoSteps(), 0);
     }
 
     TEST_F (MidiFollowUp, RandomPlayAndFillAreToldNothing)
     {
         EXPECT_EQ (act (0), "");
-        EXPECT_TRUE (processor->randomRequest);
+        EXPECT_TRUE (processor->takeRandomRequest());
+        EXPECT_FALSE (processor->takeRandomRequest()) << "taken once";
 
-        const bool play = processor->engine.standalonePlay.load();
+        const bool play = processor->standalonePlay().load();
         EXPECT_EQ (act (4), "");
-        EXPECT_EQ (processor->engine.standalonePlay.load(), ! play);
+        EXPECT_EQ (processor->standalonePlay().load(), ! play);
         act (4);
-        EXPECT_EQ (processor->engine.standalonePlay.load(), play);
+        EXPECT_EQ (processor->standalonePlay().load(), play);
 
-        const bool fill = processor->engine.fillOn.load();
+        const bool fill = processor->fillOn().load();
         EXPECT_EQ (act (6), "");
-        EXPECT_EQ (processor->engine.fillOn.load(), ! fill);
+        EXPECT_EQ (processor->fillOn().load(), ! fill);
         act (6);
-        EXPECT_EQ (processor->engine.fillOn.load(), fill);
+        EXPECT_EQ (processor->fillOn().load(), fill);
         EXPECT_EQ (undoSteps(), 0);
     }
 
@@ -296,19 +298,19 @@ namespace vorn::test
             std::function<bool (Processor&)> happened;
         } cases[] = {
             { 0, "", [] (Processor& p)
-              { return p.randomRequest; } },
+              { return p.takeRandomRequest(); } },
             { 1, nullptr, [] (Processor& p)
               { return p.held.program == 1; } },
             { 2, nullptr, [] (Processor& p)
               { return p.held.program == kFactoryPresetCount - 1; } },
             { 3, "MIDI  |  LINE 2", [] (Processor& p)
-              { return p.held.selectedLine == 1 && p.engine.activeLine.load() == 1; } },
+              { return p.held.selectedLine == 1 && p.activeLine().load() == 1; } },
             { 4, "", [] (Processor& p)
-              { return p.engine.standalonePlay.load(); } },
+              { return p.standalonePlay().load(); } },
             { 5, "", [] (Processor& p)
               { return plainOf (p, kVaivenTide) > 0.5f; } },
             { 6, "", [] (Processor& p)
-              { return p.engine.fillOn.load(); } },
+              { return p.fillOn().load(); } },
             { 7, "MIDI  |  NOTHING TO UNDO", [] (Processor&)
               { return true; } },
             { 8, "MIDI  |  NOTHING TO REDO", [] (Processor&)
@@ -320,8 +322,8 @@ namespace vorn::test
             SCOPED_TRACE (MidiMap::actionName (c.action));
             processor = newProcessor();
             listen();
-            processor->engine.standalonePlay.store (false);
-            processor->engine.fillOn.store (false);
+            processor->standalonePlay().store (false);
+            processor->fillOn().store (false);
             setPlain (*processor, kVaivenTide, 0.0f);
             const int key = 40 + c.action;
             processor->midiMap->linkUser (MidiMap::note, 3, key, MidiMap::kActionBase + c.action);

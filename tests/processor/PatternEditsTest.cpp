@@ -1,4 +1,5 @@
 #include "EditsFixture.h"
+#include "ProcessorProbe.h"
 
 #include <set>
 #include <vector>
@@ -284,7 +285,7 @@ namespace vorn::test::edits
             SCOPED_TRACE (c.name);
             SetUp();
             setPatternChange (2.0f);
-            auto& engine = p().engine;
+            auto& engine = VornTembraProcessorProbe::engine (p());
 
             // The Held edits slot 2 and the engine plays it; a switch to slot 5 waits.
             held().currentPattern = 2;

@@ -1,4 +1,5 @@
 #include "ApplyRig.h"
+#include "ProcessorProbe.h"
 
 #include "model/ParamTable.h"
 
@@ -34,8 +35,8 @@ namespace vorn::test
                 processor->held.pattern.lines[2].steps[9].trig = true;
                 processor->parameters.syncToTree(); // as the tree's own timer would have by now
                 processor->undoManager.clearUndoHistory();
-                processor->engine.patternPending = false;
-                processor->engine.cordsPending = false;
+                VornTembraProcessorProbe::engine (*processor).patternPending = false;
+                VornTembraProcessorProbe::engine (*processor).cordsPending = false;
             }
         };
     }
@@ -71,9 +72,9 @@ namespace vorn::test
 
         EXPECT_EQ (undoSteps(), 1);
         EXPECT_EQ (undoLabel(), "PRESET  " + preset.name);
-        EXPECT_TRUE (processor->engine.patternPending);
-        EXPECT_TRUE (processor->engine.cordsPending);
-        EXPECT_EQ (processor->engine.activeLine.load(), 4);
+        EXPECT_TRUE (VornTembraProcessorProbe::engine (*processor).patternPending);
+        EXPECT_TRUE (VornTembraProcessorProbe::engine (*processor).cordsPending);
+        EXPECT_EQ (processor->activeLine().load(), 4);
         EXPECT_FALSE (processor->rollOriginalValues.has_value());
         EXPECT_FALSE (processor->rollOriginalHeld.has_value());
         EXPECT_FALSE (processor->showingOriginal);

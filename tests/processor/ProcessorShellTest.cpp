@@ -1,3 +1,4 @@
+#include "ProcessorProbe.h"
 #include "ProcessorRig.h"
 
 #include "midi/MidiMap.h"
@@ -163,7 +164,7 @@ TEST (ProcessorShell, aNewProcessorStartsAtTheTableDefaultsWithTheInitState)
 
     for (int i = 0; i < 440; ++i)
     {
-        EXPECT_EQ (processor->controls[(size_t) i], getParamSpec (i).defaultValue) << i;
+        EXPECT_EQ (VornTembraProcessorProbe::controls (*processor)[(size_t) i], getParamSpec (i).defaultValue) << i;
         EXPECT_NEAR (processor->rawValues[(size_t) i]->load(), getParamSpec (i).defaultValue,
                      1.0e-4f * (getParamSpec (i).max - getParamSpec (i).min))
             << i;
@@ -173,8 +174,8 @@ TEST (ProcessorShell, aNewProcessorStartsAtTheTableDefaultsWithTheInitState)
     EXPECT_FALSE (processor->strokeSnapshot.has_value());
     for (const auto& shore : processor->shores)
         EXPECT_FALSE (shore.has_value());
-    EXPECT_EQ (processor->morphIn.size(), 440u);
-    EXPECT_EQ (processor->morphOut.size(), 440u);
+    EXPECT_EQ (VornTembraProcessorProbe::morphIn (*processor).size(), 440u);
+    EXPECT_EQ (VornTembraProcessorProbe::morphOut (*processor).size(), 440u);
     EXPECT_FALSE (processor->rollOriginalValues.has_value());
     EXPECT_FALSE (processor->liveRoll.has_value());
     EXPECT_EQ (processor->rolledHeld.presetName, "INIT");
@@ -183,13 +184,13 @@ TEST (ProcessorShell, aNewProcessorStartsAtTheTableDefaultsWithTheInitState)
     EXPECT_EQ (processor->outChannel.load(), 1);
     EXPECT_TRUE (processor->programChange.load());
     EXPECT_FALSE (processor->thru.load());
-    EXPECT_FALSE (processor->randomRequest);
-    EXPECT_TRUE (processor->sideChain.empty());
-    EXPECT_EQ (processor->recordThread.getThreadName(), "VORN TEMBRA record");
-    EXPECT_FALSE (processor->recordThread.isThreadRunning());
-    EXPECT_EQ (processor->recordWriter, nullptr);
-    EXPECT_EQ (processor->activeWriter.load(), nullptr);
-    EXPECT_EQ (processor->recordedSamples.load(), 0);
+    EXPECT_FALSE (processor->takeRandomRequest());
+    EXPECT_TRUE (VornTembraProcessorProbe::sideChain (*processor).empty());
+    EXPECT_EQ (processor->recorder.thread().getThreadName(), "VORN TEMBRA record");
+    EXPECT_FALSE (processor->recorder.thread().isThreadRunning());
+    EXPECT_FALSE (processor->recorder.isRecording());
+    EXPECT_EQ (processor->recorder.samplesRecorded(), 0);
+    EXPECT_TRUE (processor->recorder.lastRecording().isEmpty());
     EXPECT_EQ (processor->outsMask.load(), 0);
     EXPECT_FALSE (processor->undoManager.canUndo());
 
@@ -200,7 +201,7 @@ TEST (ProcessorShell, aNewProcessorStartsAtTheTableDefaultsWithTheInitState)
 TEST (ProcessorShell, theLiveStateIsHandedToTheEngineAtConstruction)
 {
     auto processor = vorn::test::makeProcessor();
-    auto& engine = processor->engine;
+    auto& engine = VornTembraProcessorProbe::engine (*processor);
     EXPECT_TRUE (engine.patternPending);
     EXPECT_EQ (engine.pendingPatternSlot, 0); // the engine plays slot 0: the tagged form
     EXPECT_TRUE (engine.cordsPending);

@@ -327,6 +327,50 @@ namespace vorn::test::edits
         }
     }
 
+    // From the line's default RESONANCE the jitter never reaches the cap; from a RESONANCE turned
+    // up to its end most locks would pass it.
+    TEST_F (RandomRoll, aRolledResonanceLockStaysBelowTheCapAlsoFromAResonanceAboveIt)
+    {
+        constexpr int kResonance = 18;
+        const auto& row = getLineSpec (kResonance);
+        auto values = p().currentValues();
+
+        for (const float start : { 0.9f, 1.0f })
+        {
+            SCOPED_TRACE (start);
+            values[(size_t) (6 * 50 + kResonance)] = vorn::tembra::plainAtKnob (row, start);
+            int locked = 0, atCap = 0;
+            for (int seed = 1; seed <= 200; ++seed)
+            {
+                Held h;
+                h.selectedLine = 6;
+                auto& seq = h.pattern.lines[6];
+                seq.length = 16;
+                for (auto& step : seq.steps)
+                    step.trig = true;
+
+                p().rollRandom.setSeed (spreadSeed (seed));
+                p().rollHeld (h, values, { "LOCKS" }, 1.0f);
+
+                for (int s = 0; s < seq.length; ++s)
+                {
+                    const auto& step = seq.steps[(size_t) s];
+                    for (int j = 0; j < step.lockCount; ++j)
+                    {
+                        if (step.locks[(size_t) j].param != kResonance)
+                            continue;
+                        const float position = vorn::tembra::knobPosition (row, step.locks[(size_t) j].value);
+                        ASSERT_LE (position, 0.85f + 1.0e-5f) << seed;
+                        ++locked;
+                        atCap += std::abs (position - 0.85f) < 1.0e-5f ? 1 : 0;
+                    }
+                }
+            }
+            EXPECT_GT (locked, 100);
+            EXPECT_GT (atCap, locked / 2) << "the cap holds most locks drawn from up there";
+        }
+    }
+
     TEST_F (RandomRoll, aRollKeepsToItsLineAndToTheLimitsOverManySeedsAndAmounts)
     {
         const auto values = p().currentValues();

@@ -2,27 +2,32 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
+#include <vector>
 
 namespace
 {
     constexpr int blockSize = 256;
 
-    // Starts a recording as the editor's recorder does: the thread, a threaded WAV writer on it,
-    // the sample count reset, the writer published under writerLock.
+    // Starts a recording as the editor's toggleRecording does.
     void startRecording (VornTembraProcessor& processor, const juce::File& file)
     {
-        processor.recordThread.startThread();
-        auto stream = std::make_unique<juce::FileOutputStream> (file);
-        ASSERT_TRUE (stream->openedOk());
-        auto* writer = juce::WavAudioFormat().createWriterFor (stream.get(), 48000.0, 2, 24, {}, 0);
-        ASSERT_NE (writer, nullptr);
-        stream.release();
-        processor.recordWriter = std::make_unique<juce::AudioFormatWriter::ThreadedWriter> (writer, processor.recordThread, 65536);
-        processor.recordedSamples = 0;
-        processor.lastRecording = file.getFullPathName();
-        const juce::ScopedLock lock (processor.writerLock);
-        processor.activeWriter = processor.recordWriter.get();
+        ASSERT_TRUE (processor.recorder.start (file, processor.getSampleRate()));
+        ASSERT_TRUE (processor.recorder.isRecording());
+        EXPECT_EQ (processor.recorder.lastRecording(), file.getFullPathName());
+        EXPECT_TRUE (processor.recorder.thread().isThreadRunning());
+    }
+
+    // A recorder whose lock a test can hold, as the message thread does while it hands over.
+    struct LockableRecorder : vorn::tembra::Recorder
+    {
+        using Recorder::writerLock;
+    };
+
+    juce::File homeFile (const char* name)
+    {
+        return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile (name, ".wav");
     }
 
     void playNote (VornTembraProcessor& processor, int numBlocks)
@@ -46,14 +51,14 @@ namespace
 
 TEST (RecorderFeed, aProcessorDestroyedWhileRecordingLeavesACompleteFile)
 {
-    const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("take", ".wav");
+    const auto file = homeFile ("take");
     juce::int64 recorded = 0;
     {
         auto processor = vorn::test::makeProcessor();
         processor->prepareToPlay (48000.0, blockSize);
         startRecording (*processor, file);
         playNote (*processor, 40);
-        recorded = processor->recordedSamples.load();
+        recorded = processor->recorder.samplesRecorded();
     }
     EXPECT_EQ (recorded, 40 * blockSize);
 
@@ -70,7 +75,7 @@ TEST (RecorderFeed, aProcessorDestroyedWhileRecordingLeavesACompleteFile)
 
 TEST (RecorderFeed, aMonoMainBusIsRecordedOnBothChannels)
 {
-    const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("mono", ".wav");
+    const auto file = homeFile ("mono");
     {
         auto processor = vorn::test::makeProcessor();
         vorn::test::setOutputBus (*processor, 0, juce::AudioChannelSet::mono());
@@ -78,13 +83,11 @@ TEST (RecorderFeed, aMonoMainBusIsRecordedOnBothChannels)
         startRecording (*processor, file);
         playNote (*processor, 20);
 
-        // Once the pointer is cleared the audio thread records nothing more.
-        {
-            const juce::ScopedLock lock (processor->writerLock);
-            processor->activeWriter = nullptr;
-        }
+        // Once stopped the audio thread records nothing more; the count stays for the notice.
+        EXPECT_TRUE (processor->recorder.stop());
+        EXPECT_FALSE (processor->recorder.isRecording());
         playNote (*processor, 5);
-        EXPECT_EQ (processor->recordedSamples.load(), 20 * blockSize);
+        EXPECT_EQ (processor->recorder.samplesRecorded(), 20 * blockSize);
     }
 
     auto reader = readBack (file);
@@ -101,28 +104,73 @@ TEST (RecorderFeed, aMonoMainBusIsRecordedOnBothChannels)
 
 TEST (RecorderFeed, aBusyWriterLockDropsTheBlockFromTheRecording)
 {
-    const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("busy", ".wav");
+    const auto file = homeFile ("busy");
     {
-        auto processor = vorn::test::makeProcessor();
-        processor->prepareToPlay (48000.0, blockSize);
-        startRecording (*processor, file);
+        LockableRecorder recorder;
+        ASSERT_TRUE (recorder.start (file, 48000.0));
+        const std::vector<float> block (blockSize, 0.25f);
 
         std::atomic<bool> held { false }, release { false };
         std::thread other ([&]
                            {
-            const juce::ScopedLock lock (processor->writerLock);
+            const juce::ScopedLock lock (recorder.writerLock);
             held = true;
             while (! release.load())
                 juce::Thread::yield(); });
         while (! held.load())
             juce::Thread::yield();
-        playNote (*processor, 3); // never waits for the lock
+        for (int b = 0; b < 3; ++b)
+            recorder.feed (block.data(), block.data(), blockSize); // never waits for the lock
         release = true;
         other.join();
 
-        EXPECT_EQ (processor->recordedSamples.load(), 0);
-        playNote (*processor, 2);
-        EXPECT_EQ (processor->recordedSamples.load(), 2 * blockSize);
+        EXPECT_EQ (recorder.samplesRecorded(), 0);
+        for (int b = 0; b < 2; ++b)
+            recorder.feed (block.data(), block.data(), blockSize);
+        EXPECT_EQ (recorder.samplesRecorded(), 2 * blockSize);
     }
+    auto reader = readBack (file);
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->lengthInSamples, 2 * blockSize);
+    reader.reset();
     file.deleteFile();
+}
+
+TEST (RecorderFeed, aRecordingThatCannotStartPublishesNothingAndAStartFinishesTheRunningOne)
+{
+    vorn::tembra::Recorder recorder;
+    EXPECT_FALSE (recorder.stop()) << "nothing ran";
+
+    const auto nowhere = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("no folder").getChildFile ("take.wav");
+    EXPECT_FALSE (recorder.start (nowhere, 48000.0));
+    EXPECT_FALSE (recorder.isRecording());
+    EXPECT_FALSE (nowhere.exists());
+    const std::vector<float> block (blockSize, 0.25f);
+    recorder.feed (block.data(), block.data(), blockSize);
+    EXPECT_EQ (recorder.samplesRecorded(), 0);
+
+    const auto first = homeFile ("first"), second = homeFile ("second");
+    ASSERT_TRUE (recorder.start (first, 0.0));
+    recorder.feed (block.data(), nullptr, blockSize);
+    ASSERT_TRUE (recorder.start (second, 44100.0));
+    EXPECT_EQ (recorder.samplesRecorded(), 0);
+    EXPECT_EQ (recorder.lastRecording(), second.getFullPathName());
+    recorder.feed (block.data(), block.data(), blockSize);
+    recorder.feed (block.data(), block.data(), blockSize);
+    EXPECT_TRUE (recorder.stop());
+    EXPECT_EQ (recorder.samplesRecorded(), 2 * blockSize);
+
+    auto firstTake = readBack (first);
+    ASSERT_NE (firstTake, nullptr);
+    EXPECT_EQ (firstTake->lengthInSamples, blockSize);
+    EXPECT_EQ (firstTake->sampleRate, 48000.0) << "a rate not above 0 records at 48000 Hz";
+    EXPECT_EQ (firstTake->bitsPerSample, 24u);
+    auto secondTake = readBack (second);
+    ASSERT_NE (secondTake, nullptr);
+    EXPECT_EQ (secondTake->lengthInSamples, 2 * blockSize);
+    EXPECT_EQ (secondTake->sampleRate, 44100.0);
+    firstTake.reset();
+    secondTake.reset();
+    first.deleteFile();
+    second.deleteFile();
 }

@@ -1,3 +1,4 @@
+#include "ProcessorProbe.h"
 #include "StateRig.h"
 
 #include <cmath>
@@ -150,15 +151,15 @@ namespace vorn::test
             p->putShores (shores);
             EXPECT_FALSE (p->ferry.audioPresent[1]);
 
-            auto controls = p->controls;
+            auto controls = VornTembraProcessorProbe::controls (*p);
             controls[tembra::kVaivenOn] = 1.0f;
-            p->ferry.crossBlock (controls, p->params, p->morphIn, p->morphOut, 64, {}, 48000.0, 0.0);
+            p->ferry.crossBlock (controls, p->params, VornTembraProcessorProbe::morphIn (*p), VornTembraProcessorProbe::morphOut (*p), 64, {}, 48000.0, 0.0);
             EXPECT_TRUE (p->ferry.audioPresent[1]);
             EXPECT_EQ (p->ferry.audioShores[1], p->ferry.inbox[1]);
             EXPECT_EQ (p->ferry.seenGeneration, p->ferry.sentGeneration);
 
             p->putShores (Shores());
-            p->ferry.crossBlock (controls, p->params, p->morphIn, p->morphOut, 64, {}, 48000.0, 0.0);
+            p->ferry.crossBlock (controls, p->params, VornTembraProcessorProbe::morphIn (*p), VornTembraProcessorProbe::morphOut (*p), 64, {}, 48000.0, 0.0);
             EXPECT_FALSE (p->ferry.audioPresent[1]);
         }
     }

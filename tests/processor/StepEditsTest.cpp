@@ -1,4 +1,5 @@
 #include "EditsFixture.h"
+#include "ProcessorProbe.h"
 
 #include <functional>
 #include <limits>
@@ -171,7 +172,7 @@ namespace vorn::test::edits
         // A line with content, so that an edit that slipped through would show.
         step (0, 0).trig = true;
         const auto before = held().pattern;
-        p().engine.patternPending = false;
+        VornTembraProcessorProbe::engine (p()).patternPending = false;
 
         for (const auto& [name, edit] : cases)
         {
@@ -180,15 +181,15 @@ namespace vorn::test::edits
             EXPECT_TRUE (held().pattern == before);
             EXPECT_EQ (undoSteps(), 0);
         }
-        EXPECT_FALSE (p().engine.patternPending);
+        EXPECT_FALSE (VornTembraProcessorProbe::engine (p()).patternPending);
     }
 
     TEST_F (StepEdits, anEditHandsThePatternToTheEngineTaggedWithItsSlot)
     {
-        p().engine.patternPending = false;
+        VornTembraProcessorProbe::engine (p()).patternPending = false;
         p().toggleTrig (3, 3);
-        EXPECT_TRUE (p().engine.patternPending);
-        EXPECT_EQ (p().engine.pendingPatternSlot, 0);
-        EXPECT_TRUE (p().engine.pendingPattern == held().pattern);
+        EXPECT_TRUE (VornTembraProcessorProbe::engine (p()).patternPending);
+        EXPECT_EQ (VornTembraProcessorProbe::engine (p()).pendingPatternSlot, 0);
+        EXPECT_TRUE (VornTembraProcessorProbe::engine (p()).pendingPattern == held().pattern);
     }
 }

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <new>
 
+#include <dlfcn.h>
+#include <pthread.h>
+
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define VORN_COUNT_MALLOC 0
 #elif defined(__has_feature)
@@ -20,6 +23,8 @@ namespace
 {
     thread_local bool counting = false;
     thread_local long allocations = 0;
+    thread_local long lockCount = 0;
+    thread_local long waitCount = 0;
 
     inline void noteAllocation() noexcept
     {
@@ -56,6 +61,23 @@ extern "C"
     }
 
     void free (void* p) { __libc_free (p); }
+
+    // A lock that cannot be had at once is a wait. The C library's own lock is found once;
+    // the dynamic linker's look-up takes its locks without coming back here.
+    int pthread_mutex_lock (pthread_mutex_t* mutex)
+    {
+        using Lock = int (*) (pthread_mutex_t*);
+        static const Lock real = reinterpret_cast<Lock> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
+
+        if (counting)
+        {
+            ++lockCount;
+            if (pthread_mutex_trylock (mutex) == 0)
+                return 0;
+            ++waitCount;
+        }
+        return real (mutex);
+    }
 }
 
 namespace
@@ -100,6 +122,8 @@ namespace vorn::test
     AllocationCounter::AllocationCounter() noexcept
     {
         allocations = 0;
+        lockCount = 0;
+        waitCount = 0;
         counting = true;
     }
 
@@ -107,7 +131,13 @@ namespace vorn::test
 
     long AllocationCounter::count() const noexcept { return allocations; }
 
+    long AllocationCounter::locks() const noexcept { return lockCount; }
+
+    long AllocationCounter::lockWaits() const noexcept { return waitCount; }
+
     bool AllocationCounter::countsMalloc() noexcept { return VORN_COUNT_MALLOC != 0; }
+
+    bool AllocationCounter::countsLocks() noexcept { return VORN_COUNT_MALLOC != 0; }
 }
 
 void* operator new (std::size_t size) { return allocate (size); }
