@@ -216,3 +216,20 @@ TEST (ThanksPage, theSpotOpensThePageOverTheCanvasOnAPlainClickOnly)
     EXPECT_TRUE (editor.thanksPage.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (editor.thanksPage.isVisible());
 }
+
+TEST (ThanksPage, openingThePageClosesAnOpenDockFirst)
+{
+    EditorRig rig;
+    auto& editor = *rig.editor;
+    editor.vaivenDock = std::make_unique<vorn::tembra::ui::VaivenDock>();
+    editor.content.addAndMakeVisible (*editor.vaivenDock);
+    editor.padPanel = std::make_unique<vorn::pad::Panel>();
+    editor.content.addAndMakeVisible (*editor.padPanel);
+    editor.wxyzKey.setToggleState (true, juce::dontSendNotification);
+
+    editor.showThanks();
+    EXPECT_EQ (editor.vaivenDock, nullptr);
+    EXPECT_EQ (editor.padPanel, nullptr);
+    EXPECT_FALSE (editor.wxyzKey.getToggleState());
+    EXPECT_TRUE (editor.thanksPage.isVisible());
+}
