@@ -159,6 +159,12 @@ VornTembraEditor::~VornTembraEditor()
 {
     stopTimer();
     juce::PopupMenu::dismissAllActiveMenus();
+    // A note HEAR still holds stops with the window.
+    if (hearNote.down)
+        hearChanged (false);
+    else if (hearNote.releaseWaiting)
+        sendHearRelease();
+    closeDeskStroke();
     processorRef.onStatus = nullptr;
     deskAttachments.clear();
     lookAndFeel.releaseDesktopDefault();
@@ -171,6 +177,8 @@ void VornTembraEditor::timerCallback()
 
     view = processorRef.readView();
     content.repaint (mixerArea.getIntersection (content.getLocalBounds()));
+    if (hearNote.releaseWaiting)
+        sendHearRelease();
     updateSilenceHint();
     expireMessage();
 }

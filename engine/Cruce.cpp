@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include "model/ControlValues.h"
 #include "model/MusicTables.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@ namespace vorn::tembra
 {
     namespace
     {
-        bool isOn (float value) noexcept { return value > 0.5f; }
-
         // The destinations a hop may move a cord to, by its stored destination: related
         // destinations of the same module group; the trigger destinations form one set of their
         // own; PITCH and AUDIO IN never move.
@@ -23,30 +22,35 @@ namespace vorn::tembra
             std::array<int, 4> members;
         };
 
-        constexpr std::array<HopSet, kNumDests> hopSets { {
-            { 1, { 0 } },              // 0 PITCH
-            { 3, { 1, 2, 3 } },        // 1 COLOR
-            { 3, { 1, 2, 3 } },        // 2 SHAPE
-            { 3, { 1, 2, 3 } },        // 3 MORPH
-            { 1, { 4 } },              // 4 AUDIO IN
-            { 4, { 5, 6, 7, 8 } },     // 5 CUTOFF
-            { 4, { 5, 6, 7, 8 } },     // 6 RESONANCE
-            { 4, { 5, 6, 7, 8 } },     // 7 VOWEL
-            { 4, { 5, 6, 7, 8 } },     // 8 DRIVE
-            { 3, { 9, 11, 13 } },      // 9 STRIKE
-            { 2, { 10, 17 } },         // 10 LEVEL
-            { 3, { 9, 11, 13 } },      // 11 GATE
-            { 1, { 12 } },             // 12 RATE
-            { 3, { 9, 11, 13 } },      // 13 RESET
-            { 4, { 14, 15, 18, 19 } }, // 14 LINE LEVEL
-            { 4, { 14, 15, 18, 19 } }, // 15 LINE PAN
-            { 1, { 16 } },             // 16 DECAY (LLAMADA)
-            { 2, { 10, 17 } },         // 17 DECAY (COLGAR)
-            { 4, { 14, 15, 18, 19 } }, // 18 ECHO SEND
-            { 4, { 14, 15, 18, 19 } }, // 19 SPACE SEND
-        } };
+        constexpr HopSet kTimbreSet { 3, { kDstColor, kDstShape, kDstMorph } };
+        constexpr HopSet kFilterSet { 4, { kDstCutoff, kDstResonance, kDstVowel, kDstDrive } };
+        constexpr HopSet kTriggerSet { 3, { kDstStrike, kDstGate, kDstReset } };
+        constexpr HopSet kGateSet { 2, { kDstLevel, kDstGateDecay } };
+        constexpr HopSet kLineSet { 4, { kDstLineLevel, kDstLinePan, kDstEchoSend, kDstSpaceSend } };
 
-        bool isTriggerDest (int d) noexcept { return d == 9 || d == 11 || d == 13; }
+        // Indexed by the stored destination.
+        constexpr std::array<HopSet, kNumDests> hopSets { {
+            { 1, { kDstPitch } },    // PITCH
+            kTimbreSet,              // COLOR
+            kTimbreSet,              // SHAPE
+            kTimbreSet,              // MORPH
+            { 1, { kDstAudioIn } },  // AUDIO IN
+            kFilterSet,              // CUTOFF
+            kFilterSet,              // RESONANCE
+            kFilterSet,              // VOWEL
+            kFilterSet,              // DRIVE
+            kTriggerSet,             // STRIKE
+            kGateSet,                // LEVEL
+            kTriggerSet,             // GATE
+            { 1, { kDstRate } },     // RATE
+            kTriggerSet,             // RESET
+            kLineSet,                // LINE LEVEL
+            kLineSet,                // LINE PAN
+            { 1, { kDstEnvDecay } }, // DECAY (LLAMADA)
+            kGateSet,                // DECAY (COLGAR)
+            kLineSet,                // ECHO SEND
+            kLineSet,                // SPACE SEND
+        } };
 
         constexpr float emptyCord = 0.005f;
         constexpr float smallestTrigger = 0.3f;
@@ -73,7 +77,7 @@ namespace vorn::tembra
             return;
 
         const float every = controls[kCruEvery];
-        const double period = getCruceEveryBeats (every >= 0.0f ? std::min ((int) every, 6) : 0);
+        const double period = getCruceEveryBeats (choiceIndex (every, (int) kCruceEveryBeats.size() - 1));
         const int last = time.numSamples - 1;
 
         // Hops fall on the multiples of the period counted from beat 0. Once the event list is

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ControlValues.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,7 +9,12 @@
 // inputs and the state it is given.
 namespace vorn::dsp
 {
-    inline constexpr double kTwoPi = 6.283185307179586476925286766559;
+    using tembra::finiteOr;
+    using tembra::kTwoPi;
+
+    // Pi in the single precision the voice computes in: the nearest float to the shared constants.
+    inline constexpr float kPiF = static_cast<float> (tembra::kPi);
+    inline constexpr float kTwoPiF = static_cast<float> (tembra::kTwoPi);
 
     // Fractional part of a phase, 0 <= result < 1.
     inline double fraction (double x) noexcept
@@ -22,11 +29,6 @@ namespace vorn::dsp
     inline double usableRate (double sampleRate) noexcept
     {
         return std::isfinite (sampleRate) && sampleRate > 0.0 ? sampleRate : kFallbackSampleRate;
-    }
-
-    inline float finiteOr (float v, float fallback) noexcept
-    {
-        return std::isfinite (v) ? v : fallback;
     }
 
     // Weight of a tap whose read window is at phase p (0..1): rises from 0 to 1 and back, so two
@@ -46,6 +48,27 @@ namespace vorn::dsp
     inline float smoothingCoefficient (double seconds, double sampleRate) noexcept
     {
         return static_cast<float> (1.0 - std::exp (-1.0 / (seconds * sampleRate)));
+    }
+
+    // The same two coefficients worked out in single precision, as the line voice does per sample
+    // or per sub-block (they round otherwise than the forms above, and the voice's output is
+    // pinned to these). samplesPerStep is the number of samples one step of the smoothing covers:
+    // 16 for a smoothing stepped once per sub-block.
+    inline float onePoleCoefficientF (float frequencyHz, float sampleRate) noexcept
+    {
+        return 1.0f - std::exp (-kTwoPiF * frequencyHz / sampleRate);
+    }
+
+    inline float smoothingCoefficientF (float seconds, float sampleRate, float samplesPerStep = 1.0f) noexcept
+    {
+        return 1.0f - std::exp (-samplesPerStep / (seconds * sampleRate));
+    }
+
+    // A time constant worked out in double precision and only its exponential rounded to single
+    // (the CRUCE glide of the cord amounts, whose times reach many seconds).
+    inline float smoothingCoefficientF (double seconds, double sampleRate, double samplesPerStep) noexcept
+    {
+        return 1.0f - static_cast<float> (std::exp (-samplesPerStep / (seconds * sampleRate)));
     }
 
     // Loudest sample an effect stage takes in: far above any musical level, low enough that no

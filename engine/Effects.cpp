@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "engine/OutputStage.h"
+#include "model/ControlValues.h"
 #include "model/MusicTables.h"
 
 #include <algorithm>
@@ -9,19 +10,6 @@
 // and OUTPUT.
 namespace vorn::tembra
 {
-    namespace
-    {
-        bool isOn (float value) noexcept { return value > 0.5f; }
-
-        // A choice control as the index it selects (its truncated value), held inside 0..last.
-        int choiceIndex (float value, int last) noexcept
-        {
-            if (! (value >= 0.0f))
-                return 0;
-            return value >= (float) last ? last : (int) value;
-        }
-    }
-
     void Engine::prepareEffects()
     {
         escucha.prepare (sampleRate);
@@ -31,7 +19,7 @@ namespace vorn::tembra
 
     void Engine::beginListening (const Controls& controls, const float* sideChain, int numSamples)
     {
-        const int scale = choiceIndex (controls[kDirScale], 11);
+        const int scale = choiceIndex (controls[kDirScale], kNumScales - 1);
 
         Escucha::BlockSettings settings;
         settings.on = isOn (controls[kEscOn]);

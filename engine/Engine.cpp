@@ -2,6 +2,7 @@
 
 #include "engine/Platform.h"
 #include "model/Conditions.h"
+#include "model/ControlValues.h"
 #include "model/MusicTables.h"
 #include "model/ParamTable.h"
 
@@ -15,19 +16,12 @@ namespace vorn::tembra
         // Song positions beyond this many beats are held here, so step indices stay exact integers.
         constexpr double kMaxBeats = 1.0e12;
 
-        bool isOn (float value) noexcept { return value > 0.5f; }
-
         bool cordIsUsable (const Cord& cord) noexcept
         {
             return cord.fromLine >= 0 && cord.fromLine < Engine::numLines
                    && cord.fromSource >= 0 && cord.fromSource < Engine::numSources
                    && cord.toLine >= 0 && cord.toLine < Engine::numLines
                    && cord.toDest >= 0 && cord.toDest < kNumDests;
-        }
-
-        double finiteOr (double value, double fallback) noexcept
-        {
-            return std::isfinite (value) ? value : fallback;
         }
     }
 
@@ -327,7 +321,7 @@ namespace vorn::tembra
         else
         {
             time.playFlag = standalonePlay.load();
-            time.tempo = finiteOr (controls[kTempo], 0.0);
+            time.tempo = finiteOr ((double) controls[kTempo], 0.0);
             position = standalonePpq;
         }
 
@@ -419,17 +413,17 @@ namespace vorn::tembra
             {
                 auto value = std::max (0.8f * view.sourceLevel[line][s], state.sourcePeak[s]);
                 state.sourcePeak[s] = 0.0f;
-                if (s >= 6 && s <= 9)
-                    value = std::max (0.8f * value, std::abs (globalSources[s - 6]));
+                if (isGlobalSource (s))
+                    value = std::max (0.8f * value, std::abs (globalSources[s - kSrcEscuchaEnvelope]));
                 view.sourceLevel[line][s] = value;
             }
 
             view.strike[line] = std::max (0.8f * view.strike[line], state.strikeFlash);
             state.strikeFlash = 0.0f;
 
-            view.lfo[line] = state.sources[4];
-            view.envelope[line] = state.sources[3];
-            view.deriva[line] = state.sources[13];
+            view.lfo[line] = state.sources[kSrcEsperaLfo];
+            view.envelope[line] = state.sources[kSrcLlamadaEnv];
+            view.deriva[line] = state.sources[kSrcDeriva];
         }
 
         const double elapsed = platform::secondsBetween (startTicks, platform::monotonicTicks());

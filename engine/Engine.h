@@ -95,6 +95,7 @@ namespace vorn::tembra
             double derivaPhase = 0.0; // DERIVA
             float derivaFrom = 0.0f, derivaTo = 0.0f;
             bool strikeLatch = false, gateLatch = false, resetLatch = false;
+            bool asleep = false; // fallen silent: only what carries on exactly runs per sample
             BocinaFilter bocina;
             TimbreVoice timbre;
 
@@ -224,7 +225,10 @@ namespace vorn::tembra
         // Members ----------------------------------------------------------------------------
 
         bool exactFormulas = false; // the library's functions instead of engine/FastMath.h's
-        bool stayAwake = false;     // no stage sleeps through silence
+        // No stage sleeps through silence. Asleep, a line that has fallen silent (its gate closed,
+        // its envelope ended, its sound below -140 dBFS, nothing reaching it through a cord) skips
+        // its per-sample work until a strike, a note or a cord wakes it.
+        bool stayAwake = false;
 
         double sampleRate = fallbackSampleRate;
         std::int32_t blockSize = 512;
@@ -236,6 +240,7 @@ namespace vorn::tembra
         std::int32_t dirRoot = 0;
 
         std::array<LineState, numLines> lineStates {};
+
         bool lineControlDiscrete[numLineControls] {}; // switches and choices, looked up at prepare
 
         juce::SpinLock handOffLock;

@@ -1,6 +1,8 @@
 #include "engine/Engine.h"
 
-#include "engine/VoiceDsp.h"
+#include "engine/DspFilters.h"
+#include "engine/LineStages.h"
+#include "model/ControlValues.h"
 #include "model/MusicTables.h"
 #include "model/ParamTable.h"
 
@@ -11,60 +13,7 @@
 // each line (cords, envelope, LFO, pitch, TIMBRE, BOCINA, COLGAR, level, pan and routing).
 namespace vorn::tembra
 {
-    namespace
-    {
-        // Entries of LineState::rampFrom: the controls interpolated per sample.
-        constexpr int kRampLevel = 0, kRampPan = 1, kRampGateLevel = 2, kRampOpen = 3;
-
-        // LLAMADA stages and modes, COLGAR modes, ESPERA modes.
-        constexpr int kEnvIdle = 0, kEnvAttack = 1, kEnvDecay = 2, kEnvSustain = 3, kEnvRelease = 4;
-        constexpr int kEnvAd = 0, kEnvAdsr = 1, kEnvLoop = 2;
-        constexpr int kGateLpg = 0, kGateVca = 1;
-        constexpr int kLfoTrig = 1, kLfoOne = 2;
-
-        constexpr int kMaxLfoSync = 9;
-        constexpr double kLfoHoldPhase = 0.9999;
-
-        bool isOn (float value) noexcept { return value > 0.5f; }
-
-        int choiceOf (float value) noexcept { return static_cast<int> (value); }
-
-        // Clamp that also maps a value that is not a number to the lower bound.
-        float clampInto (float x, float lo, float hi) noexcept
-        {
-            if (! (x >= lo))
-                return lo;
-            return x > hi ? hi : x;
-        }
-
-        float clampUnit (float x) noexcept { return clampInto (x, 0.0f, 1.0f); }
-
-        // 2^(clamp(x, -limit, limit)): the octave factor of a modulated time or rate.
-        float octaves (float x, float limit) noexcept { return std::exp2 (std::clamp (x, -limit, limit)); }
-
-        float octavesOfThree (float x) noexcept { return octaves (x, 3.0f); }
-
-        // Soft drive: tanh(x (1 + amount)) normalised by sqrt(1 + amount).
-        float drive (float x, float amount) noexcept
-        {
-            const float gain = amount + 1.0f;
-            return std::tanh (x * gain) / std::sqrt (gain);
-        }
-
-        // A draw of the line's generator in [-1, 1).
-        float draw (juce::Random& random) noexcept { return random.nextFloat() * 2.0f - 1.0f; }
-
-        float interpolate (float from, float to, float fraction) noexcept { return from + (to - from) * fraction; }
-
-        // The modulation a line's cords apply on one sample.
-        struct Modulation
-        {
-            float sum[kNumDests] {};
-            float trigMax[kNumDests] {};
-        };
-
-        bool isTriggerDest (int d) noexcept { return d == kDstStrike || d == kDstGate || d == kDstReset; }
-    }
+    using namespace voice;
 
     void Engine::prepareVoices()
     {
@@ -77,6 +26,7 @@ namespace vorn::tembra
         for (auto& state : lineStates)
         {
             state.snap = true;
+            state.asleep = false;
             state.timbre.prepare (sampleRate);
         }
     }
@@ -108,7 +58,7 @@ namespace vorn::tembra
         }
         else
         {
-            const float smoothing = 1.0f - std::exp (-16.0f / (0.005f * rate));
+            const float smoothing = dsp::smoothingCoefficientF (0.005f, rate, 16.0f);
             for (int k = 0; k < numLineControls; ++k)
             {
                 if (lineControlDiscrete[k])
@@ -131,8 +81,8 @@ namespace vorn::tembra
 
         // 6. The live amounts of the cords into this line glide to their goals.
         const bool cruceOn = isOn (controls[kCruOn]);
-        const float lockedStep = std::exp (-16.0f / (0.003f * rate));
-        const double crucePeriod = getCruceEveryBeats (std::clamp (choiceOf (controls[kCruEvery]), 0, 6)) * 60.0
+        const float lockedGlide = dsp::smoothingCoefficientF (0.003f, rate, 16.0f);
+        const double crucePeriod = getCruceEveryBeats (choiceIndex (controls[kCruEvery], (int) kCruceEveryBeats.size() - 1)) * 60.0
                                    / std::max (lastBpm, 20.0);
         for (int j = 0; j < cordsToCount[line]; ++j)
         {
@@ -142,7 +92,7 @@ namespace vorn::tembra
             const auto& cord = liveCords.cords[i];
 
             float goal = cord.amount;
-            float step = lockedStep;
+            float glide = lockedGlide;
             if (cableLockOn[i])
             {
                 goal = cableLockAmount[i];
@@ -151,13 +101,13 @@ namespace vorn::tembra
             {
                 goal = cordTarget[i];
                 const double glideSeconds = std::max (0.003, controls[kCruGlide] * crucePeriod * 0.5);
-                step = static_cast<float> (std::exp (-16.0 / (sampleRate * glideSeconds)));
+                glide = dsp::smoothingCoefficientF (glideSeconds, sampleRate, 16.0);
             }
-            liveAmount[i] += (1.0f - step) * (goal - liveAmount[i]);
+            liveAmount[i] += glide * (goal - liveAmount[i]);
         }
 
         // 7. GOLPE's resonators follow the pitch, COLOR and SHAPE, when GOLPE is heard.
-        const int model = choiceOf (current[kTimModel]);
+        const int model = modelIndex (current[kTimModel]);
         const bool golpeHeard = model == static_cast<int> (TimbreModel::golpe)
                                 || (model == static_cast<int> (TimbreModel::cuerda) && current[kTimMorph] > 0.001f);
         if (golpeHeard)
@@ -165,6 +115,9 @@ namespace vorn::tembra
             const float f0 = pitchToHz (state.pitch + current[kTimTune] + 0.5f * current[kTimFine] + state.pitchMod);
             state.timbre.updateModes (f0, current[kTimColor], current[kTimShape], rate);
         }
+
+        // 8. A line fallen silent sleeps until something reaches it.
+        state.asleep = ! stayAwake && quietEnoughToSleep (state);
     }
 
     void Engine::strike (int line, float velocity)
@@ -172,6 +125,7 @@ namespace vorn::tembra
         auto& state = lineStates[(size_t) line];
         const auto* current = state.current;
         const auto rate = static_cast<float> (sampleRate);
+        state.asleep = false;
 
         // 1. The velocity curve.
         const float v = strikeVelocity (velocity);
@@ -187,7 +141,7 @@ namespace vorn::tembra
         state.timbre.excite (v, state.pitch + current[kTimTune], current[kTimShape], state.random, rate);
 
         // 5-6. ESPERA restarts in TRIG and ONE; the fade-in restarts in every mode.
-        const int lfoMode = choiceOf (current[kEspMode]);
+        const int lfoMode = choiceIndex (current[kEspMode], kLfoOne);
         if (lfoMode == kLfoTrig || lfoMode == kLfoOne)
         {
             state.lfoPhase = current[kEspPhase];
@@ -204,402 +158,73 @@ namespace vorn::tembra
                              float& spaceL, float& spaceR, const vorn::multiout::Targets* targets, int sampleIndex)
     {
         auto& state = lineStates[(size_t) line];
-        const auto* current = state.current;
         const auto rate = static_cast<float> (sampleRate);
-
-        // 1. Cord sums and trigger maxima; lines before this one have rendered this sample.
-        Modulation mod;
-        for (int j = 0; j < cordsToCount[line]; ++j)
-        {
-            const int i = cordsTo[line][j];
-            if (i < 0 || i >= liveCords.count)
-                continue;
-            const auto& cord = liveCords.cords[i];
-            const int d = liveDest[i];
-            const int s = cord.fromSource;
-            if (d < 0 || d >= kNumDests || s < 0 || s >= kNumSources)
-                continue;
-            const float source = isGlobalSource (s) ? globalSources[s - kSrcEscuchaEnvelope]
-                                                    : lineStates[(size_t) std::clamp (cord.fromLine, 0, numLines - 1)].sources[s];
-            const float value = liveAmount[i] * source;
-            if (isTriggerDest (d))
-                mod.trigMax[d] = std::max (mod.trigMax[d], value);
-            else
-                mod.sum[d] += value;
-        }
-        const auto& sum = mod.sum;
-        const bool strikeEdge = updateTriggerLatch (state.strikeLatch, mod.trigMax[kDstStrike]);
-        const bool gateEdge = updateTriggerLatch (state.gateLatch, mod.trigMax[kDstGate]);
-        const bool resetEdge = updateTriggerLatch (state.resetLatch, mod.trigMax[kDstReset]);
-
-        // 2. Retrig repeats.
-        if (state.retrigLeft > 0)
-        {
-            if (state.retrigCountdown-- <= 1)
-            {
-                state.retrigVelocity = std::clamp (state.retrigVelocity + state.retrigVelocityStep, 0.02f, 1.0f);
-                strike (line, state.retrigVelocity);
-                state.retrigCountdown = state.retrigInterval;
-                --state.retrigLeft;
-            }
-        }
-
-        // 3. A step's gate runs out unless a held note has taken it over.
-        if (state.gateSamples > 0 && --state.gateSamples == 0 && state.heldNote < 0)
-            state.gate = false;
-
-        // 4. Glide.
-        if (state.pitchSamples > 0)
-        {
-            state.pitch += state.pitchStep;
-            if (--state.pitchSamples == 0)
-                state.pitch = state.pitchTarget;
-        }
-
-        // 5. The envelope's gate; a GATE trigger restarts the attack.
-        const bool envGate = state.gate || state.gateLatch;
-        if (gateEdge)
-            state.envStage = kEnvAttack;
-
-        // 6. A STRIKE trigger pings COLGAR only.
-        if (strikeEdge)
-        {
-            state.gatePeak = std::max (clampUnit (mod.trigMax[kDstStrike]), state.gateEnv);
-            state.responseLeft = std::max (1, static_cast<int> (0.001f * rate));
-        }
-
-        // 7. LLAMADA.
-        const int envMode = choiceOf (current[kLlaMode]);
         const float samplesPerMs = 0.001f * rate;
-        auto& remembered = state.remembered;
-        const auto fallIn = [&remembered] (float samples)
-        {
-            return remembered.envFall ([] (float n)
-                                       { return n <= 1.0f ? std::exp (-6.9f) : std::exp (-6.9f / n); },
-                                       samples);
-        };
-        switch (state.envStage)
-        {
-            case kEnvAttack:
-            {
-                const float attack = current[kLlaAttack] * samplesPerMs;
-                state.envValue = attack <= 1.0f ? 1.0f : state.envValue + 1.0f / attack;
-                if (state.envValue >= 1.0f)
-                {
-                    state.envValue = 1.0f;
-                    state.envStage = kEnvDecay;
-                }
-                break;
-            }
-            case kEnvDecay:
-            {
-                const float goal = envMode == kEnvAdsr ? current[kLlaSustain] : 0.0f;
-                const float decay = current[kLlaDecay] * samplesPerMs * remembered.envDecayOctaves (octavesOfThree, 3.0f * sum[kDstEnvDecay])
-                                    * (envMode == kEnvAd ? state.envScale : 1.0f);
-                state.envValue = goal + (state.envValue - goal) * fallIn (decay);
-                if (envMode == kEnvAdsr)
-                {
-                    if (state.envValue - goal < 0.001f)
-                        state.envStage = kEnvSustain;
-                }
-                else if (state.envValue < 0.0005f)
-                {
-                    state.envStage = envMode == kEnvLoop && envGate ? kEnvAttack : kEnvIdle;
-                }
-                break;
-            }
-            case kEnvSustain:
-                state.envValue = current[kLlaSustain];
-                break;
-            case kEnvRelease:
-                state.envValue *= fallIn (current[kLlaRelease] * samplesPerMs);
-                if (state.envValue < 0.0001f)
-                {
-                    state.envValue = 0.0f;
-                    state.envStage = kEnvIdle;
-                }
-                break;
-            default:
-                state.envValue = 0.0f;
-                break;
-        }
-        // A closed gate releases ADSR from attack, decay or sustain; a sustain reached in ADSR
-        // also releases after a switch to AD or LOOP, so it can never hang.
-        if (! envGate && ((envMode == kEnvAdsr && state.envStage >= kEnvAttack && state.envStage <= kEnvSustain) || state.envStage == kEnvSustain))
-            state.envStage = kEnvRelease;
 
-        const float envVelocity = current[kLlaVelocity];
-        const auto curved = [&remembered, &current] (float value)
+        // 1. Cord sums and trigger edges; lines before this one have rendered this sample.
+        const CordSums mod = sumCords ({ cordsTo[line], (size_t) cordsToCount[line] }, liveCords, liveAmount, liveDest,
+                                       lineStates, globalSources);
+
+        // A sleeping line runs only what carries on exactly; it wakes when anything reaches it.
+        if (state.asleep)
         {
-            const float power = remembered.envCurve ([] (float curve)
-                                                     { return std::exp2 (3.0f * (0.5f - curve)); },
-                                                     current[kLlaCurve]);
-            // A closed envelope stays at 0 for every curve (the power is always positive), and
-            // the middle curve (power 1) is the envelope itself.
-            if (power == 1.0f)
-                return value;
-            return value == 0.0f && power > 0.0f ? 0.0f : std::pow (value, power);
-        };
-        const float env = isOn (current[kLlaOn])
-                              ? (envVelocity * state.velocity + 1.0f - envVelocity) * curved (std::max (state.envValue, 0.0f))
-                              : 0.0f;
+            const auto step = sleepOneSample (state, mod, bpm, sampleRate, { dirOn, dirScale, dirRoot });
+            if (step != SleepStep::wakeNow)
+            {
+                state.asleep = step == SleepStep::slept;
+                return;
+            }
+            state.asleep = false;
+        }
+        const TriggerEdges edges = updateTriggers (state, mod);
+
+        // 2-4. Retrig repeats, the step's gate length, glide.
+        if (const auto repeat = countRetrig (state))
+            strike (line, *repeat);
+        countGate (state);
+        stepGlide (state);
+
+        // 5-7. A STRIKE trigger pings COLGAR; LLAMADA runs on the note gate or the GATE latch.
+        if (edges.strike)
+            pingGate (state, mod.trigMax[kDstStrike], rate);
+        stepEnvelope (state, state.gate || state.gateLatch, edges.gate, mod.sum[kDstEnvDecay], samplesPerMs);
+        const float env = envelopeOutput (state);
 
         // 8. ESPERA.
-        const float rateFactor = remembered.rateOctaves ([] (float s)
-                                                         { return std::exp2 (4.0f * std::clamp (s, -2.0f, 2.0f)); },
-                                                         sum[kDstRate]);
-        const int sync = std::min (choiceOf (current[kEspSync]), kMaxLfoSync);
-        const double lfoRate = (sync > 0 ? std::max (bpm, 0.0) / 60.0 / getLfoSyncBeats (sync) : current[kEspRate]) * rateFactor;
-        if (resetEdge)
-        {
-            state.lfoPhase = current[kEspPhase];
-            state.lfoRunning = true;
-        }
-        if (state.lfoRunning)
-        {
-            state.lfoPhase += lfoRate / sampleRate;
-            if (state.lfoPhase >= 1.0)
-            {
-                if (choiceOf (current[kEspMode]) == kLfoOne)
-                {
-                    state.lfoPhase = kLfoHoldPhase;
-                    state.lfoRunning = false;
-                }
-                else
-                {
-                    state.lfoPhase -= std::floor (state.lfoPhase);
-                    state.lfoFrom = state.lfoTo;
-                    state.lfoTo = draw (state.random);
-                    state.lfoHold = draw (state.random);
-                }
-            }
-        }
-        if (state.lfoFade < 1.0f)
-        {
-            const float fadeSamples = current[kEspFade] * samplesPerMs;
-            state.lfoFade = std::min (1.0f, state.lfoFade + (fadeSamples <= 1.0f ? 1.0f : 1.0f / fadeSamples));
-        }
-        const float wave = lfoWaveValue (choiceOf (current[kEspWave]), static_cast<float> (state.lfoPhase),
-                                         current[kEspSkew], state.lfoHold, state.lfoFrom, state.lfoTo);
-        const float lfo = isOn (current[kEspOn]) ? wave * current[kEspDepth] * state.lfoFade : 0.0f;
+        const float rates = rateFactor (state, mod.sum[kDstRate]);
+        advanceEspera (state, esperaRateHz (state, bpm, rates), edges.reset, sampleRate);
+        advanceLfoFade (state, samplesPerMs);
+        const float lfo = esperaOutput (state);
 
-        // 9. Pitch: the modulation, quantised by DIRECTORIO, smoothed by three one-poles at 200 Hz.
-        float pitchMod = std::clamp (12.0f * sum[kDstPitch], -48.0f, 48.0f);
-        if (dirOn && std::abs (pitchMod) > 0.0001f)
-        {
-            const auto& degrees = getScale (dirScale);
-            pitchMod = quantiseToScale (state.pitch + pitchMod, degrees, dirRoot) - state.pitch;
-        }
-        const float pitchSmoothing = remembered.pitchSmoothing ([] (float r)
-                                                                { return 1.0f - std::exp (-kTwoPi * 200.0f / r); },
-                                                                rate);
-        state.pitchModA += (pitchMod - state.pitchModA) * pitchSmoothing;
-        state.pitchModB += (state.pitchModA - state.pitchModB) * pitchSmoothing;
-        state.pitchMod += (state.pitchModB - state.pitchMod) * pitchSmoothing;
-        const float frequency = clampInto (remembered.frequency (pitchToHz, state.pitch + current[kTimTune] + 0.5f * current[kTimFine] + state.pitchMod),
-                                           8.0f, 0.45f * rate);
+        // 9. Pitch: the modulation quantised by DIRECTORIO and smoothed, then the frequency.
+        smoothPitchModulation (state, quantisedPitchModulation (state.pitch, mod.sum[kDstPitch], { dirOn, dirScale, dirRoot }), rate);
+        const float frequency = lineFrequency (state, rate);
 
-        // 10. TIMBRE.
-        TimbreInputs in;
-        in.frequency = frequency;
-        in.increment = frequency / rate;
-        in.color = clampUnit (current[kTimColor] + sum[kDstColor]);
-        in.shape = clampUnit (current[kTimShape] + sum[kDstShape]);
-        in.sampleRate = rate;
-        const float morph = clampUnit (current[kTimMorph] + sum[kDstMorph]);
-        const float y = state.timbre.render (choiceOf (current[kTimModel]), morph, in, state.random);
+        // 10-13. TIMBRE, BOCINA (after the AUDIO IN cords), COLGAR.
+        const float timbreOut = runTimbre (state, frequency, mod, rate);
+        const float bocinaOut = runBocina (state, timbreOut + mod.sum[kDstAudioIn], mod, env, rate);
+        const float colgarOut = runColgar (state, bocinaOut, mod, env, rampFraction, rate);
 
-        // 11. DC blocker, SUB and TIMBRE LEVEL.
-        const float z = state.timbre.blockDc (y, rate);
-        const float sub = current[kTimSub];
-        const float timbreOut = isOn (current[kTimOn])
-                                    ? (sub == 0.0f ? z : z + std::sin (kTwoPi * static_cast<float> (state.timbre.subPhase)) * sub * 0.8f) * current[kTimLevel]
-                                    : 0.0f;
-        float x = timbreOut + sum[kDstAudioIn];
+        // 14. DERIVA and the line's cord sources.
+        const float deriva = advanceDeriva (state, rates, sampleRate);
+        writeSources (state, { timbreOut, bocinaOut, colgarOut, env, lfo, deriva });
 
-        // 12. BOCINA.
-        if (isOn (current[kBocOn]))
-        {
-            const float driveAmount = clampUnit (current[kBocDrive] + sum[kDstDrive]);
-            if (driveAmount > 0.001f)
-                x = drive (x, 6.0f * driveAmount);
-            const float exponent = std::clamp (5.0f * sum[kDstCutoff] + 6.0f * current[kBocEnv] * env
-                                                   + (state.pitch - 60.0f) * current[kBocKeytrack] / 12.0f,
-                                               -10.0f, 10.0f);
-            const float cutoff = current[kBocCutoff] * remembered.cutoffOctaves ([] (float e)
-                                                                                 { return std::exp2 (e); },
-                                                                                 exponent);
-            const float resonance = clampUnit (current[kBocRes] + sum[kDstResonance]);
-            const float vowel = clampUnit (current[kBocVowel] + sum[kDstVowel]);
-            x = state.bocina.process (choiceOf (current[kBocType]), x, cutoff, resonance, vowel, rate) * current[kBocLevel];
-        }
-        const float bocinaOut = x;
+        // 16, then 15: the guard runs before the peaks so no peak holds a sample that was not
+        // finite.
+        const float output = guardOutput (state, colgarOut);
+        holdSourcePeaks (state);
 
-        // 13. COLGAR.
-        const float colgarGoal = isOn (current[kColOn]) ? 1.0f : 0.0f;
-        if (state.colgarMix < 0.0f)
-        {
-            state.colgarMix = colgarGoal;
-        }
-        else if (state.colgarMix != colgarGoal)
-        {
-            state.colgarMix += (colgarGoal - state.colgarMix) * (1.0f - std::exp (-1.0f / (0.003f * rate)));
-            if (std::abs (colgarGoal - state.colgarMix) < 0.001f)
-                state.colgarMix = colgarGoal;
-        }
-
-        const int gateMode = choiceOf (current[kColMode]);
-        if (gateMode == kGateLpg)
-        {
-            if (state.responseLeft > 0)
-            {
-                state.gateEnv += (state.gatePeak - state.gateEnv) / static_cast<float> (state.responseLeft);
-                if (--state.responseLeft == 0)
-                    state.gateEnv = state.gatePeak;
-            }
-            else
-            {
-                const float response = current[kColResponse];
-                const float fall = current[kColDecay] * samplesPerMs * 0.145f * (1.0f + 3.0f * response * (1.0f - state.gateEnv))
-                                   * remembered.gateDecayOctaves (octavesOfThree, 3.0f * sum[kDstGateDecay]) * state.envScale;
-                state.gateEnv *= remembered.gateFall ([] (float n)
-                                                      { return n <= 1.0f ? std::exp (-1.0f) : std::exp (-1.0f / n); },
-                                                      fall);
-            }
-        }
-
-        const float noteGate = state.gate ? 1.0f : 0.0f;
-        bool followed = false;
-        float colgarOut = 0.0f;
-        if (state.colgarMix > 0.0f)
-        {
-            float amplitude = 0.0f;
-            if (gateMode == kGateLpg)
-            {
-                const float gateVelocity = current[kColVelocity];
-                amplitude = state.gateEnv * (gateVelocity * state.gatePeak + 1.0f - gateVelocity);
-            }
-            else
-            {
-                state.gateFollow += (noteGate - state.gateFollow) * 0.01f;
-                followed = true;
-                amplitude = isOn (current[kLlaOn]) ? env : state.gateFollow;
-            }
-
-            const float open = interpolate (state.rampFrom[kRampOpen], current[kColOpen], rampFraction);
-            const float level = clampUnit (open + amplitude + sum[kDstLevel]);
-            const float gateDrive = current[kColDrive];
-            const float driven = gateDrive > 0.001f ? drive (x, 5.0f * gateDrive) : x;
-
-            if (gateMode == kGateVca)
-            {
-                colgarOut = driven * level;
-            }
-            else
-            {
-                const float b = remembered.toneLow ([] (float l, float tone, float r)
-                                                    {
-                    const float toneHz = std::min (40.0f * std::exp2 (l * (tone * 6.5f + 4.0f)), 0.45f * r);
-                    return 1.0f - std::exp (-kTwoPi * toneHz / r); },
-                                                    level, current[kColTone], rate);
-                state.gateLowA += (driven - state.gateLowA) * b;
-                state.gateLowB += (state.gateLowA - state.gateLowB) * b;
-                colgarOut = gateMode == kGateLpg ? state.gateLowB * remembered.gatePower ([] (float l)
-                                                                                          { return std::pow (l, 1.4f); },
-                                                                                          level)
-                                                 : state.gateLowB;
-            }
-            colgarOut *= interpolate (state.rampFrom[kRampGateLevel], current[kColLevel], rampFraction);
-        }
-        if (state.colgarMix < 1.0f)
-        {
-            if (! followed)
-                state.gateFollow += (noteGate - state.gateFollow) * 0.01f;
-            const float bypass = x * (isOn (current[kLlaOn]) ? env : state.gateFollow);
-            colgarOut = state.colgarMix > 0.0f ? bypass + (colgarOut - bypass) * state.colgarMix : bypass;
-        }
-
-        // 14. The line's cord sources, and DERIVA.
-        state.derivaPhase += std::max (0.01, current[kEspRate] * static_cast<double> (rateFactor)) / sampleRate;
-        if (state.derivaPhase >= 1.0)
-        {
-            state.derivaPhase -= 1.0;
-            state.derivaFrom = state.derivaTo;
-            state.derivaTo = draw (state.random);
-        }
-        const float deriva = interpolate (state.derivaFrom, state.derivaTo,
-                                          0.5f - 0.5f * std::cos (kPi * static_cast<float> (state.derivaPhase)));
-
-        auto* sources = state.sources;
-        sources[kSrcTimbreOut] = timbreOut;
-        sources[kSrcBocinaOut] = bocinaOut;
-        sources[kSrcColgarOut] = colgarOut;
-        sources[kSrcLlamadaEnv] = env;
-        sources[kSrcEsperaLfo] = lfo;
-        sources[kSrcGate] = noteGate;
-        sources[kSrcVelocity] = state.velocity;
-        sources[kSrcNote] = std::clamp ((state.pitch - 60.0f) / 12.0f, -4.0f, 4.0f);
-        sources[kSrcAzar] = state.strikeRandom;
-        sources[kSrcDeriva] = deriva;
-
-        // 16. Guard: a sample that is not finite clears what rings and plays silence; the voice
-        // then recovers from cleared states. Run before the peaks so no peak holds it.
-        float output = colgarOut;
-        if (! std::isfinite (output))
-        {
-            state.timbre.clearRinging();
-            state.bocina.reset();
-            state.gateLowA = 0.0f;
-            state.gateLowB = 0.0f;
-            std::fill (std::begin (state.sources), std::end (state.sources), 0.0f);
-            output = 0.0f;
-        }
-
-        // 15. Peaks for the View.
-        for (int s = 0; s < numSources; ++s)
-            state.sourcePeak[s] = std::max (state.sourcePeak[s], std::abs (sources[s]));
-
-        // 17-18. Line gain and equal-power pan.
-        const float levelNow = interpolate (state.rampFrom[kRampLevel], current[kLineLevel], rampFraction);
-        const float gain = isOn (current[kLineOn])
-                               ? levelNow * levelNow * 1.4f * std::max (0.0f, 1.0f + sum[kDstLineLevel]) * output
-                               : 0.0f;
-        const auto pan = remembered.pan (equalPowerPan, interpolate (state.rampFrom[kRampPan], current[kLinePan], rampFraction) + sum[kDstLinePan]);
-        const float left = gain * pan.left;
-        const float right = gain * pan.right;
-        const float echoAmount = std::clamp (current[kLineSendA] + sum[kDstEchoSend], 0.0f, 1.0f);
-        const float spaceAmount = std::clamp (current[kLineSendB] + sum[kDstSpaceSend], 0.0f, 1.0f);
-
-        // Whatever leaves the line must be finite: a gain, pan or send that is not silences the
-        // line for this sample, so it never reaches the main sums, the sends or its own bus.
-        if (! (std::isfinite (left) && std::isfinite (right) && std::isfinite (echoAmount) && std::isfinite (spaceAmount)))
+        // 17-19. Gain, pan and sends; then its own output bus, or the main sums and the sends.
+        // Whatever leaves the line must be finite, or the line is silent for this sample.
+        const LineGains gains = lineGains (state, output, mod, rampFraction);
+        if (! gains.finite())
             return;
-
-        // 19. Its own output bus, or the main sums and the sends.
-        float* ownLeft = targets != nullptr ? targets->left[line] : nullptr;
-        if (ownLeft != nullptr)
-        {
-            if (float* ownRight = targets->right[line])
-            {
-                ownLeft[sampleIndex] += left;
-                ownRight[sampleIndex] += right;
-            }
-            else
-            {
-                ownLeft[sampleIndex] += (left + right) * 0.5f;
-            }
-        }
+        if (float* ownLeft = targets != nullptr ? targets->left[line] : nullptr)
+            addToOwnOutput (gains, ownLeft, targets->right[line], sampleIndex);
         else
-        {
-            mainL += left;
-            mainR += right;
-            echoL += left * echoAmount;
-            echoR += right * echoAmount;
-            spaceL += left * spaceAmount;
-            spaceR += right * spaceAmount;
-        }
+            addToSums (gains, { mainL, mainR, echoL, echoR, spaceL, spaceR });
 
         // 20.
-        state.levelPeak = std::max (state.levelPeak, std::abs (gain));
+        state.levelPeak = std::max (state.levelPeak, std::abs (gains.gain));
     }
 }

@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "model/Conditions.h"
+#include "model/ControlValues.h"
 #include "model/MusicTables.h"
 #include "model/ParamTable.h"
 
@@ -33,12 +34,12 @@ namespace vorn::tembra
 
         int loopLength (const LineSeq& line) noexcept
         {
-            return std::clamp (static_cast<int> (line.length), 1, 64);
+            return std::clamp (static_cast<int> (line.length), 1, kStepsPerLine);
         }
 
         double stepBeats (const LineSeq& line) noexcept
         {
-            return 0.25 / getSpeed (std::clamp (static_cast<int> (line.speed), 0, 6));
+            return 0.25 / getSpeed (line.speed);
         }
 
         bool hasTrigOrLock (const Step& step) noexcept
@@ -134,7 +135,7 @@ namespace vorn::tembra
     {
         const double start = time.start;
         const double end = time.end;
-        const bool sequencerOn = controls[kSeqOn] >= 0.5f;
+        const bool sequencerOn = isOnFromHalf (controls[kSeqOn]);
 
         if (switchArmed.load())
         {
@@ -261,7 +262,7 @@ namespace vorn::tembra
     void Engine::dispatchStep (const Event& event, const Controls& controls, const BlockTime& time)
     {
         const int line = event.line;
-        if (line < 0 || line >= numLines || event.step < 0 || event.step >= 64)
+        if (line < 0 || line >= numLines || event.step < 0 || event.step >= kStepsPerLine)
             return;
 
         auto& state = lineStates[(size_t) line];
@@ -278,15 +279,15 @@ namespace vorn::tembra
         bool pass = true;
         switch (condition.kind)
         {
-            case 1: pass = (iteration % std::max (condition.b, 1)) == condition.a - 1; break;
-            case 2: pass = fillOn.load(); break;
-            case 3: pass = ! fillOn.load(); break;
-            case 4: pass = state.preResult; break;
-            case 5: pass = ! state.preResult; break;
-            case 6: pass = line > 0 && lineStates[(size_t) line - 1].preResult; break;
-            case 7: pass = line == 0 || ! lineStates[(size_t) line - 1].preResult; break;
-            case 8: pass = iteration == state.firstIteration; break;
-            case 9: pass = iteration != state.firstIteration; break;
+            case Condition::ratio: pass = (iteration % std::max (condition.b, 1)) == condition.a - 1; break;
+            case Condition::fill: pass = fillOn.load(); break;
+            case Condition::notFill: pass = ! fillOn.load(); break;
+            case Condition::pre: pass = state.preResult; break;
+            case Condition::notPre: pass = ! state.preResult; break;
+            case Condition::nei: pass = line > 0 && lineStates[(size_t) line - 1].preResult; break;
+            case Condition::notNei: pass = line == 0 || ! lineStates[(size_t) line - 1].preResult; break;
+            case Condition::first: pass = iteration == state.firstIteration; break;
+            case Condition::notFirst: pass = iteration != state.firstIteration; break;
             default: pass = true; break;
         }
 
@@ -296,8 +297,8 @@ namespace vorn::tembra
         if (pass && step.probability < 1.0f)
             fire = step.probability > chance.nextFloat();
 
-        const bool neighbourCondition = condition.kind >= 4 && condition.kind <= 7;
-        const bool certain = condition.kind == 0 && ! (step.probability < 1.0f);
+        const bool neighbourCondition = condition.kind >= Condition::pre && condition.kind <= Condition::notNei;
+        const bool certain = condition.kind == Condition::always && ! (step.probability < 1.0f);
         if (! neighbourCondition && ! certain)
             state.preResult = fire;
 
@@ -306,7 +307,7 @@ namespace vorn::tembra
 
         // Parameter locks hold until the line's next fired step, a switch or a stop.
         std::fill (std::begin (state.locked), std::end (state.locked), false);
-        const int lockCount = std::clamp (static_cast<int> (step.lockCount), 0, 12);
+        const int lockCount = std::clamp (static_cast<int> (step.lockCount), 0, kMaxLocks);
         for (int i = 0; i < lockCount; ++i)
         {
             const auto& lock = step.locks[i];
@@ -322,7 +323,7 @@ namespace vorn::tembra
         const int lineCordCount = cordsToCount[line];
         for (int i = 0; i < lineCordCount; ++i)
             cableLockOn[lineCords[i]] = false;
-        const int cableCount = std::clamp (static_cast<int> (step.cableLockCount), 0, 4);
+        const int cableCount = std::clamp (static_cast<int> (step.cableLockCount), 0, kMaxCableLocks);
         for (int i = 0; i < cableCount; ++i)
         {
             const auto& cable = step.cableLocks[i];
@@ -382,7 +383,7 @@ namespace vorn::tembra
 
             if (step.retrigCount >= 2)
             {
-                const double rateBeats = getRetrigRateBeats (std::clamp (static_cast<int> (step.retrigRate), 0, 5));
+                const double rateBeats = getRetrigRateBeats (step.retrigRate);
                 const double interval = rateBeats * 60.0 / std::max (time.tempo, kMinTempo) * sampleRate;
                 state.retrigInterval = std::max (8, truncateInto (interval, 0, std::numeric_limits<int>::max()));
                 state.retrigCountdown = state.retrigInterval;
@@ -404,7 +405,7 @@ namespace vorn::tembra
     {
         const float target = static_cast<float> (note);
         const float glideMs = state.current[kLineGlide];
-        const int glideSamples = glideMs > 0.5f ? truncateInto (glideMs * 0.001 * sampleRate, 0, std::numeric_limits<int>::max()) : 0;
+        const int glideSamples = isOn (glideMs) ? truncateInto (glideMs * 0.001 * sampleRate, 0, std::numeric_limits<int>::max()) : 0;
         if (glideSamples >= 1)
         {
             state.pitchTarget = target;

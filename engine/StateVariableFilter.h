@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/DspFilters.h"
 #include "engine/FastMath.h"
 
 #include <cmath>
@@ -17,14 +18,13 @@ namespace vorn::tembra
     // 10 Hz .. 0.45 x sampleRate (a frequency that is not a number counts as 10 Hz).
     inline float svfAngle (float frequencyHz, float sampleRate) noexcept
     {
-        constexpr float pi = 3.14159265358979f;
         const float highest = 0.45f * sampleRate;
         float f = frequencyHz;
         if (! (f >= 10.0f))
             f = 10.0f;
         if (f > highest)
             f = highest;
-        return pi * f / sampleRate;
+        return dsp::kPiF * f / sampleRate;
     }
 
     // Frequency warp g = tan(pi F / sampleRate) of the state-variable filter.

@@ -43,8 +43,8 @@ namespace vorn::tembra
         // A sine folder: COLOR sets the gain 1..8, SHAPE the bias.
         float dobladoSample (float a, float c, float h) noexcept
         {
-            const float s = std::sin (kTwoPi * a);
-            return 0.9f * std::sin ((s * (7.0f * c + 1.0f) + 2.0f * (h - 0.5f)) * kPi / 2.0f);
+            const float s = std::sin (kTwoPiF * a);
+            return 0.9f * std::sin ((s * (7.0f * c + 1.0f) + 2.0f * (h - 0.5f)) * kPiF / 2.0f);
         }
 
         // A base wave from sine (SHAPE 0) through triangle and saw to square (SHAPE 1), folded
@@ -52,7 +52,7 @@ namespace vorn::tembra
         float pliegueSample (float a, float i, float c, float h) noexcept
         {
             const float v = 3.0f * h;
-            const float sine = std::sin (kTwoPi * a);
+            const float sine = std::sin (kTwoPiF * a);
             const float triangle = 1.0f - 4.0f * std::abs (a - 0.5f);
             const float saw = bandLimitedSaw (a, i);
             const float sawHalf = bandLimitedSaw (fraction (a + 0.5f), i);
@@ -258,7 +258,7 @@ namespace vorn::tembra
             {
                 const float ringSeconds = (3.0f * color * color + 0.04f) / (mf * (0.9f - 0.6f * color) + 1.0f);
                 const float radius = std::exp (-1.0f / (ringSeconds * sampleRate));
-                const float angle = kTwoPi * f / sampleRate;
+                const float angle = kTwoPiF * f / sampleRate;
                 modeCos[(size_t) m] = radius * std::cos (angle);
                 modeSin[(size_t) m] = radius * std::sin (angle);
                 modeGain[(size_t) m] = 1.0f / (mf * (1.2f - color) + 1.0f);
@@ -268,7 +268,7 @@ namespace vorn::tembra
 
     float TimbreVoice::blockDc (float y, float sampleRate) noexcept
     {
-        const float z = y - dcIn + (1.0f - kTwoPi * 10.0f / sampleRate) * dcOut;
+        const float z = y - dcIn + (1.0f - kTwoPiF * 10.0f / sampleRate) * dcOut;
         dcIn = y;
         dcOut = z;
         return z;

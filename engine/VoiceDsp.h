@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/DspFilters.h"
+
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
@@ -9,8 +11,8 @@
 // reads like its maths and every piece can be checked on its own.
 namespace vorn::tembra
 {
-    constexpr float kPi = 3.14159265358979f;
-    constexpr float kTwoPi = 6.28318530717959f;
+    using dsp::kPiF;
+    using dsp::kTwoPiF;
 
     // Velocity as it strikes the voice: from the plain value 0..1, a gentle curve that starts at
     // 0.13 for velocity 0 and joins the straight line at 0.6 with the same slope.
@@ -85,11 +87,11 @@ namespace vorn::tembra
     inline PanGains equalPowerPan (float position) noexcept
     {
         constexpr float sqrtTwo = 1.4142f;
-        float theta = (position + 1.0f) * kPi / 4.0f;
+        float theta = (position + 1.0f) * kPiF / 4.0f;
         if (position < -1.0f)
             theta = 0.0f;
         else if (position > 1.0f)
-            theta = kPi / 2.0f;
+            theta = kPiF / 2.0f;
         return { std::cos (theta) * sqrtTwo, std::sin (theta) * sqrtTwo };
     }
 
@@ -133,12 +135,12 @@ namespace vorn::tembra
         const float w = bendPhase (phase, skew);
         switch (static_cast<LfoWave> (wave))
         {
-            case LfoWave::sine: return std::sin (kTwoPi * w);
+            case LfoWave::sine: return std::sin (kTwoPiF * w);
             case LfoWave::triangle: return w < 0.5f ? 4.0f * w - 1.0f : 3.0f - 4.0f * w;
             case LfoWave::saw: return 2.0f * w - 1.0f;
             case LfoWave::square: return phase < lfoSkewPoint (skew) ? 1.0f : -1.0f;
             case LfoWave::random: return hold;
-            case LfoWave::drift: return driftFrom + (driftTo - driftFrom) * (0.5f - 0.5f * std::cos (kPi * phase));
+            case LfoWave::drift: return driftFrom + (driftTo - driftFrom) * (0.5f - 0.5f * std::cos (kPiF * phase));
         }
         return 0.0f;
     }

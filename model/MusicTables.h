@@ -85,6 +85,13 @@ namespace vorn::tembra
         return s >= kSrcEscuchaEnvelope && s <= kSrcAudioIn;
     }
 
+    // True for the trigger destinations STRIKE, GATE and RESET, which act on a rising edge of the
+    // largest cord value instead of the cords' sum.
+    inline constexpr bool isTriggerDest (int d) noexcept
+    {
+        return d == kDstStrike || d == kDstGate || d == kDstReset;
+    }
+
     // Module (0 TIMBRE .. 5 CENTRAL, as moduleName) that destination d belongs to.
     inline constexpr int destModule (int d) noexcept
     {

@@ -169,10 +169,9 @@ bool VornTembraProcessor::setValues (std::array<float, numParams> const& values,
         p->endChangeGesture();
 
         // A value that lands where it was (a choice between two entries) changes nothing, and
-        // what the pad drives stays out of the history.
-        recorded = recorded
-                   || (p->convertFrom0to1 (p->getValue()) != current
-                       && ! (parameters.isDrivenElsewhere != nullptr && parameters.isDrivenElsewhere (i)));
+        // what the tree keeps out of the history (what the pad drives, a change off the message
+        // thread) records nothing.
+        recorded = recorded || (p->convertFrom0to1 (p->getValue()) != current && parameters.isUsersChange (i));
     }
 
     // The values go into the tree now, recorded in this transaction, not later from the tree's
@@ -196,6 +195,8 @@ bool VornTembraProcessor::takeRecorded()
     const int n = engine.readRecordedHits (hits.data(), maxRecordedPerTick);
     if (n <= 0)
         return false;
+    // A stroke still open is its own undo step, before the notes'.
+    closeStroke();
 
     juce::String label ("REC  LINE ");
     label << lineIndex (hits[0].line) + 1;

@@ -56,9 +56,13 @@ namespace vorn::tembra
 
         changed[(size_t) index].store (true);
 
-        if (openGestures[(size_t) index].load() > 0 && onMessageThread()
-            && ! (isDrivenElsewhere != nullptr && isDrivenElsewhere (index)))
+        if (openGestures[(size_t) index].load() > 0 && isUsersChange (index))
             userChanged[(size_t) index].store (true);
+    }
+
+    bool ParameterTree::isUsersChange (int index) const
+    {
+        return onMessageThread() && ! (isDrivenElsewhere != nullptr && isDrivenElsewhere (index));
     }
 
     // A gesture that ends writes its parameter at once, so the change lands in the transaction

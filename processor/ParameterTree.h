@@ -41,6 +41,10 @@ namespace vorn::tembra
         // part of the program, so a change of it inside a gesture is still not the user's.
         std::function<bool (int index)> isDrivenElsewhere;
 
+        // Whether a change of parameter `index` made now inside a gesture counts as the user's
+        // and so goes into the undo history: on the message thread, and not driven elsewhere.
+        bool isUsersChange (int index) const;
+
     private:
         void timerCallback() override;
         void parameterValueChanged (int index, float newValue) override;

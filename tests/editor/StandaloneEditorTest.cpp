@@ -9,21 +9,36 @@ using vorn::test::EditorRig;
 namespace
 {
     // Starts the application on a virtual X server of its own with the given screen, waits for
-    // its window, takes a picture of the screen, moves the window and stops the application. The
-    // application's standard output follows the line "OUTPUT".
-    const juce::String script = "shot=\"$2\"; out=\"$2.out\"" + juce::String (vorn::test::startApplicationScript) + R"(
-sleep 2
+    // its window and its first fit, takes a picture of the screen, moves the window, waits for
+    // the fit that follows the move and stops the application. Every wait has a bound and none
+    // is a fixed guess of how fast a loaded machine is. The application's standard output
+    // follows the line "OUTPUT".
+    const juce::String script = "shot=\"$2\"; out=\"$2.out\"" + juce::String (vorn::test::startApplicationScript) + R"sh(
+fits() { grep -c "^VORN FIT" "$out" 2>/dev/null || true; }
+# Waits up to 30 s for more than $1 "VORN FIT" lines; without the check variable nothing is
+# printed, so it only gives the window time to paint.
+await_fit() {
+    if [ -z "$VORN_WINDOW_CHECK" ]; then sleep 2; return; fi
+    for i in $(seq 1 120); do
+        [ "$(fits)" -gt "$1" ] && return
+        kill -0 "$pid" 2>/dev/null || return
+        sleep 0.25
+    done
+}
+await_fit 0
+sleep 1
 import -window root "$shot"
 echo PICTURE >>"$shot.out"
+before=$(fits)
 [ -n "$window" ] && xdotool windowmove "$window" 40 60
-sleep 1.5
+await_fit "$before"
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 echo "WINDOW ${window:-none}"
 echo OUTPUT
 cat "$shot.out"
 exit 0
-)";
+)sh";
 
     struct Run
     {
@@ -44,7 +59,7 @@ exit 0
         EXPECT_TRUE (child.start (juce::StringArray { "xvfb-run", "-a", "-s", "-screen 0 " + screen, "bash", "-c", script, "window-check",
                                                       app.getFullPathName(), shot.getFullPathName() }));
         const auto output = child.readAllProcessOutput();
-        EXPECT_TRUE (child.waitForProcessToFinish (60000));
+        EXPECT_TRUE (child.waitForProcessToFinish (120000));
         ::unsetenv ("VORN_WINDOW_CHECK");
 
         run.windowFound = output.contains ("WINDOW ") && ! output.contains ("WINDOW none");

@@ -218,3 +218,46 @@ TEST (Cruce, turningItOffRestoresTheStoredCordsAndTheAmountsGlideBack)
         rig.render (512, EngineRig::hostStopped());
     EXPECT_NEAR (rig.engine->liveAmount[0], 0.5f, 0.001f);
 }
+
+TEST (Cruce, aCordMovedToAnotherDestinationStartsAgainFromZeroThere)
+{
+    // 16-sample blocks at 120 BPM put every hop (each 6000 samples) on the first sample of a
+    // block, after that sub-block's glide: what a block with a hop leaves is the hop's own work.
+    EngineRig rig (16);
+    rig.controls[vorn::tembra::kCruOn] = 1.0f;
+    rig.controls[vorn::tembra::kCruEvery] = 0.0f;
+    rig.controls[vorn::tembra::kCruAmount] = 0.5f;
+    rig.controls[vorn::tembra::kCruHop] = 0.5f;
+    rig.controls[vorn::tembra::kCruPull] = 0.5f;
+    rig.engine->publishCords (makeCords ({ makeCord (0.5f, 5), makeCord (-0.6f, 15) }));
+
+    int moves = 0, stays = 0;
+    int destBefore[2] = { 5, 15 };
+    float amountBefore[2] = { 0.5f, -0.6f };
+    for (int block = 0; block < 375 * 12; ++block)
+    {
+        amountBefore[0] = rig.engine->liveAmount[0];
+        amountBefore[1] = rig.engine->liveAmount[1];
+        rig.render (16, EngineRig::hostPlaying (120.0, block * 16 * 2.0 / 48000.0));
+        if (hopOffsets (*rig.engine).empty())
+            continue;
+        ASSERT_EQ (hopOffsets (*rig.engine), std::vector<int> { 0 });
+        for (int c = 0; c < 2; ++c)
+        {
+            const int dest = rig.engine->liveDest[c];
+            if (dest != destBefore[c])
+            {
+                ++moves;
+                EXPECT_EQ (rig.engine->liveAmount[c], 0.0f) << "block " << block << " cord " << c;
+            }
+            else if (amountBefore[c] != 0.0f)
+            {
+                ++stays; // only glided, never zeroed
+                EXPECT_NE (rig.engine->liveAmount[c], 0.0f) << "block " << block << " cord " << c;
+            }
+            destBefore[c] = dest;
+        }
+    }
+    EXPECT_GE (moves, 3);
+    EXPECT_GE (stays, 3);
+}

@@ -339,6 +339,40 @@ namespace
         EXPECT_GT (sendEnergy (mixed.engine->sendSpace), 0.01f);
     }
 
+    TEST (LineVoice, eachSendGetsBothPannedSidesScaledByItsOwnAmount)
+    {
+        // Panned off centre and with two different amounts, so a send fed by the other send's
+        // amount, or by the other side, shows on some sample.
+        constexpr int length = 512;
+        std::vector<float> ownLeft (length, 0.0f), ownRight (length, 0.0f);
+        vorn::multiout::Targets targets;
+        targets.left[0] = ownLeft.data();
+        targets.right[0] = ownRight.data();
+        const auto play = [&] (const vorn::multiout::Targets* t)
+        {
+            auto rig = std::make_unique<VoiceRig> (length);
+            rig->set (kLinePan, -0.5f);
+            rig->set (kLineSendA, 0.25f);
+            rig->set (kLineSendB, 0.75f);
+            rig->noteOn (57);
+            rig->render (length, length, t);
+            return rig;
+        };
+        play (&targets); // the panned sides as they leave the line
+        const auto mixed = play (nullptr);
+        ASSERT_GT (peak (ownLeft), 0.01f);
+        ASSERT_GT (peak (ownLeft), 2.0f * peak (ownRight));
+        const auto& echo = mixed->engine->sendEcho;
+        const auto& space = mixed->engine->sendSpace;
+        for (int i = 0; i < length; ++i)
+        {
+            ASSERT_EQ (echo.getSample (0, i), ownLeft[(size_t) i] * 0.25f) << i;
+            ASSERT_EQ (echo.getSample (1, i), ownRight[(size_t) i] * 0.25f) << i;
+            ASSERT_EQ (space.getSample (0, i), ownLeft[(size_t) i] * 0.75f) << i;
+            ASSERT_EQ (space.getSample (1, i), ownRight[(size_t) i] * 0.75f) << i;
+        }
+    }
+
     TEST (LineVoice, aMonoOwnBusGetsTheAverageOfThePannedSides)
     {
         constexpr int length = 512;
@@ -680,7 +714,7 @@ namespace
             const auto& line = rig.line();
             const float rate = (float) VoiceRig::rate;
             const float toneHz = std::min (40.0f * std::exp2 (c.open * (c.tone * 6.5f + 4.0f)), 0.45f * rate);
-            const float b = 1.0f - std::exp (-kTwoPi * toneHz / rate);
+            const float b = 1.0f - std::exp (-kTwoPiF * toneHz / rate);
             for (int n = 0; n < 8; ++n)
             {
                 const float lowA = line.gateLowA, lowB = line.gateLowB;
@@ -851,6 +885,53 @@ namespace
             };
             EXPECT_NEAR (rig.line().lfoPhase, cycles (c.lfoHz), 1.0e-5) << c.name;
             EXPECT_NEAR (rig.line().derivaPhase, cycles (c.derivaHz), 1.0e-5) << c.name;
+        }
+    }
+}
+
+namespace
+{
+    TEST (LineVoice, aChoiceControlThatIsNotANumberPlaysAsItsFirstChoiceOrAsNone)
+    {
+        // A choice is its truncated value held inside its list; one that is not a number reads as
+        // the first choice, except TIMBRE MODEL and LFO WAVE, where it plays as an index outside
+        // the list: no sound and no wave.
+        struct Case
+        {
+            int k;
+            float sameAs;
+        };
+        const Case cases[] = {
+            { kBocType, 0.0f },
+            { kColMode, 0.0f },
+            { kLlaMode, 0.0f },
+            { kEspMode, 0.0f },
+            { kEspSync, 0.0f },
+            { kTimModel, 7.0f },
+            { kEspWave, 6.0f },
+        };
+        for (const auto& c : cases)
+        {
+            const auto play = [&] (float value)
+            {
+                VoiceRig rig;
+                rig.set (c.k, value);
+                rig.set (kEspWave, c.k == kEspWave ? value : 2.0f); // a SAW into the pan heard
+                rig.set (kLinePan, -0.5f);
+                rig.engine->publishCords ([]
+                                          {
+                    Cords cords;
+                    cords.cords[0] = { 0, kSrcEsperaLfo, 0, kDstLinePan, 0.5f, false };
+                    cords.count = 1;
+                    return cords; }());
+                rig.noteOn (57);
+                return rig.render (4096);
+            };
+            const auto nan = play (std::numeric_limits<float>::quiet_NaN());
+            const auto same = play (c.sameAs);
+            EXPECT_TRUE (allFinite (nan.left) && allFinite (nan.right)) << "control " << c.k;
+            EXPECT_EQ (nan.left, same.left) << "control " << c.k;
+            EXPECT_EQ (nan.right, same.right) << "control " << c.k;
         }
     }
 }

@@ -113,10 +113,10 @@ namespace
         };
         const Case cases[] = {
             { TimbreModel::pliegue, 100.0f, 0.0f, 0.0f, [] (float a)
-              { return 0.85f * std::sin (kTwoPi * a); } },
+              { return 0.85f * std::sin (kTwoPiF * a); } },
             { TimbreModel::doblado, 150.0f, 0.5f, 0.8f,
               [] (float a)
-              { return 0.9f * std::sin ((std::sin (kTwoPi * a) * 4.5f + 0.6f) * kPi / 2.0f); } },
+              { return 0.9f * std::sin ((std::sin (kTwoPiF * a) * 4.5f + 0.6f) * kPiF / 2.0f); } },
         };
         for (const auto& c : cases)
         {
@@ -171,7 +171,7 @@ namespace
     // Frequency ratio of resonator m to f0, read back from its rotation.
     float modeRatio (const TimbreVoice& voice, int m, float f0)
     {
-        return std::atan2 (voice.modeSin[(size_t) m], voice.modeCos[(size_t) m]) * kRate / (kTwoPi * f0);
+        return std::atan2 (voice.modeSin[(size_t) m], voice.modeCos[(size_t) m]) * kRate / (kTwoPiF * f0);
     }
 
     TEST (GolpeModes, shapeBlendsTheRatioRows)

@@ -108,7 +108,7 @@ namespace
             { 1.0f, 0.0f, 1.4142f },
             { -3.0f, 1.4142f, 0.0f },
             { 2.0f, 0.0f, 1.4142f },
-            { 0.5f, 1.4142f * std::cos (3.0f * kPi / 8.0f), 1.4142f * std::sin (3.0f * kPi / 8.0f) },
+            { 0.5f, 1.4142f * std::cos (3.0f * kPiF / 8.0f), 1.4142f * std::sin (3.0f * kPiF / 8.0f) },
         };
         for (const auto& c : cases)
         {

@@ -200,6 +200,29 @@ namespace vorn::test
             EXPECT_EQ (p->held.program, 7);
         }
 
+        // Values set on a host's thread that holds the message thread still are not the user's:
+        // they stay out of the history, and setValues says it recorded nothing.
+        TEST_F (HostStateThreads, ValuesSetOffTheMessageThreadAreNotRecorded)
+        {
+            auto p = newProcessor();
+            auto values = p->currentValues();
+            values[17] = 2500.0f;
+            const int units = p->undoManager.getNumberOfUnitsTakenUpByStoredCommands();
+
+            std::atomic<bool> said { true };
+            Worker worker ([&]
+                           { tembra::runWithMessageThreadHeld ([&]
+                                                               { said.store (p->setValues (values, "OFF THREAD")); },
+                                                               5000); });
+            ASSERT_TRUE (worker.startThread());
+            pumpUntil (worker.done);
+            ASSERT_TRUE (worker.done.load());
+
+            EXPECT_FALSE (said.load());
+            EXPECT_NEAR (p->currentValues()[17], 2500.0f, 0.5f) << "the value is set all the same";
+            EXPECT_EQ (p->undoManager.getNumberOfUnitsTakenUpByStoredCommands(), units);
+        }
+
         // JUCE's LV2 wrapper also makes and destroys the processor on the host's thread while its
         // message thread runs the timers: the destruction holds that thread still while the timer
         // stops, and a destruction while it is stuck still ends.

@@ -1,0 +1,742 @@
+#pragma once
+
+#include "engine/DspFilters.h"
+#include "engine/Engine.h"
+#include "engine/VoiceDsp.h"
+#include "model/ControlValues.h"
+#include "model/MusicTables.h"
+#include "model/ParamTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+// The stages of one line's sample, in the order Engine::renderLine runs them: the cord sums and
+// trigger latches, the note timers (retrig, gate length, glide), LLAMADA, ESPERA, the pitch,
+// TIMBRE, BOCINA, COLGAR, DERIVA and the cord sources, the guard, and the line's gains and
+// routing. Each works on the line's own state and the inputs it is given, so each can be run,
+// tested and measured alone. Everything is single precision except phases and rates, exactly as
+// the voice has always computed, so the render stays bit for bit what it was.
+namespace vorn::tembra::voice
+{
+    using LineState = Engine::LineState;
+
+    // Entries of LineState::rampFrom: the controls interpolated per sample.
+    inline constexpr int kRampLevel = 0, kRampPan = 1, kRampGateLevel = 2, kRampOpen = 3;
+
+    // LLAMADA stages and modes, COLGAR modes, ESPERA modes.
+    inline constexpr int kEnvIdle = 0, kEnvAttack = 1, kEnvDecay = 2, kEnvSustain = 3, kEnvRelease = 4;
+    inline constexpr int kEnvAd = 0, kEnvAdsr = 1, kEnvLoop = 2;
+    inline constexpr int kGateLpg = 0, kGateVca = 1, kGateVcf = 2;
+    inline constexpr int kLfoFree = 0, kLfoTrig = 1, kLfoOne = 2;
+
+    inline constexpr int kMaxLfoSync = 9;
+    inline constexpr int kLastFilterType = static_cast<int> (FilterType::vowel);
+    inline constexpr double kLfoHoldPhase = 0.9999;
+
+    // TIMBRE MODEL and LFO WAVE as the voice reads them: an index outside the list (or a value
+    // that is not a number) plays nothing, so it is kept one outside instead of clamped.
+    inline int modelIndex (float value) noexcept { return choiceIndex (value, -1, kTimbreModelCount); }
+    inline int waveIndex (float value) noexcept { return choiceIndex (value, -1, static_cast<int> (LfoWave::drift) + 1); }
+
+    // Clamp that also maps a value that is not a number to the lower bound.
+    inline float clampInto (float x, float lo, float hi) noexcept
+    {
+        if (! (x >= lo))
+            return lo;
+        return x > hi ? hi : x;
+    }
+
+    inline float clampUnit (float x) noexcept { return clampInto (x, 0.0f, 1.0f); }
+
+    // 2^(clamp(x, -3, 3)): the octave factor of a modulated decay time.
+    inline float octavesOfThree (float x) noexcept { return std::exp2 (std::clamp (x, -3.0f, 3.0f)); }
+
+    // Soft drive: tanh(x (1 + amount)) normalised by sqrt(1 + amount).
+    inline float drive (float x, float amount) noexcept
+    {
+        const float gain = amount + 1.0f;
+        return std::tanh (x * gain) / std::sqrt (gain);
+    }
+
+    // A draw of the line's generator in [-1, 1).
+    inline float draw (juce::Random& random) noexcept { return random.nextFloat() * 2.0f - 1.0f; }
+
+    inline float interpolate (float from, float to, float fraction) noexcept { return from + (to - from) * fraction; }
+
+    // Cords ------------------------------------------------------------------------------------
+
+    // What the cords into a line apply on one sample: per destination the sum of the cords'
+    // values, and for the trigger destinations (STRIKE, GATE, RESET) their largest value instead.
+    struct CordSums
+    {
+        float sum[kNumDests] {};
+        float trigMax[kNumDests] {};
+
+        void add (int dest, float value) noexcept
+        {
+            if (isTriggerDest (dest))
+                trigMax[dest] = std::max (trigMax[dest], value);
+            else
+                sum[dest] += value;
+        }
+    };
+
+    // The sums of the cords listed in `into` (indices into cords, in cord order): each cord's live
+    // amount times its source, read from the global sources (6..9) or from the source line's
+    // values as they stand now, so lines rendered earlier in this sample give this sample's value.
+    // Cords beyond the count or with an end outside its range are skipped.
+    inline CordSums sumCords (std::span<const std::int32_t> into, const Cords& cords, const float* liveAmount,
+                              const std::int32_t* liveDest, std::span<const LineState> lines,
+                              const float* globalSources) noexcept
+    {
+        CordSums sums;
+        for (const int i : into)
+        {
+            if (i < 0 || i >= cords.count)
+                continue;
+            const auto& cord = cords.cords[(size_t) i];
+            const int d = liveDest[i];
+            const int s = cord.fromSource;
+            if (d < 0 || d >= kNumDests || s < 0 || s >= kNumSources)
+                continue;
+            const float source = isGlobalSource (s) ? globalSources[s - kSrcEscuchaEnvelope]
+                                                    : lines[(size_t) std::clamp (cord.fromLine, 0, (int) lines.size() - 1)].sources[s];
+            sums.add (d, liveAmount[i] * source);
+        }
+        return sums;
+    }
+
+    // The rising edges of the three trigger destinations on this sample.
+    struct TriggerEdges
+    {
+        bool strike = false;
+        bool gate = false;
+        bool reset = false;
+    };
+
+    inline TriggerEdges updateTriggers (LineState& s, const CordSums& sums) noexcept
+    {
+        TriggerEdges edges;
+        edges.strike = updateTriggerLatch (s.strikeLatch, sums.trigMax[kDstStrike]);
+        edges.gate = updateTriggerLatch (s.gateLatch, sums.trigMax[kDstGate]);
+        edges.reset = updateTriggerLatch (s.resetLatch, sums.trigMax[kDstReset]);
+        return edges;
+    }
+
+    // Note timers -------------------------------------------------------------------------------
+
+    // Counts the retrig schedule down by one sample. When a repeat is due, its velocity (the last
+    // one's plus the step, held inside 0.02..1) is returned for the caller to strike with, and the
+    // countdown starts again.
+    inline std::optional<float> countRetrig (LineState& s) noexcept
+    {
+        if (s.retrigLeft <= 0 || s.retrigCountdown-- > 1)
+            return std::nullopt;
+        s.retrigVelocity = std::clamp (s.retrigVelocity + s.retrigVelocityStep, 0.02f, 1.0f);
+        s.retrigCountdown = s.retrigInterval;
+        --s.retrigLeft;
+        return s.retrigVelocity;
+    }
+
+    // A step's gate runs out unless a held note has taken it over.
+    inline void countGate (LineState& s) noexcept
+    {
+        if (s.gateSamples > 0 && --s.gateSamples == 0 && s.heldNote < 0)
+            s.gate = false;
+    }
+
+    // The glide or slide of the pitch, landing exactly on its target.
+    inline void stepGlide (LineState& s) noexcept
+    {
+        if (s.pitchSamples > 0)
+        {
+            s.pitch += s.pitchStep;
+            if (--s.pitchSamples == 0)
+                s.pitch = s.pitchTarget;
+        }
+    }
+
+    // A STRIKE trigger pings COLGAR only: its peak rises to the trigger's value over 1 ms.
+    inline void pingGate (LineState& s, float trigger, float rate) noexcept
+    {
+        s.gatePeak = std::max (clampUnit (trigger), s.gateEnv);
+        s.responseLeft = std::max (1, static_cast<int> (0.001f * rate));
+    }
+
+    // LLAMADA ------------------------------------------------------------------------------------
+
+    // The fall per sample of a level that loses 60 dB in `samples` (one sample or less: at once).
+    inline float fallPerSample (LineState& s, float samples) noexcept
+    {
+        return s.remembered.envFall ([] (float n)
+                                     { return n <= 1.0f ? std::exp (-6.9f) : std::exp (-6.9f / n); },
+                                     samples);
+    }
+
+    // One sample of the envelope's stage machine. envGate: the note gate or the GATE latch;
+    // restart: a GATE rising edge, which starts the attack again from where the value stands;
+    // decaySum: the cords' sum into LLAMADA's DECAY. The machine runs whether LLAMADA is on or not.
+    inline void stepEnvelope (LineState& s, bool envGate, bool restart, float decaySum, float samplesPerMs) noexcept
+    {
+        const auto* current = s.current;
+        if (restart)
+            s.envStage = kEnvAttack;
+
+        const int envMode = choiceIndex (current[kLlaMode], kEnvLoop);
+        switch (s.envStage)
+        {
+            case kEnvAttack:
+            {
+                const float attack = current[kLlaAttack] * samplesPerMs;
+                s.envValue = attack <= 1.0f ? 1.0f : s.envValue + 1.0f / attack;
+                if (s.envValue >= 1.0f)
+                {
+                    s.envValue = 1.0f;
+                    s.envStage = kEnvDecay;
+                }
+                break;
+            }
+            case kEnvDecay:
+            {
+                const float goal = envMode == kEnvAdsr ? current[kLlaSustain] : 0.0f;
+                const float decay = current[kLlaDecay] * samplesPerMs * s.remembered.envDecayOctaves (octavesOfThree, 3.0f * decaySum)
+                                    * (envMode == kEnvAd ? s.envScale : 1.0f);
+                s.envValue = goal + (s.envValue - goal) * fallPerSample (s, decay);
+                if (envMode == kEnvAdsr)
+                {
+                    if (s.envValue - goal < 0.001f)
+                        s.envStage = kEnvSustain;
+                }
+                else if (s.envValue < 0.0005f)
+                {
+                    s.envStage = envMode == kEnvLoop && envGate ? kEnvAttack : kEnvIdle;
+                }
+                break;
+            }
+            case kEnvSustain:
+                s.envValue = current[kLlaSustain];
+                break;
+            case kEnvRelease:
+                s.envValue *= fallPerSample (s, current[kLlaRelease] * samplesPerMs);
+                if (s.envValue < 0.0001f)
+                {
+                    s.envValue = 0.0f;
+                    s.envStage = kEnvIdle;
+                }
+                break;
+            default:
+                s.envValue = 0.0f;
+                break;
+        }
+        // A closed gate releases ADSR from attack, decay or sustain; a sustain reached in ADSR
+        // also releases after a switch to AD or LOOP, so it can never hang.
+        if (! envGate && ((envMode == kEnvAdsr && s.envStage >= kEnvAttack && s.envStage <= kEnvSustain) || s.envStage == kEnvSustain))
+            s.envStage = kEnvRelease;
+    }
+
+    // LLAMADA's output: the value bent by CURVE and scaled by ENV VELOCITY; 0 while LLAMADA is off.
+    inline float envelopeOutput (LineState& s) noexcept
+    {
+        const auto* current = s.current;
+        if (! isOn (current[kLlaOn]))
+            return 0.0f;
+        const float value = std::max (s.envValue, 0.0f);
+        const float power = s.remembered.envCurve ([] (float curve)
+                                                   { return std::exp2 (3.0f * (0.5f - curve)); },
+                                                   current[kLlaCurve]);
+        // A closed envelope stays at 0 for every curve (the power is always positive), and the
+        // middle curve (power 1) is the envelope itself.
+        const float curved = power == 1.0f ? value : (value == 0.0f && power > 0.0f ? 0.0f : std::pow (value, power));
+        const float envVelocity = current[kLlaVelocity];
+        return (envVelocity * s.velocity + 1.0f - envVelocity) * curved;
+    }
+
+    // ESPERA and DERIVA -------------------------------------------------------------------------
+
+    // The factor 2^(4 clamp(sum, -2, 2)) the RATE cords give ESPERA's and DERIVA's rates.
+    inline float rateFactor (LineState& s, float rateSum) noexcept
+    {
+        return s.remembered.rateOctaves ([] (float x)
+                                         { return std::exp2 (4.0f * std::clamp (x, -2.0f, 2.0f)); },
+                                         rateSum);
+    }
+
+    // ESPERA's rate in Hz: one cycle per LFO SYNC's beats at the block's tempo, or LFO RATE when
+    // free; times the RATE cords' factor.
+    inline double esperaRateHz (const LineState& s, double bpm, float factor) noexcept
+    {
+        const auto* current = s.current;
+        const int sync = choiceIndex (current[kEspSync], kMaxLfoSync);
+        return (sync > 0 ? std::max (bpm, 0.0) / 60.0 / getLfoSyncBeats (sync) : current[kEspRate]) * factor;
+    }
+
+    // One sample of ESPERA's phase: a RESET edge restarts it at LFO PHASE; each completed cycle
+    // moves the DRIFT end points on and draws a new RANDOM hold, except in ONE, which holds just
+    // before the end until the next strike or reset.
+    inline void advanceEspera (LineState& s, double rateHz, bool resetEdge, double sampleRate) noexcept
+    {
+        const auto* current = s.current;
+        if (resetEdge)
+        {
+            s.lfoPhase = current[kEspPhase];
+            s.lfoRunning = true;
+        }
+        if (! s.lfoRunning)
+            return;
+        s.lfoPhase += rateHz / sampleRate;
+        if (s.lfoPhase < 1.0)
+            return;
+        if (choiceIndex (current[kEspMode], kLfoOne) == kLfoOne)
+        {
+            s.lfoPhase = kLfoHoldPhase;
+            s.lfoRunning = false;
+        }
+        else
+        {
+            s.lfoPhase -= std::floor (s.lfoPhase);
+            s.lfoFrom = s.lfoTo;
+            s.lfoTo = draw (s.random);
+            s.lfoHold = draw (s.random);
+        }
+    }
+
+    // ESPERA's fade-in after a strike, over LFO FADE.
+    inline void advanceLfoFade (LineState& s, float samplesPerMs) noexcept
+    {
+        if (s.lfoFade < 1.0f)
+        {
+            const float fadeSamples = s.current[kEspFade] * samplesPerMs;
+            s.lfoFade = std::min (1.0f, s.lfoFade + (fadeSamples <= 1.0f ? 1.0f : 1.0f / fadeSamples));
+        }
+    }
+
+    // ESPERA's output at the present phase: the wave times LFO DEPTH and the fade; 0 while ESPERA
+    // is off.
+    inline float esperaOutput (const LineState& s) noexcept
+    {
+        const auto* current = s.current;
+        const float wave = lfoWaveValue (waveIndex (current[kEspWave]), static_cast<float> (s.lfoPhase),
+                                         current[kEspSkew], s.lfoHold, s.lfoFrom, s.lfoTo);
+        return isOn (current[kEspOn]) ? wave * current[kEspDepth] * s.lfoFade : 0.0f;
+    }
+
+    // One sample of DERIVA, the slow drift between random points at LFO RATE (in Hz even when ESPERA
+    // is synced, and whether or not ESPERA is on) times the RATE cords' factor; returns its value.
+    inline float advanceDeriva (LineState& s, float factor, double sampleRate) noexcept
+    {
+        s.derivaPhase += std::max (0.01, s.current[kEspRate] * static_cast<double> (factor)) / sampleRate;
+        if (s.derivaPhase >= 1.0)
+        {
+            s.derivaPhase -= 1.0;
+            s.derivaFrom = s.derivaTo;
+            s.derivaTo = draw (s.random);
+        }
+        return interpolate (s.derivaFrom, s.derivaTo, 0.5f - 0.5f * std::cos (kPiF * static_cast<float> (s.derivaPhase)));
+    }
+
+    // Pitch ---------------------------------------------------------------------------------------
+
+    // DIRECTORIO's settings for the block: on, scale and root.
+    struct Directorio
+    {
+        bool on = false;
+        int scale = 0;
+        int root = 0;
+    };
+
+    // The PITCH cords' modulation in semitones (12 per unit of sum, held inside ±48), moved so the
+    // modulated pitch lands on DIRECTORIO's scale; the note itself is never moved.
+    inline float quantisedPitchModulation (float pitch, float pitchSum, const Directorio& directorio) noexcept
+    {
+        float m = std::clamp (12.0f * pitchSum, -48.0f, 48.0f);
+        if (directorio.on && std::abs (m) > 0.0001f)
+            m = quantiseToScale (pitch + m, getScale (directorio.scale), directorio.root) - pitch;
+        return m;
+    }
+
+    // The modulation through three one-poles at 200 Hz.
+    inline void smoothPitchModulation (LineState& s, float m, float rate) noexcept
+    {
+        const float c = s.remembered.pitchSmoothing ([] (float r)
+                                                     { return dsp::onePoleCoefficientF (200.0f, r); },
+                                                     rate);
+        s.pitchModA += (m - s.pitchModA) * c;
+        s.pitchModB += (s.pitchModA - s.pitchModB) * c;
+        s.pitchMod += (s.pitchModB - s.pitchMod) * c;
+    }
+
+    // The line's frequency in Hz from the pitch, TUNE, FINE and the smoothed modulation, held
+    // inside 8 Hz .. 0.45 x the rate.
+    inline float lineFrequency (LineState& s, float rate) noexcept
+    {
+        const auto* current = s.current;
+        return clampInto (s.remembered.frequency (pitchToHz, s.pitch + current[kTimTune] + 0.5f * current[kTimFine] + s.pitchMod),
+                          8.0f, 0.45f * rate);
+    }
+
+    // TIMBRE, BOCINA, COLGAR ------------------------------------------------------------------
+
+    // One sample of TIMBRE at `frequency` with the COLOR, SHAPE and MORPH cords: the model, the
+    // DC blocker, SUB and TIMBRE LEVEL. Returns the TIMBRE OUT source (0 while TIMBRE is off; the
+    // phases, string and resonators run on regardless).
+    // The model's sample before the DC blocker: TIMBRE advanced by one sample at `frequency` with
+    // the COLOR, SHAPE and MORPH cords.
+    inline float timbreModelSample (LineState& s, float frequency, const CordSums& sums, float rate) noexcept
+    {
+        const auto* current = s.current;
+        TimbreInputs in;
+        in.frequency = frequency;
+        in.increment = frequency / rate;
+        in.color = clampUnit (current[kTimColor] + sums.sum[kDstColor]);
+        in.shape = clampUnit (current[kTimShape] + sums.sum[kDstShape]);
+        in.sampleRate = rate;
+        const float morph = clampUnit (current[kTimMorph] + sums.sum[kDstMorph]);
+        return s.timbre.render (modelIndex (current[kTimModel]), morph, in, s.random);
+    }
+
+    inline float runTimbre (LineState& s, float frequency, const CordSums& sums, float rate) noexcept
+    {
+        const auto* current = s.current;
+        const float y = timbreModelSample (s, frequency, sums, rate);
+
+        const float z = s.timbre.blockDc (y, rate);
+        const float sub = current[kTimSub];
+        return isOn (current[kTimOn])
+                   ? (sub == 0.0f ? z : z + std::sin (kTwoPiF * static_cast<float> (s.timbre.subPhase)) * sub * 0.8f) * current[kTimLevel]
+                   : 0.0f;
+    }
+
+    // One sample of BOCINA on x: drive, then the filter at CUTOFF moved by the cords, the
+    // envelope and the key, with the RESONANCE, VOWEL and DRIVE cords, times BOCINA LEVEL. While
+    // BOCINA is off x passes unchanged. Returns the BOCINA OUT source.
+    inline float runBocina (LineState& s, float x, const CordSums& sums, float env, float rate) noexcept
+    {
+        const auto* current = s.current;
+        if (! isOn (current[kBocOn]))
+            return x;
+        const auto& sum = sums.sum;
+        const float driveAmount = clampUnit (current[kBocDrive] + sum[kDstDrive]);
+        if (driveAmount > 0.001f)
+            x = drive (x, 6.0f * driveAmount);
+        const float exponent = std::clamp (5.0f * sum[kDstCutoff] + 6.0f * current[kBocEnv] * env
+                                               + (s.pitch - 60.0f) * current[kBocKeytrack] / 12.0f,
+                                           -10.0f, 10.0f);
+        const float cutoff = current[kBocCutoff] * s.remembered.cutoffOctaves ([] (float e)
+                                                                               { return std::exp2 (e); },
+                                                                               exponent);
+        const float resonance = clampUnit (current[kBocRes] + sum[kDstResonance]);
+        const float vowel = clampUnit (current[kBocVowel] + sum[kDstVowel]);
+        return s.bocina.process (choiceIndex (current[kBocType], kLastFilterType), x, cutoff, resonance, vowel, rate) * current[kBocLevel];
+    }
+
+    // COLGAR's on/off crossfade: towards the switch in 3 ms, snapping within 0.001; negative
+    // (after construction) it takes the switch at once.
+    inline void fadeColgarSwitch (LineState& s, float rate) noexcept
+    {
+        const float goal = isOn (s.current[kColOn]) ? 1.0f : 0.0f;
+        if (s.colgarMix < 0.0f)
+        {
+            s.colgarMix = goal;
+        }
+        else if (s.colgarMix != goal)
+        {
+            s.colgarMix += (goal - s.colgarMix) * dsp::smoothingCoefficientF (0.003f, rate);
+            if (std::abs (goal - s.colgarMix) < 0.001f)
+                s.colgarMix = goal;
+        }
+    }
+
+    // One sample of the low-pass gate's envelope: the rise to the peak over the response, then
+    // the fall over GATE DECAY, lengthened by RESPONSE near the bottom, by the DECAY cords and by
+    // the step length. Runs in LPG mode whether COLGAR is on or not.
+    inline void stepGateEnvelope (LineState& s, float gateDecaySum, float samplesPerMs) noexcept
+    {
+        if (s.responseLeft > 0)
+        {
+            s.gateEnv += (s.gatePeak - s.gateEnv) / static_cast<float> (s.responseLeft);
+            if (--s.responseLeft == 0)
+                s.gateEnv = s.gatePeak;
+            return;
+        }
+        const auto* current = s.current;
+        const float response = current[kColResponse];
+        const float fall = current[kColDecay] * samplesPerMs * 0.145f * (1.0f + 3.0f * response * (1.0f - s.gateEnv))
+                           * s.remembered.gateDecayOctaves (octavesOfThree, 3.0f * gateDecaySum) * s.envScale;
+        s.gateEnv *= s.remembered.gateFall ([] (float n)
+                                            { return n <= 1.0f ? std::exp (-1.0f) : std::exp (-1.0f / n); },
+                                            fall);
+    }
+
+    // One sample of COLGAR on x: the switch's crossfade, the gate envelope, then the gate by GATE
+    // MODE (LPG, VCA or VCF) at the level OPEN + gate + LEVEL cords, blended with the bypass
+    // (x shaped by LLAMADA or by the smoothed note gate) while the switch fades. Returns the
+    // COLGAR OUT source.
+    inline float runColgar (LineState& s, float x, const CordSums& sums, float env, float rampFraction, float rate) noexcept
+    {
+        const auto* current = s.current;
+        fadeColgarSwitch (s, rate);
+        const int gateMode = choiceIndex (current[kColMode], kGateVcf);
+        if (gateMode == kGateLpg)
+            stepGateEnvelope (s, sums.sum[kDstGateDecay], 0.001f * rate);
+
+        const float noteGate = s.gate ? 1.0f : 0.0f;
+        bool followed = false;
+        float out = 0.0f;
+        if (s.colgarMix > 0.0f)
+        {
+            float amplitude = 0.0f;
+            if (gateMode == kGateLpg)
+            {
+                const float gateVelocity = current[kColVelocity];
+                amplitude = s.gateEnv * (gateVelocity * s.gatePeak + 1.0f - gateVelocity);
+            }
+            else
+            {
+                s.gateFollow += (noteGate - s.gateFollow) * 0.01f;
+                followed = true;
+                amplitude = isOn (current[kLlaOn]) ? env : s.gateFollow;
+            }
+
+            const float open = interpolate (s.rampFrom[kRampOpen], current[kColOpen], rampFraction);
+            const float level = clampUnit (open + amplitude + sums.sum[kDstLevel]);
+            const float gateDrive = current[kColDrive];
+            const float driven = gateDrive > 0.001f ? drive (x, 5.0f * gateDrive) : x;
+
+            if (gateMode == kGateVca)
+            {
+                out = driven * level;
+            }
+            else
+            {
+                const float b = s.remembered.toneLow ([] (float l, float tone, float r)
+                                                      {
+                    const float toneHz = std::min (40.0f * std::exp2 (l * (tone * 6.5f + 4.0f)), 0.45f * r);
+                    return dsp::onePoleCoefficientF (toneHz, r); },
+                                                      level, current[kColTone], rate);
+                s.gateLowA += (driven - s.gateLowA) * b;
+                s.gateLowB += (s.gateLowA - s.gateLowB) * b;
+                out = gateMode == kGateLpg ? s.gateLowB * s.remembered.gatePower ([] (float l)
+                                                                                  { return std::pow (l, 1.4f); },
+                                                                                  level)
+                                           : s.gateLowB;
+            }
+            out *= interpolate (s.rampFrom[kRampGateLevel], current[kColLevel], rampFraction);
+        }
+        if (s.colgarMix < 1.0f)
+        {
+            if (! followed)
+                s.gateFollow += (noteGate - s.gateFollow) * 0.01f;
+            const float bypass = x * (isOn (current[kLlaOn]) ? env : s.gateFollow);
+            out = s.colgarMix > 0.0f ? bypass + (out - bypass) * s.colgarMix : bypass;
+        }
+        return out;
+    }
+
+    // Sources, guard, gains and routing ----------------------------------------------------------
+
+    // The signals of this sample that become the line's cord sources.
+    struct VoiceSignals
+    {
+        float timbre = 0.0f;
+        float bocina = 0.0f;
+        float colgar = 0.0f;
+        float envelope = 0.0f;
+        float lfo = 0.0f;
+        float deriva = 0.0f;
+    };
+
+    inline void writeSources (LineState& s, const VoiceSignals& v) noexcept
+    {
+        auto* sources = s.sources;
+        sources[kSrcTimbreOut] = v.timbre;
+        sources[kSrcBocinaOut] = v.bocina;
+        sources[kSrcColgarOut] = v.colgar;
+        sources[kSrcLlamadaEnv] = v.envelope;
+        sources[kSrcEsperaLfo] = v.lfo;
+        sources[kSrcGate] = s.gate ? 1.0f : 0.0f;
+        sources[kSrcVelocity] = s.velocity;
+        sources[kSrcNote] = std::clamp ((s.pitch - 60.0f) / 12.0f, -4.0f, 4.0f);
+        sources[kSrcAzar] = s.strikeRandom;
+        sources[kSrcDeriva] = v.deriva;
+    }
+
+    // A sample that is not finite clears what rings (string, resonators, formants, both BOCINA
+    // filters, COLGAR's low-passes) and the sources, and plays silence; the voice then recovers
+    // from cleared states. Returns the sample to play.
+    inline float guardOutput (LineState& s, float output) noexcept
+    {
+        if (std::isfinite (output))
+            return output;
+        s.timbre.clearRinging();
+        s.bocina.reset();
+        s.gateLowA = 0.0f;
+        s.gateLowB = 0.0f;
+        std::fill (std::begin (s.sources), std::end (s.sources), 0.0f);
+        return 0.0f;
+    }
+
+    // The largest magnitude of each source since the View last read them.
+    inline void holdSourcePeaks (LineState& s) noexcept
+    {
+        for (int i = 0; i < kNumSources; ++i)
+            s.sourcePeak[i] = std::max (s.sourcePeak[i], std::abs (s.sources[i]));
+    }
+
+    // What leaves the line on one sample: its gain, the panned sides, and the ECHO and SPACE send
+    // amounts.
+    struct LineGains
+    {
+        float gain = 0.0f;
+        float left = 0.0f;
+        float right = 0.0f;
+        float echo = 0.0f;
+        float space = 0.0f;
+
+        // A gain, pan or send that is not finite silences the line for the sample.
+        bool finite() const noexcept
+        {
+            return std::isfinite (left) && std::isfinite (right) && std::isfinite (echo) && std::isfinite (space);
+        }
+    };
+
+    // The line gain (LEVEL squared × 1.4 × the LINE LEVEL cords, 0 while LINE is off), the
+    // equal-power pan with the LINE PAN cords, and the sends with their cords, held inside 0..1.
+    // LEVEL and PAN move from the sub-block's start by rampFraction.
+    inline LineGains lineGains (LineState& s, float output, const CordSums& sums, float rampFraction) noexcept
+    {
+        const auto* current = s.current;
+        const auto& sum = sums.sum;
+        LineGains g;
+        const float levelNow = interpolate (s.rampFrom[kRampLevel], current[kLineLevel], rampFraction);
+        g.gain = isOn (current[kLineOn])
+                     ? levelNow * levelNow * 1.4f * std::max (0.0f, 1.0f + sum[kDstLineLevel]) * output
+                     : 0.0f;
+        const auto pan = s.remembered.pan (equalPowerPan, interpolate (s.rampFrom[kRampPan], current[kLinePan], rampFraction) + sum[kDstLinePan]);
+        g.left = g.gain * pan.left;
+        g.right = g.gain * pan.right;
+        g.echo = std::clamp (current[kLineSendA] + sum[kDstEchoSend], 0.0f, 1.0f);
+        g.space = std::clamp (current[kLineSendB] + sum[kDstSpaceSend], 0.0f, 1.0f);
+        return g;
+    }
+
+    // The running sums of one sample that the lines play into.
+    struct MixSums
+    {
+        float& mainL;
+        float& mainR;
+        float& echoL;
+        float& echoR;
+        float& spaceL;
+        float& spaceR;
+    };
+
+    // Into the main sums, and each side into each send scaled by that send's own amount.
+    inline void addToSums (const LineGains& g, const MixSums& mix) noexcept
+    {
+        mix.mainL += g.left;
+        mix.mainR += g.right;
+        mix.echoL += g.left * g.echo;
+        mix.echoR += g.right * g.echo;
+        mix.spaceL += g.left * g.space;
+        mix.spaceR += g.right * g.space;
+    }
+
+    // Into the line's own output instead (no sends): both sides, or their average on a mono bus.
+    inline void addToOwnOutput (const LineGains& g, float* left, float* right, int sampleIndex) noexcept
+    {
+        if (right != nullptr)
+        {
+            left[sampleIndex] += g.left;
+            right[sampleIndex] += g.right;
+        }
+        else
+        {
+            left[sampleIndex] += (g.left + g.right) * 0.5f;
+        }
+    }
+
+    // Sleep ---------------------------------------------------------------------------------------
+
+    // The level far under hearing (-140 dBFS) below which a quiet line's states count as silent.
+    inline constexpr float kSleepLevel = 1.0e-7f;
+
+    inline bool belowSleepLevel (float x) noexcept { return std::abs (x) < kSleepLevel; }
+
+    inline bool belowSleepLevel (const StateVariableFilter& f) noexcept { return belowSleepLevel (f.s1) && belowSleepLevel (f.s2); }
+
+    // Whether nothing reaches the line through its cords on this sample.
+    inline bool silentSums (const CordSums& sums) noexcept
+    {
+        for (int d = 0; d < kNumDests; ++d)
+            if (sums.sum[d] != 0.0f || sums.trigMax[d] != 0.0f)
+                return false;
+        return true;
+    }
+
+    // Whether the line may sleep: its sound comes only from what a strike excites (CUERDA, with
+    // GOLPE as its morph partner, or GOLPE alone, without SUB), nothing holds or times its gate,
+    // LLAMADA rests, COLGAR has settled, and every state between TIMBRE and the output has fallen
+    // below the sleep level. What runs on while asleep (ESPERA, DERIVA, the pitch smoothing,
+    // TIMBRE's phases, string and resonators) runs exactly as awake, so only states below the
+    // sleep level are left standing.
+    inline bool quietEnoughToSleep (const LineState& s) noexcept
+    {
+        const auto* c = s.current;
+        const int model = modelIndex (c[kTimModel]);
+        const bool struckOnly = model == static_cast<int> (TimbreModel::cuerda)
+                                || (model == static_cast<int> (TimbreModel::golpe) && ! (clampUnit (c[kTimMorph]) > 0.001f));
+        if (! struckOnly || (isOn (c[kTimOn]) && c[kTimSub] != 0.0f))
+            return false;
+        if (s.gate || s.gateSamples > 0 || s.heldNote >= 0 || s.retrigLeft > 0 || s.pitchSamples > 0)
+            return false;
+        if (s.envStage != kEnvIdle || s.envValue != 0.0f || s.strikeLatch || s.gateLatch || s.resetLatch)
+            return false;
+        // The low-pass gate's envelope moves in LPG mode only; in the other modes it keeps still
+        // awake as asleep.
+        const bool lpg = choiceIndex (c[kColMode], kGateVcf) == kGateLpg;
+        if (s.colgarMix != (isOn (c[kColOn]) ? 1.0f : 0.0f) || (lpg && (s.responseLeft > 0 || ! belowSleepLevel (s.gateEnv))))
+            return false;
+        const auto& t = s.timbre;
+        const auto& b = s.bocina;
+        return belowSleepLevel (s.gateFollow) && belowSleepLevel (s.gateLowA)
+               && belowSleepLevel (s.gateLowB) && belowSleepLevel (t.stringOut) && belowSleepLevel (t.bankOut)
+               && belowSleepLevel (t.dcIn) && belowSleepLevel (t.dcOut) && belowSleepLevel (b.first)
+               && belowSleepLevel (b.second) && belowSleepLevel (b.vowelBank.filters[0])
+               && belowSleepLevel (b.vowelBank.filters[1]) && belowSleepLevel (b.vowelBank.filters[2])
+               && belowSleepLevel (s.sources[kSrcBocinaOut]) && belowSleepLevel (s.sources[kSrcColgarOut]);
+    }
+
+    // What one sample of a sleeping line came to.
+    enum class SleepStep
+    {
+        slept,    // nothing above the sleep level: the line stays asleep
+        wakeNow,  // something reaches it (a cord, its gate): render this sample awake
+        wakeNext, // TIMBRE rose above the sleep level on this sample: awake from the next one
+    };
+
+    // One sample of a sleeping line: ESPERA, the pitch smoothing, TIMBRE's phases, string and
+    // resonators, DERIVA and the cord sources, each exactly as awake and in the same order, so
+    // phases and draws stay where they would be; BOCINA, COLGAR and the output, which carry
+    // nothing above the sleep level, are skipped.
+    inline SleepStep sleepOneSample (LineState& s, const CordSums& sums, double bpm, double sampleRate,
+                                     const Directorio& directorio) noexcept
+    {
+        if (! silentSums (sums) || s.gate || s.retrigLeft > 0 || s.pitchSamples > 0 || s.envStage != kEnvIdle)
+            return SleepStep::wakeNow;
+
+        const auto rate = static_cast<float> (sampleRate);
+        const float rates = rateFactor (s, sums.sum[kDstRate]);
+        advanceEspera (s, esperaRateHz (s, bpm, rates), false, sampleRate);
+        advanceLfoFade (s, 0.001f * rate);
+        const float lfo = esperaOutput (s);
+        smoothPitchModulation (s, quantisedPitchModulation (s.pitch, sums.sum[kDstPitch], directorio), rate);
+        const float y = timbreModelSample (s, lineFrequency (s, rate), sums, rate);
+        const float deriva = advanceDeriva (s, rates, sampleRate);
+        writeSources (s, { 0.0f, 0.0f, 0.0f, 0.0f, lfo, deriva });
+        holdSourcePeaks (s);
+        return belowSleepLevel (y) ? SleepStep::slept : SleepStep::wakeNext;
+    }
+}

@@ -1,0 +1,157 @@
+#include "engine/Engine.h"
+#include "model/ParamTable.h"
+
+#include "SequencerRig.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+// A line that falls silent sleeps, and wakes on a strike or a cord as if it had never slept.
+namespace
+{
+    using namespace vorn::tembra;
+
+    constexpr double kRate = 48000.0;
+    constexpr int kBlock = 256;
+
+    struct Played
+    {
+        std::vector<float> left, right;
+        int asleepBlocks = 0; // blocks at whose end line 0 slept
+    };
+
+    // Line 0 a CUERDA string through an open VCA with a fast RANDOM LFO (its draws would show any
+    // slip) that pans line 1, a held PAR tone whose envelope reaches line 0's AUDIO IN. Line 0 is struck at 0 s and
+    // 7 s and falls asleep within 4 s; line 1 holds a note from 4 s to 4.5 s, reaching line 0
+    // through the cord meanwhile.
+    Played play (bool sleep, float seconds = 8.0f)
+    {
+        auto engine = std::make_unique<Engine>();
+        engine->stayAwake = ! sleep;
+        engine->prepare (kRate, kBlock);
+        engine->seedLineGenerators (31);
+
+        auto controls = seqtest::defaultControls();
+        controls[kMidiMode] = 1.0f; // LINE BY CHANNEL
+        controls[kTimModel] = (float) TimbreModel::cuerda;
+        controls[kEspOn] = 1.0f;
+        controls[kEspWave] = (float) LfoWave::random;
+        controls[kEspRate] = 20.0f;
+        controls[kColMode] = 1.0f; // VCA
+        controls[kColOpen] = 1.0f;
+        for (int line = 2; line < kNumLines; ++line)
+            controls[(size_t) (line * kParamsPerLine + kLineOn)] = 0.0f;
+
+        Cords cords;
+        cords.cords[0] = { 0, kSrcEsperaLfo, 1, kDstLinePan, 0.5f, false };
+        cords.cords[1] = { 1, kSrcLlamadaEnv, 0, kDstAudioIn, 0.5f, false };
+        cords.count = 2;
+        engine->publishCords (cords);
+
+        struct Note
+        {
+            double at;
+            int channel, note;
+            bool on;
+        };
+        const Note notes[] = { { 0.0, 1, 84, true }, { 0.05, 1, 84, false }, { 4.0, 2, 64, true }, { 4.5, 2, 64, false }, { 7.0, 1, 79, true }, { 7.05, 1, 79, false } };
+
+        Played out;
+        juce::AudioBuffer<float> buffer (2, kBlock);
+        juce::MidiBuffer midi;
+        const Transport transport;
+        const auto total = (long long) (seconds * kRate);
+        for (long long done = 0; done < total; done += kBlock)
+        {
+            midi.clear();
+            for (const auto& n : notes)
+            {
+                const auto at = (long long) (n.at * kRate);
+                if (at >= done && at < done + kBlock)
+                    midi.addEvent (n.on ? juce::MidiMessage::noteOn (n.channel, n.note, (juce::uint8) 100)
+                                        : juce::MidiMessage::noteOff (n.channel, n.note),
+                                   (int) (at - done));
+            }
+            juce::ScopedNoDenormals noDenormals;
+            engine->process (controls, buffer, midi, transport, nullptr, nullptr);
+            out.left.insert (out.left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + kBlock);
+            out.right.insert (out.right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + kBlock);
+            out.asleepBlocks += engine->lineStates[0].asleep ? 1 : 0;
+        }
+        return out;
+    }
+
+    float largestDifference (const std::vector<float>& a, const std::vector<float>& b)
+    {
+        float d = 0.0f;
+        for (size_t i = 0; i < a.size(); ++i)
+            d = std::max (d, std::abs (a[i] - b[i]));
+        return d;
+    }
+
+    float peak (const std::vector<float>& x)
+    {
+        float m = 0.0f;
+        for (const float v : x)
+            m = std::max (m, std::abs (v));
+        return m;
+    }
+}
+
+TEST (LineSleep, aLineThatSleepsAndWakesPlaysAsOneKeptAwake)
+{
+    const auto awake = play (false);
+    const auto sleeping = play (true);
+    EXPECT_EQ (awake.asleepBlocks, 0);
+    EXPECT_GT (sleeping.asleepBlocks, (int) (2.5 * kRate / kBlock)) << "line 0 sleeps between its notes";
+    ASSERT_GT (peak (awake.left), 0.05f);
+
+    // Far under hearing: what sleep leaves out lies below -140 dBFS, and every phase and draw
+    // that carries on does so exactly.
+    EXPECT_LT (largestDifference (sleeping.left, awake.left), 1.0e-5f);
+    EXPECT_LT (largestDifference (sleeping.right, awake.right), 1.0e-5f);
+
+    // The line sounds when a cord wakes it (line 1's envelope through line 0's open gate, at
+    // 4 s) and when it is struck again (at 7 s).
+    const auto around = [&] (double from)
+    { return std::vector<float> (sleeping.left.begin() + (long) (from * kRate), sleeping.left.begin() + (long) ((from + 0.3) * kRate)); };
+    EXPECT_GT (peak (around (4.0)), 0.05f);
+    const std::vector<float> late (sleeping.left.begin() + (long) (7.0 * kRate), sleeping.left.begin() + (long) (7.5 * kRate));
+    EXPECT_GT (peak (late), 0.05f);
+}
+
+TEST (LineSleep, aLineKeepsAwakeWhileItsSoundOrItsCordsGoOn)
+{
+    // A PAR tone never sleeps (its oscillator runs into BOCINA and COLGAR), and a string line
+    // stays awake while a cord feeds it.
+    auto engine = std::make_unique<Engine>();
+    engine->prepare (kRate, kBlock);
+    auto controls = seqtest::defaultControls();
+    controls[(size_t) (1 * kParamsPerLine + kTimModel)] = (float) TimbreModel::cuerda;
+    controls[(size_t) (2 * kParamsPerLine + kTimModel)] = (float) TimbreModel::cuerda;
+    Cords cords;
+    cords.cords[0] = { 0, kSrcVelocity, 2, kDstCutoff, 0.1f, false }; // a constant reaching line 2
+    cords.count = 1;
+    engine->publishCords (cords);
+
+    juce::AudioBuffer<float> buffer (2, kBlock);
+    const juce::MidiBuffer midi;
+    const Transport transport;
+    for (int b = 0; b < 40; ++b)
+    {
+        juce::ScopedNoDenormals noDenormals;
+        engine->process (controls, buffer, midi, transport, nullptr, nullptr);
+    }
+    EXPECT_FALSE (engine->lineStates[0].asleep) << "PAR";
+    EXPECT_TRUE (engine->lineStates[1].asleep) << "an untouched string";
+    EXPECT_FALSE (engine->lineStates[2].asleep) << "a string a cord reaches";
+
+    engine->stayAwake = true;
+    juce::ScopedNoDenormals noDenormals;
+    engine->process (controls, buffer, midi, transport, nullptr, nullptr);
+    EXPECT_FALSE (engine->lineStates[1].asleep) << "switched off: the exact engine";
+}

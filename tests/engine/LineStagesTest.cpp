@@ -1,0 +1,607 @@
+#include "engine/LineStages.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+// Each stage of a line's sample on its own, on a line state with the table's default controls.
+namespace
+{
+    using namespace vorn::tembra;
+    using namespace vorn::tembra::voice;
+
+    constexpr float kRate = 48000.0f;
+    constexpr float kSamplesPerMs = 0.001f * kRate;
+
+    // A line at rest with every control at its default, its generator seeded.
+    std::unique_ptr<LineState> restingLine (juce::int64 seed = 99)
+    {
+        auto s = std::make_unique<LineState>();
+        for (int k = 0; k < kParamsPerLine; ++k)
+            s->current[k] = getLineSpec (k).defaultValue;
+        s->random.setSeed (seed);
+        s->timbre.prepare (kRate);
+        return s;
+    }
+
+    CordSums onlySum (int dest, float value)
+    {
+        CordSums sums;
+        sums.add (dest, value);
+        return sums;
+    }
+
+    // Cords ------------------------------------------------------------------------------------
+
+    TEST (LineStages, cordSumsAddPerDestinationAndKeepTheLargestTriggerValue)
+    {
+        std::array<LineState, kNumLines> lines;
+        lines[2].sources[kSrcLlamadaEnv] = 0.5f;
+        lines[6].sources[kSrcEsperaLfo] = -0.5f;
+        float global[4] {};
+        global[kSrcEscuchaHit - kSrcEscuchaEnvelope] = 0.25f;
+
+        Cords cords;
+        const auto cord = [] (int fromLine, int source, int dest, float amount)
+        { return Cord { fromLine, source, 0, dest, amount, false }; };
+        cords.cords[0] = cord (2, kSrcLlamadaEnv, kDstCutoff, 0.4f);        // 0.2
+        cords.cords[1] = cord (5, kSrcEscuchaHit, kDstCutoff, 0.8f);        // 0.2, global: the line is unused
+        cords.cords[2] = cord (2, kSrcLlamadaEnv, kDstStrike, 0.6f);        // 0.3
+        cords.cords[3] = cord (2, kSrcLlamadaEnv, kDstStrike, 1.0f);        // 0.5, the largest
+        cords.cords[4] = cord (6, kSrcEsperaLfo, kDstGate, 1.0f);           // -0.5: below the 0 a trigger starts from
+        cords.cords[5] = cord (2, kSrcLlamadaEnv, kDstCutoff, 1.0f);        // hopped to COLOR below
+        cords.cords[6] = cord (2, kNumSources, kDstCutoff, 1.0f);           // no such source
+        cords.cords[7] = cord (12, kSrcLlamadaEnv, kDstShape, 1.0f);        // line beyond 7 reads line 7
+        cords.cords[8] = cord (2, kSrcLlamadaEnv, kDstCutoff, 1.0f);        // beyond the count
+        cords.count = 8;
+        lines[7].sources[kSrcLlamadaEnv] = 0.125f;
+
+        float amount[kMaxCords] {};
+        std::int32_t dest[kMaxCords] {};
+        for (int i = 0; i <= 8; ++i)
+        {
+            amount[i] = cords.cords[(size_t) i].amount;
+            dest[i] = cords.cords[(size_t) i].toDest;
+        }
+        dest[5] = kDstColor;
+        amount[5] = 0.5f; // the live amount, not the stored one, applies
+
+        const std::int32_t into[] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, -1 };
+        const auto sums = sumCords (into, cords, amount, dest, lines, global);
+        EXPECT_FLOAT_EQ (sums.sum[kDstCutoff], 0.4f);
+        EXPECT_FLOAT_EQ (sums.trigMax[kDstStrike], 0.5f);
+        EXPECT_EQ (sums.sum[kDstStrike], 0.0f);
+        EXPECT_EQ (sums.trigMax[kDstGate], 0.0f);
+        EXPECT_FLOAT_EQ (sums.sum[kDstColor], 0.25f);
+        EXPECT_FLOAT_EQ (sums.sum[kDstShape], 0.125f);
+
+        // Only the listed cords count.
+        const std::int32_t some[] = { 1 };
+        EXPECT_FLOAT_EQ (sumCords (some, cords, amount, dest, lines, global).sum[kDstCutoff], 0.2f);
+    }
+
+    TEST (LineStages, eachTriggerDestinationHasItsOwnLatch)
+    {
+        auto s = restingLine();
+        const std::pair<int, bool TriggerEdges::*> dests[] = {
+            { kDstStrike, &TriggerEdges::strike }, { kDstGate, &TriggerEdges::gate }, { kDstReset, &TriggerEdges::reset }
+        };
+        for (const auto& [d, edge] : dests)
+        {
+            *s = *restingLine();
+            const float values[] = { 0.25f, 0.15f, 0.11f, 0.1f, 0.25f };
+            const bool edges[] = { true, false, false, false, true };
+            for (size_t i = 0; i < std::size (values); ++i)
+            {
+                const auto e = updateTriggers (*s, onlySum (d, values[i]));
+                EXPECT_EQ (e.*edge, edges[i]) << "destination " << d << " sample " << i;
+                EXPECT_EQ (e.strike + e.gate + e.reset, (int) (e.*edge)) << "destination " << d;
+            }
+        }
+    }
+
+    // Note timers -------------------------------------------------------------------------------
+
+    TEST (LineStages, retrigRepeatsComeEveryIntervalWithTheirVelocityStepHeldInside002To1)
+    {
+        auto s = restingLine();
+        s->retrigLeft = 3;
+        s->retrigCountdown = s->retrigInterval = 3;
+        s->retrigVelocity = 0.5f;
+        s->retrigVelocityStep = 0.3f;
+        std::vector<std::pair<int, float>> repeats;
+        for (int sample = 1; sample <= 12; ++sample)
+            if (const auto v = countRetrig (*s))
+                repeats.push_back ({ sample, *v });
+        const std::vector<std::pair<int, float>> expected { { 3, 0.8f }, { 6, 1.0f }, { 9, 1.0f } };
+        EXPECT_EQ (repeats, expected);
+        EXPECT_EQ (s->retrigLeft, 0);
+
+        s->retrigLeft = 1;
+        s->retrigCountdown = 1;
+        s->retrigVelocity = 0.1f;
+        s->retrigVelocityStep = -0.5f;
+        EXPECT_EQ (countRetrig (*s), 0.02f);
+    }
+
+    TEST (LineStages, aStepGateRunsOutUnlessANoteHoldsItAndGlideLandsOnItsTarget)
+    {
+        for (const int held : { -1, 60 })
+        {
+            auto s = restingLine();
+            s->gate = true;
+            s->gateSamples = 4;
+            s->heldNote = held;
+            for (int i = 0; i < 3; ++i)
+                countGate (*s);
+            EXPECT_TRUE (s->gate);
+            countGate (*s);
+            EXPECT_EQ (s->gate, held >= 0) << "held note " << held;
+        }
+
+        auto s = restingLine();
+        s->pitch = 48.0f;
+        s->pitchTarget = 55.0f;
+        s->pitchSamples = 3;
+        s->pitchStep = 7.0f / 3.0f;
+        stepGlide (*s);
+        EXPECT_FLOAT_EQ (s->pitch, 48.0f + 7.0f / 3.0f);
+        stepGlide (*s);
+        stepGlide (*s);
+        EXPECT_EQ (s->pitch, 55.0f) << "exactly on the target";
+        stepGlide (*s);
+        EXPECT_EQ (s->pitch, 55.0f);
+    }
+
+    // LLAMADA ------------------------------------------------------------------------------------
+
+    // Samples the envelope's stage machine takes to reach `stage` (at most limit).
+    int samplesUntil (LineState& s, int stage, bool gate, float decaySum = 0.0f, int limit = 200000)
+    {
+        for (int n = 1; n <= limit; ++n)
+        {
+            stepEnvelope (s, gate, false, decaySum, kSamplesPerMs);
+            if (s.envStage == stage)
+                return n;
+        }
+        return -1;
+    }
+
+    TEST (LineStages, theEnvelopeRunsItsStagesByModeAndTheGate)
+    {
+        // AD: an attack of 1 ms, then a decay that falls 60 dB in DECAY, gate or no gate.
+        auto ad = restingLine();
+        ad->current[kLlaMode] = (float) kEnvAd;
+        ad->current[kLlaAttack] = 1.0f;
+        ad->current[kLlaDecay] = 100.0f;
+        ad->envStage = kEnvAttack;
+        EXPECT_NEAR (samplesUntil (*ad, kEnvDecay, true), 48, 1) << "48 steps of 1/48, rounding aside";
+        EXPECT_EQ (ad->envValue, 1.0f);
+        const int decay = samplesUntil (*ad, kEnvIdle, true);
+        EXPECT_NEAR (decay, 100.0 * 48.0 * std::log (1.0 / 0.0005) / 6.9, 2.0);
+
+        // The DECAY cords: a sum of 1/3 doubles the time.
+        ad->envStage = kEnvAttack;
+        samplesUntil (*ad, kEnvDecay, true);
+        EXPECT_NEAR (samplesUntil (*ad, kEnvIdle, true, 1.0f / 3.0f), 2.0 * decay, 3.0);
+
+        // ADSR: holds SUSTAIN while the gate is open, releases on the sample it closes.
+        auto adsr = restingLine();
+        adsr->current[kLlaMode] = (float) kEnvAdsr;
+        adsr->current[kLlaSustain] = 0.4f;
+        adsr->envStage = kEnvAttack;
+        ASSERT_GT (samplesUntil (*adsr, kEnvSustain, true), 0);
+        stepEnvelope (*adsr, true, false, 0.0f, kSamplesPerMs);
+        EXPECT_EQ (adsr->envValue, 0.4f);
+        stepEnvelope (*adsr, false, false, 0.0f, kSamplesPerMs);
+        EXPECT_EQ (adsr->envStage, kEnvRelease);
+        EXPECT_GT (samplesUntil (*adsr, kEnvIdle, false), 0);
+        EXPECT_EQ (adsr->envValue, 0.0f);
+
+        // LOOP: a new attack while the gate is open, rest once it is closed.
+        auto loop = restingLine();
+        loop->current[kLlaMode] = (float) kEnvLoop;
+        loop->current[kLlaDecay] = 5.0f;
+        loop->envStage = kEnvDecay;
+        loop->envValue = 1.0f;
+        ASSERT_GT (samplesUntil (*loop, kEnvAttack, true), 0);
+        loop->envStage = kEnvDecay;
+        EXPECT_GT (samplesUntil (*loop, kEnvIdle, false), 0);
+
+        // A GATE edge restarts the attack from where the value stands.
+        auto restart = restingLine();
+        restart->current[kLlaAttack] = 10.0f;
+        restart->envStage = kEnvDecay;
+        restart->envValue = 0.5f;
+        stepEnvelope (*restart, true, true, 0.0f, kSamplesPerMs);
+        EXPECT_EQ (restart->envStage, kEnvAttack);
+        EXPECT_FLOAT_EQ (restart->envValue, 0.5f + 1.0f / 480.0f);
+    }
+
+    TEST (LineStages, theEnvelopeOutputBendsByCurveAndScalesByVelocity)
+    {
+        struct Case
+        {
+            float curve, envVelocity, velocity, value, expected;
+        };
+        const Case cases[] = {
+            { 0.5f, 0.0f, 0.2f, 0.25f, 0.25f },                                // linear, velocity ignored
+            { 0.0f, 0.0f, 1.0f, 0.25f, std::pow (0.25f, std::exp2 (1.5f)) },  // steepest
+            { 1.0f, 0.0f, 1.0f, 0.25f, std::pow (0.25f, std::exp2 (-1.5f)) }, // roundest
+            { 0.5f, 1.0f, 0.5f, 0.8f, 0.4f },                                  // fully by velocity
+            { 0.5f, 0.5f, 0.0f, 0.8f, 0.4f },
+            { 0.0f, 0.0f, 1.0f, -0.1f, 0.0f }, // below zero reads as zero
+        };
+        for (const auto& c : cases)
+        {
+            auto s = restingLine();
+            s->current[kLlaCurve] = c.curve;
+            s->current[kLlaVelocity] = c.envVelocity;
+            s->velocity = c.velocity;
+            s->envValue = c.value;
+            EXPECT_FLOAT_EQ (envelopeOutput (*s), c.expected) << "curve " << c.curve << " value " << c.value;
+            s->current[kLlaOn] = 0.0f;
+            EXPECT_EQ (envelopeOutput (*s), 0.0f);
+        }
+    }
+
+    // ESPERA and DERIVA -------------------------------------------------------------------------
+
+    TEST (LineStages, esperaRateIsSyncedOrFreeAndScaledByTheRateCords)
+    {
+        auto s = restingLine();
+        s->current[kEspRate] = 3.0f;
+        s->current[kEspSync] = 0.0f;
+        EXPECT_DOUBLE_EQ (esperaRateHz (*s, 120.0, 1.0f), 3.0);
+        EXPECT_DOUBLE_EQ (esperaRateHz (*s, 120.0, rateFactor (*s, 0.25f)), 6.0);
+        EXPECT_DOUBLE_EQ (rateFactor (*s, 5.0f), 256.0) << "held at +2: 2^8";
+        s->current[kEspSync] = 3.0f; // 4 beats
+        EXPECT_DOUBLE_EQ (esperaRateHz (*s, 120.0, 1.0f), 0.5);
+        s->current[kEspSync] = 40.0f; // held at the last sync
+        EXPECT_DOUBLE_EQ (esperaRateHz (*s, 120.0, 1.0f), 2.0 / getLfoSyncBeats (kMaxLfoSync));
+    }
+
+    TEST (LineStages, esperaPhaseWrapsWithNewPointsHoldsInOneAndRestartsOnReset)
+    {
+        auto s = restingLine (5);
+        s->current[kEspMode] = (float) kLfoFree;
+        s->lfoPhase = 0.95;
+        s->lfoTo = 0.3f;
+        juce::Random same (5);
+        advanceEspera (*s, 4800.0, false, kRate); // 0.1 per sample
+        EXPECT_NEAR (s->lfoPhase, 0.05, 1e-12);
+        EXPECT_EQ (s->lfoFrom, 0.3f);
+        EXPECT_EQ (s->lfoTo, same.nextFloat() * 2.0f - 1.0f);
+        EXPECT_EQ (s->lfoHold, same.nextFloat() * 2.0f - 1.0f);
+
+        s->current[kEspMode] = (float) kLfoOne;
+        s->lfoPhase = 0.95;
+        advanceEspera (*s, 4800.0, false, kRate);
+        EXPECT_EQ (s->lfoPhase, kLfoHoldPhase);
+        EXPECT_FALSE (s->lfoRunning);
+        advanceEspera (*s, 4800.0, false, kRate);
+        EXPECT_EQ (s->lfoPhase, kLfoHoldPhase) << "held";
+
+        s->current[kEspPhase] = 0.25f;
+        advanceEspera (*s, 4800.0, true, kRate);
+        EXPECT_TRUE (s->lfoRunning);
+        EXPECT_NEAR (s->lfoPhase, 0.35, 1e-7) << "restarted at LFO PHASE, then advanced";
+    }
+
+    TEST (LineStages, esperaFadesInOverItsFadeAndPlaysItsWaveOnlyWhenOn)
+    {
+        auto s = restingLine();
+        s->current[kEspFade] = 1.0f; // 48 samples
+        s->lfoFade = 0.0f;
+        for (int i = 0; i < 47; ++i)
+            advanceLfoFade (*s, kSamplesPerMs);
+        EXPECT_LT (s->lfoFade, 1.0f);
+        advanceLfoFade (*s, kSamplesPerMs);
+        advanceLfoFade (*s, kSamplesPerMs);
+        EXPECT_EQ (s->lfoFade, 1.0f);
+
+        s->current[kEspOn] = 1.0f;
+        s->current[kEspWave] = (float) LfoWave::saw;
+        s->current[kEspSkew] = 0.5f;
+        s->current[kEspDepth] = 0.5f;
+        s->lfoPhase = 0.75;
+        s->lfoFade = 0.5f;
+        EXPECT_FLOAT_EQ (esperaOutput (*s), 0.5f * 0.5f * 0.5f);
+        s->current[kEspOn] = 0.0f;
+        EXPECT_EQ (esperaOutput (*s), 0.0f);
+    }
+
+    TEST (LineStages, derivaDriftsBetweenDrawsAtTheRateWithAFloorOf001Hz)
+    {
+        auto s = restingLine (8);
+        s->current[kEspRate] = 0.0f; // the floor: 0.01 Hz
+        s->derivaPhase = 0.5;
+        s->derivaFrom = -0.5f;
+        s->derivaTo = 0.5f;
+        EXPECT_NEAR (advanceDeriva (*s, 1.0f, kRate), 0.0f, 1e-5f) << "half way";
+        EXPECT_NEAR (s->derivaPhase, 0.5 + 0.01 / kRate, 1e-15);
+
+        s->current[kEspRate] = 2.0f;
+        s->derivaPhase = 0.99;
+        juce::Random same (8);
+        advanceDeriva (*s, rateFactor (*s, 0.25f), 400.0); // 4 Hz at 400 Hz: 0.01 per sample
+        EXPECT_NEAR (s->derivaPhase, 0.0, 1e-12);
+        EXPECT_EQ (s->derivaFrom, 0.5f);
+        EXPECT_EQ (s->derivaTo, same.nextFloat() * 2.0f - 1.0f);
+    }
+
+    // Pitch ---------------------------------------------------------------------------------------
+
+    TEST (LineStages, pitchModulationIsQuantisedByDirectorioAndNeverMovesTheNote)
+    {
+        const Directorio major { true, 1, 0 };
+        struct Case
+        {
+            float pitch, sum;
+            Directorio directorio;
+            float expected;
+        };
+        const Case cases[] = {
+            { 60.0f, 0.5f / 12.0f, major, 0.0f },  // 60.5 -> C
+            { 60.0f, 1.6f / 12.0f, major, 2.0f },  // 61.6 -> D
+            { 61.0f, 0.0f, major, 0.0f },          // no modulation: C# stays
+            { 60.0f, 1.6f / 12.0f, {}, 1.6f },     // DIRECTORIO off
+            { 60.0f, 10.0f, {}, 48.0f },           // held at four octaves
+            { 60.0f, 1.6f / 12.0f, { true, 0, 0 }, 2.0f }, // CHROMATIC: the nearest semitone
+        };
+        for (const auto& c : cases)
+            EXPECT_FLOAT_EQ (quantisedPitchModulation (c.pitch, c.sum, c.directorio), c.expected)
+                << "pitch " << c.pitch << " sum " << c.sum;
+    }
+
+    TEST (LineStages, pitchModulationIsSmoothedByThreePolesAndTheFrequencyHeldInRange)
+    {
+        auto s = restingLine();
+        smoothPitchModulation (*s, 12.0f, kRate);
+        const float c = vorn::dsp::onePoleCoefficientF (200.0f, kRate);
+        EXPECT_FLOAT_EQ (s->pitchModA, 12.0f * c);
+        EXPECT_FLOAT_EQ (s->pitchMod, 12.0f * c * c * c) << "the third pole moves last";
+        for (int i = 0; i < 4800; ++i)
+            smoothPitchModulation (*s, 12.0f, kRate);
+        EXPECT_NEAR (s->pitchMod, 12.0f, 1e-3f);
+
+        s->pitch = 69.0f - s->pitchMod; // with the modulation exactly A4: 440 Hz
+        s->current[kTimTune] = 0.0f;
+        s->current[kTimFine] = 0.0f;
+        EXPECT_NEAR (lineFrequency (*s, kRate), 440.0f, 0.01f);
+        s->pitch = -200.0f;
+        EXPECT_EQ (lineFrequency (*s, kRate), 8.0f);
+        s->pitch = 400.0f;
+        EXPECT_EQ (lineFrequency (*s, kRate), 0.45f * kRate);
+    }
+
+    // TIMBRE, BOCINA, COLGAR ------------------------------------------------------------------
+
+    // Runs two copies of a line through a stage over a burst of noise-like input and returns both
+    // outputs.
+    template <typename Stage>
+    std::pair<std::vector<float>, std::vector<float>> twoRuns (LineState& a, LineState& b, Stage&& stage, int n = 512)
+    {
+        std::vector<float> x, y;
+        for (int i = 0; i < n; ++i)
+        {
+            const float in = 0.5f * std::sin (0.05f * (float) i) + 0.3f * std::sin (0.31f * (float) i);
+            x.push_back (stage (a, in));
+            y.push_back (stage (b, in));
+        }
+        return { x, y };
+    }
+
+    TEST (LineStages, timbreIsScaledByItsLevelAndSilentWhileOffThoughItRunsOn)
+    {
+        auto a = restingLine();
+        auto b = restingLine();
+        a->current[kTimModel] = b->current[kTimModel] = (float) TimbreModel::par;
+        b->current[kTimLevel] = a->current[kTimLevel] * 0.5f;
+        const CordSums none;
+        const auto [full, half] = twoRuns (*a, *b, [&] (LineState& s, float)
+                                           { return runTimbre (s, 220.0f, none, kRate); });
+        for (size_t i = 0; i < full.size(); ++i)
+            ASSERT_EQ (half[i], full[i] * 0.5f) << i;
+
+        const double phase = a->timbre.phaseA;
+        a->current[kTimOn] = 0.0f;
+        EXPECT_EQ (runTimbre (*a, 220.0f, none, kRate), 0.0f);
+        EXPECT_NE (a->timbre.phaseA, phase) << "the oscillator runs on while TIMBRE is off";
+    }
+
+    TEST (LineStages, bocinaCutoffCordsMoveFiveOctavesPerUnitAndOffPassesTheSignal)
+    {
+        for (const int type : { 0, 1, 2, 3, 4, 5 })
+        {
+            auto a = restingLine();
+            auto b = restingLine();
+            a->current[kBocType] = b->current[kBocType] = (float) type;
+            a->current[kBocCutoff] = 50.0f;
+            b->current[kBocCutoff] = 50.0f * 32.0f;
+            const auto up = onlySum (kDstCutoff, 1.0f);
+            const CordSums none;
+            const auto [moved, set] = twoRuns (*a, *b, [&] (LineState& s, float x)
+                                               { return runBocina (s, x, &s == a.get() ? up : none, 0.0f, kRate); });
+            EXPECT_EQ (moved, set) << "type " << type;
+        }
+
+        auto off = restingLine();
+        off->current[kBocOn] = 0.0f;
+        off->current[kBocLevel] = 0.25f;
+        EXPECT_EQ (runBocina (*off, 0.7f, onlySum (kDstDrive, 1.0f), 1.0f, kRate), 0.7f);
+    }
+
+    TEST (LineStages, colgarTakesItsSwitchAtOnceFirstThenFadesIn3Ms)
+    {
+        auto s = restingLine();
+        s->current[kColOn] = 0.0f;
+        fadeColgarSwitch (*s, kRate);
+        EXPECT_EQ (s->colgarMix, 0.0f);
+        s->current[kColOn] = 1.0f;
+        fadeColgarSwitch (*s, kRate);
+        EXPECT_FLOAT_EQ (s->colgarMix, vorn::dsp::smoothingCoefficientF (0.003f, kRate));
+        int n = 1;
+        while (s->colgarMix != 1.0f && n < 10000)
+        {
+            fadeColgarSwitch (*s, kRate);
+            ++n;
+        }
+        EXPECT_NEAR (n, 0.003 * kRate * std::log (1000.0), 2.0) << "snaps within 0.001";
+    }
+
+    TEST (LineStages, theLowPassGateRisesOverItsResponseThenFallsAtItsDecay)
+    {
+        auto s = restingLine();
+        s->gatePeak = 0.8f;
+        s->responseLeft = 4;
+        for (int i = 0; i < 3; ++i)
+            stepGateEnvelope (*s, 0.0f, kSamplesPerMs);
+        EXPECT_LT (s->gateEnv, 0.8f);
+        stepGateEnvelope (*s, 0.0f, kSamplesPerMs);
+        EXPECT_EQ (s->gateEnv, 0.8f);
+
+        // Falling with RESPONSE 0: by exp(-1 / T) with T = DECAY x 0.145 in samples; a DECAY cord
+        // sum of 1/3 doubles T.
+        s->current[kColResponse] = 0.0f;
+        s->current[kColDecay] = 100.0f;
+        s->envScale = 1.0f;
+        const float t = 100.0f * kSamplesPerMs * 0.145f;
+        stepGateEnvelope (*s, 0.0f, kSamplesPerMs);
+        EXPECT_FLOAT_EQ (s->gateEnv, 0.8f * std::exp (-1.0f / t));
+        const float before = s->gateEnv;
+        stepGateEnvelope (*s, 1.0f / 3.0f, kSamplesPerMs);
+        EXPECT_FLOAT_EQ (s->gateEnv, before * std::exp (-1.0f / (2.0f * t)));
+    }
+
+    TEST (LineStages, colgarGatesByModeLevelAndCordsAndBypassesWhileOff)
+    {
+        // VCA: the input times the level OPEN + gate + LEVEL cords, held at 1, times GATE LEVEL.
+        auto vca = restingLine();
+        vca->current[kColMode] = (float) kGateVca;
+        vca->current[kColOpen] = vca->rampFrom[kRampOpen] = 0.0f;
+        vca->current[kColLevel] = vca->rampFrom[kRampGateLevel] = 0.5f;
+        vca->current[kColDrive] = 0.0f;
+        vca->current[kLlaOn] = 0.0f; // the gate is the smoothed note gate, 0 here
+        vca->colgarMix = 1.0f;
+        EXPECT_FLOAT_EQ (runColgar (*vca, 0.8f, onlySum (kDstLevel, 0.25f), 0.0f, 1.0f, kRate), 0.8f * 0.25f * 0.5f);
+        EXPECT_FLOAT_EQ (runColgar (*vca, 0.8f, onlySum (kDstLevel, 3.0f), 0.0f, 1.0f, kRate), 0.8f * 0.5f);
+        vca->current[kLlaOn] = 1.0f; // the gate is LLAMADA's output
+        EXPECT_FLOAT_EQ (runColgar (*vca, 0.8f, {}, 0.5f, 1.0f, kRate), 0.8f * 0.5f * 0.5f);
+
+        // VCF passes the level to the tone only; LPG also scales by the level^1.4.
+        auto vcf = restingLine();
+        auto lpg = restingLine();
+        for (auto* s : { vcf.get(), lpg.get() })
+        {
+            s->current[kColOpen] = s->rampFrom[kRampOpen] = 0.5f;
+            s->current[kColLevel] = s->rampFrom[kRampGateLevel] = 1.0f;
+            s->current[kColDrive] = 0.0f;
+            s->colgarMix = 1.0f;
+        }
+        vcf->current[kColMode] = (float) kGateVcf;
+        lpg->current[kColMode] = (float) kGateLpg;
+        const auto [filtered, gated] = twoRuns (*vcf, *lpg, [] (LineState& s, float x)
+                                                { return runColgar (s, x, {}, 0.0f, 1.0f, kRate); });
+        for (size_t i = 0; i < filtered.size(); ++i)
+            ASSERT_FLOAT_EQ (gated[i], filtered[i] * std::pow (0.5f, 1.4f)) << i;
+
+        // Off: the input shaped by LLAMADA, or by the note gate smoothed by 0.01 per sample.
+        auto off = restingLine();
+        off->current[kColOn] = 0.0f;
+        off->colgarMix = 0.0f;
+        EXPECT_FLOAT_EQ (runColgar (*off, 0.8f, {}, 0.25f, 1.0f, kRate), 0.2f);
+        off->current[kLlaOn] = 0.0f;
+        off->gate = true;
+        EXPECT_FLOAT_EQ (runColgar (*off, 0.8f, {}, 0.25f, 1.0f, kRate), 0.8f * 0.01f);
+    }
+
+    // Sources, guard, gains and routing ----------------------------------------------------------
+
+    TEST (LineStages, aSampleThatIsNotFiniteClearsWhatRingsAndTheSourcesAndPlaysSilence)
+    {
+        auto s = restingLine();
+        s->gate = true;
+        s->pitch = 84.0f;
+        writeSources (*s, { 0.1f, 0.2f, 0.3f, 0.4f, -0.5f, 0.6f });
+        EXPECT_EQ (s->sources[kSrcGate], 1.0f);
+        EXPECT_EQ (s->sources[kSrcNote], 2.0f);
+        EXPECT_EQ (s->sources[kSrcDeriva], 0.6f);
+        holdSourcePeaks (*s);
+        EXPECT_EQ (s->sourcePeak[kSrcEsperaLfo], 0.5f);
+
+        EXPECT_EQ (guardOutput (*s, 0.25f), 0.25f);
+        s->gateLowA = s->gateLowB = 0.5f;
+        s->bocina.first.s1 = 0.5f;
+        EXPECT_EQ (guardOutput (*s, std::numeric_limits<float>::quiet_NaN()), 0.0f);
+        EXPECT_EQ (s->gateLowA, 0.0f);
+        EXPECT_EQ (s->bocina.first.s1, 0.0f);
+        for (const float v : s->sources)
+            EXPECT_EQ (v, 0.0f);
+        holdSourcePeaks (*s);
+        EXPECT_EQ (s->sourcePeak[kSrcEsperaLfo], 0.5f) << "the peak since the last View stays";
+    }
+
+    TEST (LineStages, theLineGainFollowsLevelLineAndItsCords)
+    {
+        auto s = restingLine();
+        s->current[kLineLevel] = s->rampFrom[kRampLevel] = 0.5f;
+        s->current[kLinePan] = s->rampFrom[kRampPan] = 0.0f;
+        EXPECT_FLOAT_EQ (lineGains (*s, 1.0f, {}, 1.0f).gain, 0.25f * 1.4f);
+        EXPECT_FLOAT_EQ (lineGains (*s, 1.0f, onlySum (kDstLineLevel, -0.5f), 1.0f).gain, 0.25f * 1.4f * 0.5f);
+        EXPECT_EQ (lineGains (*s, 1.0f, onlySum (kDstLineLevel, -3.0f), 1.0f).gain, 0.0f);
+        s->rampFrom[kRampLevel] = 0.0f; // half way through the ramp from 0
+        EXPECT_FLOAT_EQ (lineGains (*s, 1.0f, {}, 0.5f).gain, 0.0625f * 1.4f);
+
+        const auto centre = lineGains (*s, 1.0f, {}, 1.0f);
+        EXPECT_NEAR (centre.left, centre.gain, 1e-4f);
+        EXPECT_NEAR (centre.right, centre.gain, 1e-4f);
+        const auto hardLeft = lineGains (*s, 1.0f, onlySum (kDstLinePan, -2.0f), 1.0f);
+        EXPECT_NEAR (hardLeft.left, hardLeft.gain * 1.4142f, 1e-5f);
+        EXPECT_NEAR (hardLeft.right, 0.0f, 1e-6f);
+
+        s->current[kLineOn] = 0.0f;
+        EXPECT_EQ (lineGains (*s, 1.0f, {}, 1.0f).gain, 0.0f);
+    }
+
+    TEST (LineStages, eachSendTakesBothSidesScaledByItsOwnAmount)
+    {
+        // Different amounts and different sides, so a send scaled by the other send's amount, or
+        // a side taken for the other, shows.
+        auto s = restingLine();
+        s->current[kLineSendA] = 0.25f;
+        s->current[kLineSendB] = 0.5f;
+        auto sums = onlySum (kDstEchoSend, 0.125f);
+        sums.add (kDstSpaceSend, 0.25f);
+        LineGains g = lineGains (*s, 1.0f, sums, 1.0f);
+        EXPECT_EQ (g.echo, 0.375f);
+        EXPECT_EQ (g.space, 0.75f);
+        EXPECT_EQ (lineGains (*s, 1.0f, onlySum (kDstSpaceSend, 2.0f), 1.0f).space, 1.0f);
+
+        g.left = 2.0f;
+        g.right = 4.0f;
+        float mainL = 0.5f, mainR = 0.5f, echoL = 0.0f, echoR = 0.0f, spaceL = 0.0f, spaceR = 0.0f;
+        addToSums (g, { mainL, mainR, echoL, echoR, spaceL, spaceR });
+        EXPECT_EQ (mainL, 2.5f);
+        EXPECT_EQ (mainR, 4.5f);
+        EXPECT_EQ (echoL, 2.0f * 0.375f);
+        EXPECT_EQ (echoR, 4.0f * 0.375f);
+        EXPECT_EQ (spaceL, 2.0f * 0.75f);
+        EXPECT_EQ (spaceR, 4.0f * 0.75f);
+
+        float own[2] { 1.0f, 1.0f }, ownRight[2] { 0.0f, 0.0f };
+        addToOwnOutput (g, own, ownRight, 1);
+        EXPECT_EQ (own[1], 3.0f);
+        EXPECT_EQ (ownRight[1], 4.0f);
+        EXPECT_EQ (own[0], 1.0f);
+        addToOwnOutput (g, own, nullptr, 0);
+        EXPECT_EQ (own[0], 1.0f + 3.0f) << "a mono bus gets the average of the sides";
+
+        g.space = std::numeric_limits<float>::infinity();
+        EXPECT_FALSE (g.finite());
+    }
+}
