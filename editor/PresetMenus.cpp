@@ -74,7 +74,9 @@ void VornTembraEditor::presetMenuChosen (int result, juce::Array<juce::File> con
         say (presetNotice (processorRef.held.presetName, recorded));
     }
 
-    // Whatever was chosen, also nothing, the held step is let go.
+    // Whatever was chosen, also nothing, the held step is let go, after an encoder stroke still
+    // open on it has become its own undo step.
+    closeDeskStroke();
     heldStepIndex = -1;
     bindDesk();
     boardView.repaint();

@@ -179,7 +179,7 @@ TEST (PresetMenu, aUserFileKeepsTheKeptControlsClearsTheHalvesNamesAndOneUndoBri
     const auto beforeValues = p.currentValues();
     const auto beforeHeld = p.held;
 
-    rig.editor->heldStepIndex = 4;
+    rig.editor->holdStep (4);
     const int steps = undoSteps (p);
     rig.editor->presetMenuChosen (id::firstFile, { file });
 
@@ -229,7 +229,7 @@ TEST (PresetMenu, anUnreadableFileOrADismissalChangesNothingButLetsTheHeldStepGo
                                          { 0, {} },
                                          { 500, {} } })
     {
-        rig.editor->heldStepIndex = 2;
+        rig.editor->holdStep (2);
         rig.editor->presetMenuChosen (result, files);
         EXPECT_EQ (rig.editor->heldStepIndex, -1) << result;
         EXPECT_EQ (undoSteps (p), steps) << result;
@@ -251,7 +251,7 @@ TEST (PresetStepping, wrapsRoundTheFactoryListAndGoesOnFromOneAfterAUserFile)
 
     rig.editor->presetMenuChosen (123, {});
     ASSERT_EQ (p.getCurrentProgram(), 122);
-    rig.editor->heldStepIndex = 1;
+    rig.editor->holdStep (1);
     rig.editor->stepPreset (1);
     EXPECT_EQ (p.getCurrentProgram(), 0);
     EXPECT_EQ (p.held.presetName, presets[0].name);
@@ -466,7 +466,7 @@ TEST (HalfMenus, applyingAHalfIsOneUndoStepThatSaysWhatStays)
     const auto valuesBefore = p.currentValues();
 
     const int steps = undoSteps (p);
-    rig.editor->heldStepIndex = 2;
+    rig.editor->holdStep (2);
     rig.editor->halfMenuChosen (false, 12, {});
     EXPECT_EQ (undoSteps (p), steps + 1);
     EXPECT_EQ (rig.editor->heldStepIndex, -1);
@@ -504,11 +504,12 @@ TEST (HalfMenus, aDismissalOrAnUnreadableFileDoesNothingAndKeepsTheHeldStep)
     const int steps = undoSteps (p);
     for (const auto& [result, files] : { std::pair<int, juce::Array<juce::File>> { 0, {} }, { -1, {} }, { id::firstFile, { junk } }, { id::firstFile + 1, { junk } }, { 400, {} } })
     {
-        rig.editor->heldStepIndex = 5;
+        rig.editor->holdStep (5);
+        const auto said = rig.editor->message;
         rig.editor->halfMenuChosen (false, result, files);
         EXPECT_EQ (rig.editor->heldStepIndex, 5) << result;
         EXPECT_EQ (undoSteps (p), steps) << result;
-        EXPECT_TRUE (rig.editor->message.isEmpty()) << result;
+        EXPECT_EQ (rig.editor->message, said) << result;
     }
 }
 

@@ -56,7 +56,9 @@ TEST (ThanksPage, isBuiltFromItsTableWithItsKinds)
         ++kinds[entry.kind];
         EXPECT_TRUE (juce::String::fromUTF8 (entry.text).isNotEmpty());
         if (entry.kind == 4 || entry.kind == 3)
+        {
             EXPECT_TRUE (juce::String::fromUTF8 (entry.note).isNotEmpty()) << entry.text;
+        }
     }
     EXPECT_GE (kinds[0], 4) << "libraries, typeface, formats, standards and tools";
 
@@ -76,8 +78,12 @@ TEST (ThanksPage, isBuiltFromItsTableWithItsKinds)
     // The featured note takes two lines' height from 91 characters on.
     const auto featuredNote = juce::String::fromUTF8 (entries.front().note);
     for (size_t i = 0; i + 1 < items.size(); ++i)
+    {
         if (items[i].style == Style::title && items[i + 1].text == featuredNote)
+        {
             EXPECT_EQ (items[i + 1].h, featuredNote.length() < 91 ? 20.0f : 38.0f);
+        }
+    }
 }
 
 TEST (ThanksPage, theNamesFontShrinksInHalfStepsToElevenAndTheFooterFollowsWhetherItFits)
