@@ -6,6 +6,7 @@
 #include "model/Pattern.h"
 #include "pad/PadEngine.h"
 #include "processor/Ferry.h"
+#include "processor/HostClock.h"
 #include "processor/MessageThreadHold.h"
 #include "processor/ParameterTree.h"
 #include "processor/Recorder.h"
@@ -410,7 +411,7 @@ private:
     void swapTo (Held const& target);
 
     // Audio callback helpers.
-    vorn::tembra::Transport readTransport() const;
+    vorn::tembra::Transport readTransport (int numSamples);
     const float* mixSideChain (juce::AudioBuffer<float>& buffer, int start, int numSamples);
     vorn::multiout::Targets lineTargets (juce::AudioBuffer<float>& buffer, int start, int numSamples);
     void render (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& mainBus, juce::MidiBuffer& midi,
@@ -424,6 +425,9 @@ private:
 
     juce::MidiBuffer midiPiece; // events of one piece of a block longer than the prepared size
     int preparedBlock = 0;      // largest block the engine was prepared for; 0 before prepare
+
+    // The host's song position, carried between an LV2 host's reports.
+    vorn::tembra::HostClock hostClock;
 
     friend struct VornTembraProcessorProbe;
 
