@@ -60,7 +60,7 @@ VornTembraEditor::VornTembraEditor (VornTembraProcessor& p)
     addAndMakeVisible (tooltipWindow);
     content.addAndMakeVisible (thanksSpot);
     thanksSpot.onClick = [this]
-    { thanksPage.setVisible (true); };
+    { showThanks(); };
 
     // The top bar. What each key does comes with the bar's own menus and docks.
     for (auto* key : { &previousKey, &nextKey })

@@ -82,6 +82,41 @@ public:
     bool isOwnGesture (juce::Component* c) const;
     void nameGesture();
 
+    // Presets, kits and sequences ---------------------------------------------------------------
+    // The preset menu under presetKey; its result goes to presetMenuChosen with the files listed
+    // as it opened.
+    void showPresetMenu();
+    void presetMenuChosen (int result, juce::Array<juce::File> const& files);
+    // Loads the factory preset step places after the current program, wrapping round the list.
+    void stepPreset (int step);
+    // The save chooser for a user preset file.
+    void savePreset();
+    // The KITS (sequence false) or SEQUENCES menu under kitKey or seqKey; its result goes to
+    // halfMenuChosen with the half's files followed by the preset files, as listed at opening.
+    void showKitMenu (bool sequence);
+    void halfMenuChosen (bool sequence, int result, juce::Array<juce::File> const& files);
+    // The save chooser for the kit or the sequence alone.
+    void saveHalf (bool sequence);
+    // A save chooser's answer: the chosen file with the kind's extension, written at once, or
+    // after asking when that makes it another file that exists already. An empty file does
+    // nothing.
+    void saveChosen (VornTembraProcessor::FileKind kind, juce::File const& chosen);
+    // Writes the board (a preset renames the live preset after the file) or half as file and
+    // says how it went; a write that fails changes nothing.
+    void writeUserFile (VornTembraProcessor::FileKind kind, juce::File const& file);
+    // Puts a new save chooser for kind into chooser, replacing one still open.
+    void openSaveChooser (VornTembraProcessor::FileKind kind, juce::String const& title, juce::File const& suggested);
+
+    // The thanks page over the canvas, after closing the open dock.
+    void showThanks();
+
+    // The recorder ------------------------------------------------------------------------------
+    // Starts a WAV recording of the main output when none runs, else stops it and shows the file.
+    void toggleRecording();
+    // Shows a finished recording in the file manager; tests put their own in its place.
+    std::function<void (juce::File const&)> revealFile = [] (juce::File const& file)
+    { file.revealToUser(); };
+
     // Steps, lines and views -------------------------------------------------------------------
     void stepClicked (int line, int step, juce::ModifierKeys const& modifiers);
     void holdStep (int step);
