@@ -118,12 +118,8 @@ VornTembraEditor::VornTembraEditor (VornTembraProcessor& p)
     for (auto* key : { &boardTab, &sequenceTab, &outsKey, &recordKey })
         content.addAndMakeVisible (key);
 
-    sequenceGrid.getView = [this] (vorn::tembra::View& v)
-    { v = view; };
-    sequenceGrid.onHint = [this] (juce::String const& text)
-    { setHint (text); };
-
     buildBoard();
+    buildSequence();
     buildDesk();
 
     newTrigStep.note = 48;
@@ -174,7 +170,9 @@ void VornTembraEditor::timerCallback()
 
     view = processorRef.readView();
     content.repaint (mixerArea.getIntersection (content.getLocalBounds()));
-    if (! sequenceShown)
+    if (sequenceShown)
+        sequenceGrid.repaint();
+    else
         boardView.repaint();
     if (hearNote.releaseWaiting)
         sendHearRelease();
