@@ -97,8 +97,9 @@ public:
     // Ends an encoder stroke still open as the undo step of the step it began on, before the held
     // step is let go or something else edits the pattern.
     void closeDeskStroke();
-    // Trig key key (0..15) pressed with these modifiers; with FUNC lit, its legend's function.
-    void trigKeyPressed (int key, juce::ModifierKeys const& modifiers);
+    // Trig key key (0..15) pressed with these modifiers at where on the screen; with FUNC lit,
+    // its legend's function.
+    void trigKeyPressed (int key, juce::ModifierKeys const& modifiers, juce::Point<int> where = {});
     void deskFunction (int key);
     // HEAR went down or up; a release the engine's queue refused goes again at the next refresh.
     void hearChanged (bool down);
@@ -151,8 +152,11 @@ public:
     void cordClicked (int cord);
     // An amount drag's moves and its end; a cable-lock move while a step is held and CABLE lit.
     bool isCableMove (int cord) const;
+    void cordAmountBegun (int cord);
     void cordAmountMoved (int cord, float amount);
     void cordAmountDone (int cord);
+    // The undo step's name of an amount drag on the cord as things stand.
+    juce::String cordStrokeLabel (int cord) const;
     // Why the held step of the selected line cannot take a cable lock of the cord; empty when it can.
     juce::String cableLockRefusal (int cord) const;
 

@@ -13,8 +13,8 @@ namespace vorn::tembra
     // on when its plain value is above 0.5: exactly 0.5 counts as off.
     constexpr bool isOn (float value) noexcept { return value > 0.5f; }
 
-    // VAIVÉN's switches and a host parameter's normalised toggle are on from 0.5 up: exactly
-    // 0.5 counts as on.
+    // VAIVÉN's switches, the SEQUENCER switch as the step scan reads it and a host parameter's
+    // normalised toggle are on from 0.5 up: exactly 0.5 counts as on.
     constexpr bool isOnFromHalf (float value) noexcept { return value >= 0.5f; }
 
     // A choice control as the index it selects: its value truncated towards zero and held inside

@@ -1,6 +1,7 @@
 #include "processor/VornTembraProcessor.h"
 
 #include "docks/HistoryNames.h"
+#include "model/ControlValues.h"
 #include "presets/FactoryPresets.h"
 
 namespace
@@ -127,7 +128,7 @@ void VornTembraProcessor::runMidi()
             {
                 const float plain = tide->convertFrom0to1 (tide->getValue());
                 tide->beginChangeGesture();
-                tide->setValueNotifyingHost (tide->convertTo0to1 (plain > 0.5f ? 0.0f : 1.0f));
+                tide->setValueNotifyingHost (tide->convertTo0to1 (vorn::tembra::isOn (plain) ? 0.0f : 1.0f));
                 tide->endChangeGesture();
             }
             break;

@@ -1,5 +1,7 @@
 #include "processor/VornTembraProcessor.h"
 
+#include "model/ControlValues.h"
+
 #include "processor/CordWiring.h"
 
 #include <algorithm>
@@ -23,11 +25,13 @@ namespace
 
     bool isSlot (int slot) noexcept { return slot >= 0 && slot < VornTembraProcessor::numSlots; }
 
-    // The PATTERN CHANGE choice as a whole number, truncated toward zero; 0 when unreadable.
+    // The PATTERN CHANGE choice as the index it selects; 0 when unreadable.
     int patternChangeChoice (const juce::RangedAudioParameter* change) noexcept
     {
-        const float value = change != nullptr ? change->convertFrom0to1 (change->getValue()) : 0.0f;
-        return std::isfinite (value) ? (int) value : 0;
+        if (change == nullptr)
+            return 0;
+        const auto& range = change->getNormalisableRange();
+        return vorn::tembra::choiceIndex (change->convertFrom0to1 (change->getValue()), (int) range.start, (int) range.end);
     }
 
     const char* rowOpName (RowOp op) noexcept

@@ -1,11 +1,11 @@
+#include "desk/DeskTables.h"
 #include "desk/StepWord.h"
-#include "desk/editor/DeskPages.h"
 #include "editor/VornTembraEditor.h"
 #include "model/ParamTable.h"
 
 namespace
 {
-    using namespace vorn::tembra::desk;
+    using namespace vorn::tembra::ui;
 
     constexpr int lastLine = VornTembraProcessor::numLines - 1;
     constexpr int lastStep = vorn::tembra::kStepsPerLine - 1;
@@ -13,7 +13,7 @@ namespace
     // A move made without the mouse (wheel, keys, MIDI) closes its stroke this long after.
     constexpr int strokeCloseMs = 400;
 
-    bool isSoundPage (int page) noexcept { return page >= 1 && page < fxPage; }
+    bool isSoundPage (int page) noexcept { return page >= 1 && page < kFxPage; }
 
     juce::String fxTip (int p)
     {
@@ -29,7 +29,7 @@ namespace
     juce::String strokeName (int page, int encoderParam, int index, int line, int step)
     {
         const bool soundPage = isSoundPage (page);
-        const auto name = soundPage ? vorn::tembra::knobLabel (encoderParam) : juce::String (trigFields[(size_t) index].caption);
+        const auto name = soundPage ? vorn::tembra::knobLabel (encoderParam) : juce::String (kTrigFields[(size_t) index]);
         return (soundPage ? "LOCK  " : "STEP  ") + name + "  LINE " + juce::String (line + 1) + " " + vorn::tembra::stepWord (step);
     }
 
@@ -50,11 +50,11 @@ namespace
 
 void VornTembraEditor::selectPage (int page)
 {
-    deskPage = juce::jlimit (0, fxPage, page);
+    deskPage = juce::jlimit (0, kFxPage, page);
     if (isSoundPage (page))
         deskSection = page - 1;
-    else if (page >= fxPage && deskSection <= maxModuleSlot)
-        deskSection = echoSection;
+    else if (page >= kFxPage && deskSection <= kMaxModuleSlot)
+        deskSection = kEchoSection;
 
     for (int i = 0; i < (int) pageKeys.size(); ++i)
         if (pageKeys[(size_t) i] != nullptr)
@@ -93,20 +93,19 @@ void VornTembraEditor::bindDesk()
         encoder.setEnabled (true);
         encoderParam[(size_t) j] = -1;
 
-        if (deskPage == trigPage)
+        if (deskPage == kTrigPage)
         {
-            const auto& field = trigFields[(size_t) j];
-            encoder.setNormalisableRange (trigRange (field));
+            encoder.setNormalisableRange (trigRange (j));
             encoder.setValue (trigFieldValue (step != nullptr ? *step : newTrigStep, j), juce::dontSendNotification);
-            properties.set ("bipolar", field.bipolar);
-            encoder.setTooltip (juce::String (field.caption) + (step != nullptr ? "  (" + vorn::tembra::stepWord (heldStepIndex) + ")" : juce::String ("  (WHAT A NEW TRIG TAKES)")));
+            properties.set ("bipolar", trigBipolar (j));
+            encoder.setTooltip (juce::String (kTrigFields[(size_t) j]) + (step != nullptr ? "  (" + vorn::tembra::stepWord (heldStepIndex) + ")" : juce::String ("  (WHAT A NEW TRIG TAKES)")));
             encoderParam[(size_t) j] = j;
             continue;
         }
 
-        if (deskPage == fxPage)
+        if (deskPage == kFxPage)
         {
-            const int p = fxTable (deskSection)[(size_t) j];
+            const int p = fxParams (deskSection)[(size_t) j];
             if (p < 0)
             {
                 encoder.setEnabled (false);
@@ -120,7 +119,7 @@ void VornTembraEditor::bindDesk()
             continue;
         }
 
-        const int k = pageControls[(size_t) deskPage - 1][(size_t) j];
+        const int k = kPageControls[(size_t) deskPage - 1][(size_t) j];
         if (k < 0)
         {
             encoder.setEnabled (false);
@@ -169,14 +168,14 @@ void VornTembraEditor::encoderMoved (int index)
 
     if (step < 0)
     {
-        if (deskPage == trigPage)
+        if (deskPage == kTrigPage)
         {
             setTrigField (newTrigStep, index, v);
             deskView.repaint();
         }
         return;
     }
-    if (deskPage == fxPage)
+    if (deskPage == kFxPage)
         return;
 
     // The stroke is named now, after the step it begins on, in case something else ends it.

@@ -1,11 +1,11 @@
+#include "desk/DeskTables.h"
 #include "desk/StepWord.h"
-#include "desk/editor/DeskPages.h"
 #include "editor/VornTembraEditor.h"
 #include "processor/CordWiring.h"
 
 namespace
 {
-    using namespace vorn::tembra::desk;
+    using namespace vorn::tembra::ui;
 
     constexpr int outputLevelIndex = 413;
     constexpr int encoderDragPixels = 220;
@@ -14,7 +14,6 @@ namespace
     constexpr int fillTarget = 100006, playTarget = 100004;
     constexpr int lineKind = 5;
 
-    const char* const kPageNames[] = { "TRIG", "SRC", "FLTR", "AMP", "ENV", "LFO", "LINE", "FX" };
     const char* const kPageTips[] = {
         "TRIG: the held step's NOTE, VELOCITY, LENGTH, MICRO, RETRIG, RATE, CONDITION, CHANCE (no step held: what a new trig takes)",
         "SRC: TIMBRE, the ring",
@@ -88,16 +87,16 @@ void VornTembraEditor::buildDesk()
         key->setTooltip (kPageTips[i]);
         key->onClick = [this, i]
         {
-            if (i >= 1 && i < fxPage)
+            if (i >= 1 && i < kFxPage)
                 deskSection = i - 1;
-            else if (i == fxPage && deskSection <= maxModuleSlot)
-                deskSection = echoSection;
+            else if (i == kFxPage && deskSection <= kMaxModuleSlot)
+                deskSection = kEchoSection;
             selectPage (i);
         };
         content.addAndMakeVisible (*key);
     }
     for (int i = 1; i < (int) pageKeys.size(); ++i)
-        pageKeys[(size_t) i]->lampColour = pageTint (i, echoSection);
+        pageKeys[(size_t) i]->lampColour = pageTint (i, kEchoSection);
 
     for (int i = 0; i < (int) editKeys.size(); ++i)
     {
@@ -149,8 +148,9 @@ void VornTembraEditor::buildDesk()
     };
     editKeys[2]->onClick = [this]
     {
-        // The condition menu of the held step comes with the step menus.
-        if (heldStepIndex < 0)
+        if (heldStepIndex >= 0)
+            showConditionMenu (processorRef.held.selectedLine, heldStepIndex, editKeys[2].get());
+        else
             say ("COND  |  HOLD A STEP FIRST (ALT-CLICK IT)");
     };
     editKeys[3]->onClick = [this]
@@ -162,9 +162,7 @@ void VornTembraEditor::buildDesk()
         }
         closeDeskStroke();
         const int step = heldStepIndex;
-        const auto before = processorRef.held.pattern;
-        processorRef.clearLocks (processorRef.held.selectedLine, step);
-        const bool changed = ! (before == processorRef.held.pattern);
+        const bool changed = processorRef.clearLocks (processorRef.held.selectedLine, step);
         bindDesk();
         say ("LOCKS  |  " + vorn::tembra::stepWord (step) + " CLEARED" + (changed ? undoClause : ""));
     };
@@ -176,7 +174,7 @@ void VornTembraEditor::buildDesk()
         key->setName ("step");
         key->setTooltip (trigTip);
         key->onPress = [this, i] (juce::MouseEvent const& e)
-        { trigKeyPressed (i, e.mods); };
+        { trigKeyPressed (i, e.mods, e.getScreenPosition()); };
         content.addAndMakeVisible (*key);
     }
 
@@ -217,7 +215,7 @@ void VornTembraEditor::buildDesk()
     }
 }
 
-void VornTembraEditor::trigKeyPressed (int key, juce::ModifierKeys const& modifiers)
+void VornTembraEditor::trigKeyPressed (int key, juce::ModifierKeys const& modifiers, juce::Point<int> where)
 {
     if (key < 0 || key >= (int) trigKeys.size())
         return;
@@ -226,9 +224,11 @@ void VornTembraEditor::trigKeyPressed (int key, juce::ModifierKeys const& modifi
         deskFunction (key);
         return;
     }
-    // A popup click opens the step's menu, which comes with the step menus.
-    if (! modifiers.isPopupMenu())
-        stepClicked (processorRef.held.selectedLine, key + stepsPerPage * stepPage, modifiers);
+    const int step = key + stepsPerPage * stepPage;
+    if (modifiers.isPopupMenu())
+        showStepMenu (processorRef.held.selectedLine, step, where);
+    else
+        stepClicked (processorRef.held.selectedLine, step, modifiers);
 }
 
 // What trig key key does with FUNC lit: the legend printed under it. FUNC then goes dark.
@@ -258,9 +258,7 @@ void VornTembraEditor::deskFunction (int key)
     }
     else if (key == 13)
     {
-        const auto before = held.pattern;
-        processorRef.pasteSteps (line, first, std::vector<vorn::tembra::Step> ((size_t) stepsPerPage), pageLabel + " CLEARED");
-        const bool changed = ! (before == held.pattern);
+        const bool changed = processorRef.pasteSteps (line, first, std::vector<vorn::tembra::Step> ((size_t) stepsPerPage), pageLabel + " CLEARED");
         heldStepIndex = -1;
         bindDesk();
         boardView.repaint();
@@ -282,9 +280,7 @@ void VornTembraEditor::deskFunction (int key)
             for (auto& step : copy)
                 vorn::tembra::renumberCableLocks (step, kept);
 
-            const auto before = held.pattern;
-            processorRef.pasteSteps (line, first, copy, pageLabel + " PASTED");
-            const bool changed = ! (before == held.pattern);
+            const bool changed = processorRef.pasteSteps (line, first, copy, pageLabel + " PASTED");
             say ("PASTE  |  " + lineWord (line) + (changed ? undoClause : ""));
         }
     }

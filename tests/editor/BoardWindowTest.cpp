@@ -38,8 +38,6 @@ namespace
 
 TEST (BoardWindow, menusAndAMouseDragUnderAVirtualScreen)
 {
-    if (std::getenv ("DISPLAY") == nullptr)
-        GTEST_SKIP() << "no X display (make test runs under Xvfb)";
     if (onScreen())
         GTEST_SKIP() << "the tests on screen run in their own process";
 

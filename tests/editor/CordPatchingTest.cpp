@@ -373,3 +373,16 @@ TEST (CordPatching, anAmountDragIsOneUndoStepOnTheCordOrOnTheHeldStepsCableLock)
     e.cableMode = true;
     EXPECT_EQ (b.patchAmount (0), -0.3f);
 }
+
+TEST (CordPatching, anAmountDragEndedByAnythingElseKeepsItsName)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    plug (rig, 0, 3, 0, 5, 0.5f);
+    e.boardView.pressedCord = 0;
+    e.boardView.onBeginStroke();
+    e.boardView.onCordAmount (0, 0.8f);
+    rig.processor->closeStroke(); // a load, say, before the release
+    EXPECT_EQ (lastLabel (rig), "CORD AMOUNT  50");
+    EXPECT_FLOAT_EQ (rig.processor->held.cords.cords[0].amount, 0.8f);
+}

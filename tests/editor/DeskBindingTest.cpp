@@ -1,4 +1,6 @@
 #include "DeskRig.h"
+
+#include "desk/StepMenus.h"
 #include "processor/ProcessorProbe.h"
 
 #include <algorithm>
@@ -199,8 +201,9 @@ TEST (DeskBinding, aHeldStepStrokeMakesALockTrigAsOneNamedUndoStep)
     EXPECT_TRUE ((bool) encoder (rig, 1).getProperties()["locked"]);
     EXPECT_EQ (rig.plain (67), cutoff) << "the lock, never the parameter";
     {
-        const juce::SpinLock::ScopedLockType lock (VornTembraProcessorProbe::engine (*rig.processor).handOffLock);
-        EXPECT_TRUE (VornTembraProcessorProbe::engine (*rig.processor).pendingPattern == rig.processor->held.pattern) << "handed to the engine at once";
+        auto& engine = VornTembraProcessorProbe::engine (*rig.processor);
+        const juce::SpinLock::ScopedLockType lock (engine.handOffLock);
+        EXPECT_TRUE (engine.pendingPattern == rig.processor->held.pattern) << "handed to the engine at once";
     }
 
     e.encoderLetGo (1);
@@ -294,6 +297,25 @@ TEST (DeskBinding, aStrokeLeftOpenIsStillOneUndoStepOfTheStepItBeganOn)
           { r.processor->applyKit (r.processor->currentValues(), {}, "K"); } },
         { "a sequence", [] (EditorRig& r)
           { r.processor->applySequence (r.processor->currentValues(), {}, "S"); } },
+        { "a recorded note", [] (EditorRig& r)
+          {
+              auto& ring = VornTembraProcessorProbe::engine (*r.processor).recordedHits;
+              {
+                  const auto scope = ring.fifo.write (1);
+                  ASSERT_EQ (scope.blockSize1, 1);
+                  ring.hits[scope.startIndex1] = { 0, 9, 60, 0.5f };
+              }
+              r.processor->takeRecorded();
+              ASSERT_TRUE (r.editor->heldStepIndex == 4 && stepOf (r, 0, 9).trig);
+          } },
+        { "a step menu's choice", [] (EditorRig& r)
+          { r.editor->stepMenuChosen (0, 4, stepOf (r, 0, 4), r.processor->held.cords, vorn::tembra::ui::stepMenuId::trig); } },
+        { "a condition", [] (EditorRig& r)
+          {
+              r.editor->conditionChosen (0, 4, vorn::tembra::ui::stepMenuId::conditionBase + 3);
+              r.editor->heldStepIndex = -1;
+              r.editor->bindDesk();
+          } },
         { "a click on the held step", [] (EditorRig& r)
           { r.editor->stepClicked (0, 4, {}); } },
         { "an alt-click on the held step", [] (EditorRig& r)

@@ -47,23 +47,25 @@ namespace vorn::test
 
     inline bool xdotool (juce::String const& arguments) { return runTool ("xdotool " + arguments); }
 
-    // A window of the test's own needs a server that knows a window manager's atoms, which a bare
-    // virtual screen lacks until someone asks for them. This names them, holding this process's
-    // connection meanwhile so the server keeps them, and runs the tests of filter in a process of
-    // their own with the variable onScreen set; expected is how many must pass there.
+    // Runs the tests of filter in a process of their own, with the variable onScreen set, under a
+    // virtual screen of their own, so they move the pointer and open windows where no other
+    // test's window is in their way; expected is how many must pass there. JUCE takes a window
+    // manager's atoms for granted and reads them once when it opens the display; a bare server
+    // has none until a client asks for them, and -noreset keeps them there for the next client.
     inline void runOnScreen (const char* onScreen, juce::String const& filter, int expected)
     {
-        ASSERT_GT (juce::Desktop::getInstance().getDisplays().displays.size(), 0);
-        for (const char* atom : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
-                                  "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE" })
-            ASSERT_TRUE (runTool (juce::String ("xprop -root -f VORN_TEST_ATOM 32a -set VORN_TEST_ATOM ") + atom)) << atom;
-
+        const juce::String script = "for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW _NET_WM_PING WM_CHANGE_STATE WM_STATE "
+                                    "_NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL _NET_WM_STATE; do "
+                                    "xprop -root -f VORN_TEST_ATOM 32a -set VORN_TEST_ATOM $atom || exit 3; done; "
+                                    "exec \"$0\" --gtest_filter="
+                                    + filter;
         ::setenv (onScreen, "1", 1);
         juce::ChildProcess tests;
-        ASSERT_TRUE (tests.start (juce::StringArray { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-                                                      "--gtest_filter=" + filter }));
-        const auto output = tests.readAllProcessOutput();
+        const bool started = tests.start (juce::StringArray { "xvfb-run", "-a", "-s", "-screen 0 1600x1200x24 -noreset", "sh", "-c", script,
+                                                              juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName() });
         ::unsetenv (onScreen);
+        ASSERT_TRUE (started);
+        const auto output = tests.readAllProcessOutput();
         EXPECT_EQ (tests.getExitCode(), 0u) << output;
         EXPECT_TRUE (output.contains ("[  PASSED  ] " + juce::String (expected) + (expected == 1 ? " test." : " tests."))) << output;
     }

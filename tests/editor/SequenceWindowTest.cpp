@@ -12,13 +12,9 @@ namespace
     bool onScreen() { return std::getenv (kOnScreen) != nullptr; }
 }
 
-// The drag needs a window of its own, which JUCE makes only on a server that knows a window
-// manager's atoms: this test names them on the bare virtual screen, then runs the drag in a
-// process of its own, which opens the display afresh.
+// The drag moves the pointer: it runs under a virtual screen of its own.
 TEST (SequenceWindow, aMouseDragUnderAVirtualScreen)
 {
-    if (std::getenv ("DISPLAY") == nullptr)
-        GTEST_SKIP() << "no X display (make test runs under Xvfb)";
     if (onScreen())
         GTEST_SKIP() << "the test on screen runs in its own process";
 

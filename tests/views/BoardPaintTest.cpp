@@ -111,6 +111,32 @@ TEST_P (BoardPaint, plugsTakeTheSourceClassColourOrTheNegativeOne)
     expectNear (image.getPixelAt (377, 280), plugOver (juce::Colour (0xffc46a45)), "negative inlet", 3);
 }
 
+TEST_P (BoardPaint, aCordCruceMovedIsDrawnAtItsLiveInletOnlyWhilePlayingAndNeverWhenAnchored)
+{
+    BoardRig rig;
+    rig.addCord (1, 0, 1, 5, 0.5f); // into BOCINA at (177, 96)
+    rig.view.cruceOn = true;
+    rig.view.cordDest[0] = 14; // CRUCE took it to CENTRAL at (577, 96)
+    rig.view.cordAmount[0] = 0.5f;
+    const auto teal = [] (juce::Colour c)
+    { return c.getGreen() > c.getRed() + 40; };
+
+    auto image = rig.paint();
+    EXPECT_TRUE (teal (image.getPixelAt (177, 96))) << "stopped: the stored patch";
+    EXPECT_FALSE (teal (image.getPixelAt (577, 96)));
+
+    rig.view.viewPlaying = true;
+    image = rig.paint();
+    EXPECT_TRUE (teal (image.getPixelAt (577, 96))) << "playing: the live inlet";
+    EXPECT_FALSE (teal (image.getPixelAt (177, 96))) << "a faint ghost at the stored one";
+
+    rig.cords.cords[0].anchored = true;
+    image = rig.paint();
+    EXPECT_TRUE (teal (image.getPixelAt (177, 96))) << "an anchored cord stays";
+    EXPECT_FALSE (teal (image.getPixelAt (577, 96)));
+    expectNear (image.getPixelAt (181, 91), juce::Colour (0xff9cc4d0), "its anchor ring", 40);
+}
+
 TEST_P (BoardPaint, aCableLockOnTheHeldStepBendsItsCordOnlyWhileCableIsLit)
 {
     BoardRig rig;

@@ -97,8 +97,8 @@ void VornTembraEditor::buildBoard()
     { showCordMenu (cord, point); };
     b.onCordClick = [this] (int cord)
     { cordClicked (cord); };
-    b.onBeginStroke = [&p]
-    { p.beginStroke(); };
+    b.onBeginStroke = [this]
+    { cordAmountBegun (boardView.pressedCord); };
     b.onCordAmount = [this] (int cord, float amount)
     { cordAmountMoved (cord, amount); };
     b.onCordAmountDone = [this] (int cord)

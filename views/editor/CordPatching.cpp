@@ -380,13 +380,21 @@ void VornTembraEditor::cordAmountMoved (int cord, float amount)
          + (cable ? "  ON " + vt::stepWord (heldStepIndex) + " (CABLE LOCK)" : juce::String()));
 }
 
-void VornTembraEditor::cordAmountDone (int cord)
+juce::String VornTembraEditor::cordStrokeLabel (int cord) const
 {
     const auto& cords = processorRef.held.cords;
-    juce::String label;
     if (isCableMove (cord))
-        label = "CABLE LOCK  LINE " + juce::String (cords.cords[(size_t) cord].toLine + 1) + " " + vt::stepWord (heldStepIndex);
-    else
-        label = "CORD AMOUNT  " + juce::String (cord >= 0 && cord < usedCords (cords) ? board::roundHalfEven (100.0 * cords.cords[(size_t) cord].amount) : 0);
-    processorRef.endStroke (label);
+        return "CABLE LOCK  LINE " + juce::String (cords.cords[(size_t) cord].toLine + 1) + " " + vt::stepWord (heldStepIndex);
+    return "CORD AMOUNT  " + juce::String (cord >= 0 && cord < usedCords (cords) ? board::roundHalfEven (100.0 * cords.cords[(size_t) cord].amount) : 0);
+}
+
+void VornTembraEditor::cordAmountBegun (int cord)
+{
+    // Named now for whatever ends the stroke before the release does (a preset load).
+    processorRef.beginStroke (cordStrokeLabel (cord));
+}
+
+void VornTembraEditor::cordAmountDone (int cord)
+{
+    processorRef.endStroke (cordStrokeLabel (cord));
 }
