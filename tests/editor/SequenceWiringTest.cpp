@@ -193,3 +193,26 @@ TEST (SequenceWiring, theChangeTextAndChoosingAPattern)
     EXPECT_EQ (e.heldStepIndex, -1);
     EXPECT_EQ (e.sequenceGrid.getNextPattern(), -1);
 }
+
+TEST (SequenceWiring, anEncoderStrokeStillOpenIsItsOwnStepBeforeAClickOrARowChoice)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    auto& p = *rig.processor;
+    const int steps = undoSteps (rig);
+
+    p.beginStroke ("LINE 1 STEP 2  TUNE");
+    liveStep (rig, 0, 1).micro = 0.25f;
+    e.accentClick (0, 5);
+    EXPECT_EQ (undoSteps (rig), steps + 2);
+    EXPECT_EQ (lastLabel (rig), "LINE 1 STEP 6  ACCENT");
+    p.undoManager.undo();
+    EXPECT_TRUE (liveStep (rig, 0, 1).micro == 0.25f) << "the accent's undo leaves the encoder's edit";
+
+    p.beginStroke ("LINE 1 STEP 3  TUNE");
+    liveStep (rig, 0, 2).micro = 0.25f;
+    e.rowChosen (0, 6);
+    EXPECT_EQ (lastLabel (rig), "LINE 1 SHIFTED RIGHT");
+    p.undoManager.undo();
+    EXPECT_EQ (lastLabel (rig), "LINE 1 STEP 3  TUNE");
+}

@@ -198,6 +198,8 @@ void VornTembraEditor::rowChosen (int line, int id)
         return;
     }
 
+    // An encoder stroke still open is its own undo step, before the row's.
+    closeDeskStroke();
     bool recorded = false;
     if (id == kRowPaste)
     {
@@ -214,7 +216,6 @@ void VornTembraEditor::rowChosen (int line, int id)
         for (auto& step : pasted.steps)
             vorn::tembra::renumberCableLocks (step, keep);
         // Steps, length and speed together: one undo step.
-        closeDeskStroke();
         recorded = p.heldStep (lineWord (line) + " ROW PASTED", [line, &pasted] (VornTembraProcessor::Held& h)
                                {
             auto& target = h.pattern.lines[(size_t) line];
@@ -224,7 +225,6 @@ void VornTembraEditor::rowChosen (int line, int id)
     }
     else if (id == kRowClear)
     {
-        closeDeskStroke();
         recorded = p.clearLine (line);
         heldStepIndex = -1;
         bindDesk();

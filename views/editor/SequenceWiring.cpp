@@ -82,6 +82,8 @@ void VornTembraEditor::buildSequence()
 
 void VornTembraEditor::accentClick (int line, int step)
 {
+    // An encoder stroke still open is its own undo step, before the click's.
+    closeDeskStroke();
     const auto& shown = processorRef.held.pattern.lines[(size_t) juce::jlimit (0, kLastLine, line)].steps[(size_t) juce::jlimit (0, kLastStep, step)];
     const bool hasTrig = shown.trig;
     const bool accented = hasTrig && shown.velocity >= kAccentOn;
