@@ -1,6 +1,6 @@
 #include "views/SequenceView.h"
+#include "views/ViewColours.h"
 
-#include "editor/style/Legible.h"
 #include "editor/style/LookAndFeel.h"
 #include "editor/style/Skin.h"
 #include "model/MusicTables.h"
@@ -27,19 +27,7 @@ namespace vorn::tembra::ui
         // A blink lasts 8 paints lit and 8 unlit.
         constexpr int kBlinkPaints = 8;
 
-        struct Colours
-        {
-            juce::Colour c[12];
-            juce::Colour dim;
-        };
-
-        Colours readColours()
-        {
-            const auto& p = vorn::tembra::getPalette (vorn::tembra::currentSkin());
-            Colours k { { p.background, p.panel, p.edge, p.well, p.raised, p.muted, p.groove, p.textDim, p.text, p.accent, p.accent2, p.accent3 }, {} };
-            k.dim = vorn::legible::reach (k.c[7], k.c[1], 5.0f);
-            return k;
-        }
+        using Colours = ViewColours;
 
         // An alpha given as a fraction: 0 at or below 0, 255 at or above 1, else the nearest byte.
         juce::Colour alpha (juce::Colour c, float f)
@@ -95,7 +83,7 @@ namespace vorn::tembra::ui
 
             g.setFont (LAF::data (8.5f));
             g.setColour (k.dim);
-            text (g, entry (kModels, (int) std::floor (v.getValue (line, 7))), { 30, y + 4, 64, 12 });
+            text (g, entry (kModels, (int) v.getValue (line, 7)), { 30, y + 4, 64, 12 });
             text (g, juce::String (seq.length) + "  " + entry (vorn::tembra::kSpeedNames, seq.speed), { 14, y + 24, 96, 12 });
 
             key (g, k, muteKey (line), "M", on <= 0.5f, on <= 0.5f, k.c[11], 9.0f);
@@ -231,7 +219,7 @@ namespace vorn::tembra::ui
         const int page = getStepPage();
         const int current = getCurrentPattern();
         const int next = getNextPattern();
-        const auto k = readColours();
+        const auto& k = viewColours();
         const int currentBank = current / kCells;
 
         LAF::drawPanel (g, getLocalBounds().toFloat(), {});
