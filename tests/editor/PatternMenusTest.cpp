@@ -309,3 +309,24 @@ TEST (PatternMenus, aRowPasteIsOneStepAndKeepsOnlyTheCableLocksIntoTheLine)
     EXPECT_EQ (undoSteps (rig), now) << "onto an identical row: nothing";
     EXPECT_EQ (e.message, "LINE 5");
 }
+
+TEST (PatternMenus, aQueuedPatternIsNextUntilItsSwitchAndTheHeldStepGoesAtOnce)
+{
+    EditorRig rig (true);
+    auto& e = *rig.editor;
+    auto& p = *rig.processor;
+    rig.setPlain (vorn::tembra::kPatChange, 0.0f); // AT THE END
+    play (rig);
+    e.heldStepIndex = 4;
+    e.sequenceGrid.onChoosePattern (21);
+    EXPECT_EQ (e.sequenceGrid.getNextPattern(), 21);
+    EXPECT_EQ (e.sequenceGrid.getCurrentPattern(), 0);
+    EXPECT_EQ (e.heldStepIndex, -1) << "let go although the pattern is only queued";
+
+    rig.setPlain (vorn::tembra::kPatChange, 4.0f); // AT ONCE
+    e.sequenceGrid.onChoosePattern (22);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+    EXPECT_EQ (e.sequenceGrid.getNextPattern(), -1) << "the switch has happened";
+}
