@@ -95,10 +95,6 @@ VornTembraEditor::VornTembraEditor (VornTembraProcessor& p)
 
     content.addAndMakeVisible (boardView);
     boardView.setOpaque (false);
-    boardView.getView = [this] (vorn::tembra::View& v)
-    { v = view; };
-    boardView.onHint = [this] (juce::String const& text)
-    { setHint (text); };
 
     for (int n = 0; n < (int) lineFaders.size(); ++n)
     {
@@ -122,11 +118,8 @@ VornTembraEditor::VornTembraEditor (VornTembraProcessor& p)
     for (auto* key : { &boardTab, &sequenceTab, &outsKey, &recordKey })
         content.addAndMakeVisible (key);
 
-    sequenceGrid.getView = [this] (vorn::tembra::View& v)
-    { v = view; };
-    sequenceGrid.onHint = [this] (juce::String const& text)
-    { setHint (text); };
-
+    buildBoard();
+    buildSequence();
     buildDesk();
 
     newTrigStep.note = 48;
@@ -177,6 +170,10 @@ void VornTembraEditor::timerCallback()
 
     view = processorRef.readView();
     content.repaint (mixerArea.getIntersection (content.getLocalBounds()));
+    if (sequenceShown)
+        sequenceGrid.repaint();
+    else
+        boardView.repaint();
     if (hearNote.releaseWaiting)
         sendHearRelease();
     updateSilenceHint();
