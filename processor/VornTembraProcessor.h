@@ -293,6 +293,8 @@ public:
     std::atomic<std::int32_t>& activeLine() noexcept { return engine.activeLine; }
     bool playing() const noexcept { return engine.playing.load(); }
     int currentSlot() const noexcept { return engine.currentSlot.load(); }
+    // The slot waiting for its PATTERN CHANGE boundary, -1 when none.
+    int queuedSlot() const noexcept { return engine.requestedSlot.load(); }
     float heardFrequency() const noexcept { return engine.heardFrequency.load(); }
     int heardRoot() const noexcept { return engine.heardRoot.load(); }
     // A HEAR note on or off for a line; false when 64 notes wait already and it is dropped.
@@ -382,6 +384,8 @@ private:
 public:
     // The WAV recording: the window's toggleRecording starts and stops it, processBlock feeds it.
     vorn::tembra::Recorder recorder;
+    // Message thread: stops a recording the sample rate changed under and says so.
+    void endStaleRecording();
     std::atomic<std::int32_t> outsMask { 0 }; // bit i: line i plays on its own output bus
 
     // Pad target list: the parameters the pad may play and their table indices, in table order.

@@ -1,14 +1,20 @@
-#include "OnScreen.h"
+#include "EditorRig.h"
+#include "ScreenTesting.h"
+
+#include <cstdlib>
 
 using vorn::test::EditorRig;
-using namespace vorn::test::onscreen;
+using vorn::test::menuWindow;
+using vorn::test::pumpFor;
+using vorn::test::pumpUntil;
+using vorn::test::xdotool;
 
 namespace
 {
     // The tests on screen run in a process of their own, started by the first test below.
     constexpr const char* kOnScreen = "VORN_MIDI_MENU_ON_SCREEN";
 
-    bool onScreen() { return running (kOnScreen); }
+    bool onScreen() { return std::getenv (kOnScreen) != nullptr; }
 
     // Clicks the open menu's first item, under its header, and waits for the learn it arms. A
     // click that comes before the menu is ready to take it is given again while the menu stays.
@@ -41,7 +47,7 @@ TEST (MidiMenuWindow, theLearnMenusUnderAVirtualScreen)
 {
     if (onScreen())
         GTEST_SKIP() << "the tests on screen run in their own process";
-    runSuite (kOnScreen, "MidiMenuOnScreen.*", 3);
+    vorn::test::runOnScreen (kOnScreen, "MidiMenuOnScreen.*", 3);
 }
 
 TEST (MidiMenuOnScreen, aPopupClickOnAnEncoderOpensItsMenuAndMidiLearnArmsIt)
@@ -50,7 +56,7 @@ TEST (MidiMenuOnScreen, aPopupClickOnAnEncoderOpensItsMenuAndMidiLearnArmsIt)
         GTEST_SKIP() << "run by MidiMenuWindow.theLearnMenusUnderAVirtualScreen";
 
     EditorRig rig;
-    putOnScreen (rig);
+    vorn::test::putOnScreen (*rig.editor);
     auto& e = *rig.editor;
     auto& encoder = *e.encoders[0]; // SRC, no step held: line 1's TIMBRE MODEL
     ASSERT_EQ ((int) encoder.getProperties()["midiTarget"], 7);
@@ -83,7 +89,7 @@ TEST (MidiMenuOnScreen, closingTheWindowWithALearnMenuOpenRunsNoHandler)
         GTEST_SKIP() << "run by MidiMenuWindow.theLearnMenusUnderAVirtualScreen";
 
     EditorRig rig;
-    putOnScreen (rig);
+    vorn::test::putOnScreen (*rig.editor);
     auto& e = *rig.editor;
     e.mouseDown (rightClickOn (*e.lineFaders[2]));
     ASSERT_TRUE (pumpUntil ([&e]
@@ -103,7 +109,7 @@ TEST (MidiMenuOnScreen, aPartOfAControlOpensTheControlsMenu)
         GTEST_SKIP() << "run by MidiMenuWindow.theLearnMenusUnderAVirtualScreen";
 
     EditorRig rig;
-    putOnScreen (rig);
+    vorn::test::putOnScreen (*rig.editor);
     auto& e = *rig.editor;
     // A part without a target of its own inside line 3's fader (target 101).
     juce::Component part;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EditorRig.h"
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,7 @@ namespace juce
     bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
-// Tests that need real windows, menus and pointer moves: a suite of them runs in a process of its
-// own on a virtual screen of its own, started by one ordinary test.
-namespace vorn::test::onscreen
+namespace vorn::test
 {
     // Delivers messages until done says so or the time is up.
     template <typename Done>
@@ -35,32 +33,11 @@ namespace vorn::test::onscreen
                    ms);
     }
 
-    // The editor as a window of its own at the screen's top-left corner, at the canvas's size.
-    inline void putOnScreen (EditorRig& rig)
-    {
-        auto& e = *rig.editor;
-        e.setSize (1240, 900);
-        e.setTopLeftPosition (0, 0);
-        e.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-        e.setVisible (true);
-        e.toFront (true);
-        pumpFor (300);
-    }
-
-    // The popup menu's window: a window on the desktop that is not the editor's.
-    inline juce::Component* menuWindow (juce::Component const* editor)
-    {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* c = desktop.getComponent (i); c != editor && c->isShowing() && c->getNumChildComponents() > 0)
-                return c;
-        return nullptr;
-    }
-
-    inline bool xdotool (juce::String const& arguments)
+    // Runs a program to its end while the messages keep flowing; true when it exits with 0.
+    inline bool runTool (juce::String const& command)
     {
         juce::ChildProcess tool;
-        if (! tool.start ("xdotool " + arguments))
+        if (! tool.start (command))
             return false;
         pumpUntil ([&tool]
                    { return ! tool.isRunning(); },
@@ -68,28 +45,49 @@ namespace vorn::test::onscreen
         return tool.getExitCode() == 0;
     }
 
-    // Whether this process is the one that runs the suite on screen (the variable is set).
-    inline bool running (const char* variable) { return std::getenv (variable) != nullptr; }
+    inline bool xdotool (juce::String const& arguments) { return runTool ("xdotool " + arguments); }
 
-    // Runs this test binary's tests matching filter on a virtual screen of their own, with the
-    // variable set, and expects all of them, passed tests in number, to pass. JUCE takes a window
-    // manager's atoms for granted and reads them once when it opens the display; a bare server has
-    // none until a client asks for them, and -noreset keeps them there for the next client.
-    inline void runSuite (const char* variable, juce::String const& filter, int passed)
+    // Runs the tests of filter in a process of their own, with the variable onScreen set, under a
+    // virtual screen of their own, so they move the pointer and open windows where no other
+    // test's window is in their way; expected is how many must pass there. JUCE takes a window
+    // manager's atoms for granted and reads them once when it opens the display; a bare server
+    // has none until a client asks for them, and -noreset keeps them there for the next client.
+    inline void runOnScreen (const char* onScreen, juce::String const& filter, int expected)
     {
         const juce::String script = "for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW _NET_WM_PING WM_CHANGE_STATE WM_STATE "
                                     "_NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL _NET_WM_STATE; do "
                                     "xprop -root -f VORN_TEST_ATOM 32a -set VORN_TEST_ATOM $atom || exit 3; done; "
                                     "exec \"$0\" --gtest_filter="
                                     + filter;
-        ::setenv (variable, "1", 1);
+        ::setenv (onScreen, "1", 1);
         juce::ChildProcess tests;
         const bool started = tests.start (juce::StringArray { "xvfb-run", "-a", "-s", "-screen 0 1600x1200x24 -noreset", "sh", "-c", script,
                                                               juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName() });
-        ::unsetenv (variable);
+        ::unsetenv (onScreen);
         ASSERT_TRUE (started);
         const auto output = tests.readAllProcessOutput();
         EXPECT_EQ (tests.getExitCode(), 0u) << output;
-        EXPECT_TRUE (output.contains ("[  PASSED  ] " + juce::String (passed) + " tests.")) << output;
+        EXPECT_TRUE (output.contains ("[  PASSED  ] " + juce::String (expected) + (expected == 1 ? " test." : " tests."))) << output;
+    }
+
+    // The editor as a window of its own at the screen's top-left corner, at the canvas's size.
+    inline void putOnScreen (juce::Component& editor)
+    {
+        editor.setSize (1240, 900);
+        editor.setTopLeftPosition (0, 0);
+        editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+        editor.setVisible (true);
+        editor.toFront (true);
+        pumpFor (300);
+    }
+
+    // An open popup menu's window: a window on the desktop that is not the editor's.
+    inline juce::Component* menuWindow (juce::Component const* editor)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c != editor && c->isShowing() && c->getNumChildComponents() > 0)
+                return c;
+        return nullptr;
     }
 }
