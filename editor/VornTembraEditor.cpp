@@ -174,8 +174,7 @@ void VornTembraEditor::timerCallback()
 
     view = processorRef.readView();
     content.repaint (mixerArea.getIntersection (content.getLocalBounds()));
-    if (! sequenceShown)
-        boardView.repaint();
+    refreshBoard();
     if (hearNote.releaseWaiting)
         sendHearRelease();
     updateSilenceHint();
