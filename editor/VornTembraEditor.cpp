@@ -60,7 +60,7 @@ VornTembraEditor::VornTembraEditor (VornTembraProcessor& p)
     addAndMakeVisible (tooltipWindow);
     content.addAndMakeVisible (thanksSpot);
     thanksSpot.onClick = [this]
-    { thanksPage.setVisible (true); };
+    { showThanks(); };
 
     // The top bar. What each key does comes with the bar's own menus and docks.
     for (auto* key : { &previousKey, &nextKey })
@@ -118,12 +118,8 @@ VornTembraEditor::VornTembraEditor (VornTembraProcessor& p)
     for (auto* key : { &boardTab, &sequenceTab, &outsKey, &recordKey })
         content.addAndMakeVisible (key);
 
-    sequenceGrid.getView = [this] (vorn::tembra::View& v)
-    { v = view; };
-    sequenceGrid.onHint = [this] (juce::String const& text)
-    { setHint (text); };
-
     buildBoard();
+    buildSequence();
     buildDesk();
 
     newTrigStep.note = 48;
@@ -174,7 +170,10 @@ void VornTembraEditor::timerCallback()
 
     view = processorRef.readView();
     content.repaint (mixerArea.getIntersection (content.getLocalBounds()));
-    refreshBoard();
+    if (sequenceShown)
+        sequenceGrid.repaint();
+    else
+        refreshBoard();
     if (hearNote.releaseWaiting)
         sendHearRelease();
     updateSilenceHint();

@@ -82,6 +82,41 @@ public:
     bool isOwnGesture (juce::Component* c) const;
     void nameGesture();
 
+    // Presets, kits and sequences ---------------------------------------------------------------
+    // The preset menu under presetKey; its result goes to presetMenuChosen with the files listed
+    // as it opened.
+    void showPresetMenu();
+    void presetMenuChosen (int result, juce::Array<juce::File> const& files);
+    // Loads the factory preset step places after the current program, wrapping round the list.
+    void stepPreset (int step);
+    // The save chooser for a user preset file.
+    void savePreset();
+    // The KITS (sequence false) or SEQUENCES menu under kitKey or seqKey; its result goes to
+    // halfMenuChosen with the half's files followed by the preset files, as listed at opening.
+    void showKitMenu (bool sequence);
+    void halfMenuChosen (bool sequence, int result, juce::Array<juce::File> const& files);
+    // The save chooser for the kit or the sequence alone.
+    void saveHalf (bool sequence);
+    // A save chooser's answer: the chosen file with the kind's extension, written at once, or
+    // after asking when that makes it another file that exists already. An empty file does
+    // nothing.
+    void saveChosen (VornTembraProcessor::FileKind kind, juce::File const& chosen);
+    // Writes the board (a preset renames the live preset after the file) or half as file and
+    // says how it went; a write that fails changes nothing.
+    void writeUserFile (VornTembraProcessor::FileKind kind, juce::File const& file);
+    // Puts a new save chooser for kind into chooser, replacing one still open.
+    void openSaveChooser (VornTembraProcessor::FileKind kind, juce::String const& title, juce::File const& suggested);
+
+    // The thanks page over the canvas, after closing the open dock.
+    void showThanks();
+
+    // The recorder ------------------------------------------------------------------------------
+    // Starts a WAV recording of the main output when none runs, else stops it and shows the file.
+    void toggleRecording();
+    // Shows a finished recording in the file manager; tests put their own in its place.
+    std::function<void (juce::File const&)> revealFile = [] (juce::File const& file)
+    { file.revealToUser(); };
+
     // Steps, lines and views -------------------------------------------------------------------
     void stepClicked (int line, int step, juce::ModifierKeys const& modifiers);
     void holdStep (int step);
@@ -173,6 +208,35 @@ public:
 
     // Why the held step of the selected line cannot take a cable lock of the cord; empty when it can.
     juce::String cableLockRefusal (int cord) const;
+
+    // The SEQUENCE view ---------------------------------------------------------------------
+    // Fills every callback member of the sequence view.
+    void buildSequence();
+    // A ctrl-click on a step: the accent on or off, setting a trig on an empty step.
+    void accentClick (int line, int step);
+    // The stroke edits of the grid: each changes the live pattern and hands it to the engine,
+    // only inside an open stroke and for a line and step that exist.
+    void strokePaintTrig (int line, int step, bool on);
+    void strokeEditStep (int line, int step, std::function<void (vorn::tembra::Step&)> const& edit);
+    void strokeSetLength (int line, int length);
+    // Chooses a pattern (queued while playing) and lets go of the held step.
+    void chooseSequencePattern (int slot);
+    // The pattern of a bank slot: the live one for the current slot, else the stored one.
+    vorn::tembra::Pattern const& patternOfSlot (int slot) const;
+    bool patternHasSteps (int slot) const;
+    juce::String getChangeText() const;
+
+    // The sequence view's menus, built by functions tests walk and handled by functions they
+    // call with an id; show* opens one over the view at a view point.
+    juce::PopupMenu patternMenu (int slot) const;
+    void patternChosen (int slot, bool wasCurrent, int id);
+    void showPatternMenu (int slot, juce::Point<int> point);
+    juce::PopupMenu changeMenu() const;
+    void changeChosen (int id);
+    void showChangeMenu (juce::Point<int> point);
+    juce::PopupMenu rowMenu (int line) const;
+    void rowChosen (int line, int id);
+    void showRowMenu (int line, juce::Point<int> point);
 
     // The MIDI learn menu of one target, filled by the MIDI menus.
     void showMidiLearnMenu (int target, juce::String const& title);

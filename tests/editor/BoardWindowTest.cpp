@@ -1,47 +1,16 @@
 #include "EditorRig.h"
+#include "ScreenTesting.h"
 
 #include <cstdlib>
 
-// JUCE's own step of its Linux message loop; the build forbids the modal loops whose public
-// form would pump messages for a test.
-namespace juce
-{
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 using vorn::test::EditorRig;
+using vorn::test::pumpFor;
+using vorn::test::pumpUntil;
+using vorn::test::xdotool;
 
 namespace
 {
-    // Delivers messages until done says so or the time is up.
-    template <typename Done>
-    bool pumpUntil (Done done, int ms = 4000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
-        while (! done() && juce::Time::getMillisecondCounter() < end)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (2);
-        return done();
-    }
-
-    void pumpFor (int ms)
-    {
-        pumpUntil ([]
-                   { return false; },
-                   ms);
-    }
-
-    // The editor as a window of its own at the screen's top-left corner, at the canvas's size.
-    void putOnScreen (EditorRig& rig)
-    {
-        auto& e = *rig.editor;
-        e.setSize (1240, 900);
-        e.setTopLeftPosition (0, 0);
-        e.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-        e.setVisible (true);
-        e.toFront (true);
-        pumpFor (300);
-    }
+    void putOnScreen (EditorRig& rig) { vorn::test::putOnScreen (*rig.editor); }
 
     // The popup menu's window: a window on the desktop that is not the editor's.
     juce::Component* menuWindow (juce::Component const* editor)
@@ -51,17 +20,6 @@ namespace
             if (auto* c = desktop.getComponent (i); c != editor && c->isShowing() && c->getNumChildComponents() > 0)
                 return c;
         return nullptr;
-    }
-
-    bool xdotool (juce::String const& arguments)
-    {
-        juce::ChildProcess tool;
-        if (! tool.start ("xdotool " + arguments))
-            return false;
-        pumpUntil ([&tool]
-                   { return ! tool.isRunning(); },
-                   10000);
-        return tool.getExitCode() == 0;
     }
 
     // The two tests below need a window of their own, which JUCE makes only on a server that knows
@@ -83,23 +41,7 @@ TEST (BoardWindow, menusAndAMouseDragUnderAVirtualScreen)
     if (onScreen())
         GTEST_SKIP() << "the tests on screen run in their own process";
 
-    // The tests on screen move the pointer and open windows: they get a virtual screen of their
-    // own, so no other test's window is in their way. JUCE takes a window manager's atoms for
-    // granted and reads them once when it opens the display; a bare server has none until a
-    // client asks for them, and -noreset keeps them there for the next client.
-    const juce::String script = "for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW _NET_WM_PING WM_CHANGE_STATE WM_STATE "
-                                "_NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL _NET_WM_STATE; do "
-                                "xprop -root -f VORN_TEST_ATOM 32a -set VORN_TEST_ATOM $atom || exit 3; done; "
-                                "exec \"$0\" --gtest_filter=BoardOnScreen.*";
-    ::setenv (kOnScreen, "1", 1);
-    juce::ChildProcess tests;
-    const bool started = tests.start (juce::StringArray { "xvfb-run", "-a", "-s", "-screen 0 1600x1200x24 -noreset", "sh", "-c", script,
-                                                          juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName() });
-    ::unsetenv (kOnScreen);
-    ASSERT_TRUE (started);
-    const auto output = tests.readAllProcessOutput();
-    EXPECT_EQ (tests.getExitCode(), 0u) << output;
-    EXPECT_TRUE (output.contains ("[  PASSED  ] 2 tests.")) << output;
+    vorn::test::runOnScreen (kOnScreen, "BoardOnScreen.*", 2);
 }
 
 TEST (BoardOnScreen, closingTheWindowWithABoardMenuOpenRunsNoHandler)
