@@ -151,6 +151,7 @@ VornTembraEditor::VornTembraEditor (VornTembraProcessor& p)
 VornTembraEditor::~VornTembraEditor()
 {
     stopTimer();
+    // A menu still open would answer a window that is gone.
     juce::PopupMenu::dismissAllActiveMenus();
     // A note HEAR still holds stops with the window.
     if (hearNote.down)
@@ -162,20 +163,4 @@ VornTembraEditor::~VornTembraEditor()
     deskAttachments.clear();
     lookAndFeel.releaseDesktopDefault();
     setLookAndFeel (nullptr);
-}
-
-void VornTembraEditor::timerCallback()
-{
-    vorn::fit::freeShape (*this);
-
-    view = processorRef.readView();
-    content.repaint (mixerArea.getIntersection (content.getLocalBounds()));
-    if (sequenceShown)
-        sequenceGrid.repaint();
-    else
-        boardView.repaint();
-    if (hearNote.releaseWaiting)
-        sendHearRelease();
-    updateSilenceHint();
-    expireMessage();
 }

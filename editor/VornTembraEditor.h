@@ -47,6 +47,7 @@ public:
     void mouseDown (juce::MouseEvent const& e) override;
     void mouseUp (juce::MouseEvent const& e) override;
     void paint (juce::Graphics& g) override;
+    bool keyPressed (juce::KeyPress const& key) override;
     void resized() override;
     void timerCallback() override;
 
@@ -81,6 +82,21 @@ public:
     // Gestures: controls that name their own undo steps, and the naming of the others'.
     bool isOwnGesture (juce::Component* c) const;
     void nameGesture();
+
+    // Keys and popup clicks ----------------------------------------------------------------------
+    // Escape: backs out of the first thing that is open, armed or running, one per press.
+    void escapeChain();
+    // A popup click on encoder index removes the held step's lock on its control; false when
+    // there was no such lock (nothing happens then).
+    bool removeHeldLock (int index);
+
+    // Docks and the recorder ----------------------------------------------------------------------
+    // Each opens its dock, closing any other first, or closes it when open.
+    void toggleRandomDock();
+    void toggleResetPanel();
+    void toggleWxyz();
+    void toggleVaiven();
+    void toggleHistory();
 
     // Presets, kits and sequences ---------------------------------------------------------------
     // The preset menu under presetKey; its result goes to presetMenuChosen with the files listed
@@ -192,6 +208,20 @@ public:
     void cordAmountDone (int cord);
     // The undo step's name of an amount drag on the cord as things stand.
     juce::String cordStrokeLabel (int cord) const;
+    // The refresh's repaint of the board: whenever anything the board draws from may have
+    // changed since it was last repainted so, or its cords move with their sources.
+    void refreshBoard();
+    // Everything the board paints from, as the refresh last had it repainted.
+    struct BoardShown
+    {
+        vorn::tembra::View view {};
+        vorn::tembra::Pattern pattern;
+        vorn::tembra::Cords cords;
+        std::array<float, VornTembraProcessor::numParams> values {};
+        std::array<std::int32_t, 12> state {};
+    };
+    std::unique_ptr<BoardShown> boardShown;
+
     // Why the held step of the selected line cannot take a cable lock of the cord; empty when it can.
     juce::String cableLockRefusal (int cord) const;
 
@@ -318,6 +348,9 @@ public:
     vorn::tembra::View view;
 
 private:
+    template <typename Dock, typename Make>
+    void toggleDock (std::unique_ptr<Dock>& slot, Make make);
+
     // The values of the table parameters as a press began their gestures: a fader has jumped to
     // the click before the editor hears of the press.
     std::unique_ptr<vorn::tembra::GestureWatch> gestureWatch;

@@ -65,4 +65,20 @@ namespace vorn::test
         std::unique_ptr<VornTembraEditor> editor;
         juce::Array<juce::File> revealed;
     };
+
+    // A WAV recording running, into a file of the test's HOME.
+    inline void startRecording (VornTembraProcessor& p)
+    {
+        const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("take.wav");
+        ASSERT_TRUE (p.recorder.start (file, p.getSampleRate()));
+    }
+
+    // The editor's screen rectangle from a "VORN FIT" line of the standalone application.
+    inline juce::Rectangle<int> editorOf (juce::String const& fitLine)
+    {
+        const auto numbers = juce::StringArray::fromTokens (fitLine.fromFirstOccurrenceOf ("editor ", false, false).upToFirstOccurrenceOf ("  ", false, false), " ", "");
+        if (numbers.size() != 4)
+            return {};
+        return { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue() };
+    }
 }
