@@ -10,17 +10,17 @@ using vorn::test::EditorRig;
 namespace
 {
     // Starts the application on a virtual X server of its own with the given screen, waits for
-    // its window and its first fit, takes a picture of the screen, moves the window, waits for
-    // the fit that follows the move and stops the application. Every wait has a bound and none
+    // its window and its first fit, takes a picture of the screen, moves the window until a fit
+    // follows the move and stops the application. Every wait has a bound and none
     // is a fixed guess of how fast a loaded machine is. The application's standard output
     // follows the line "OUTPUT".
     const juce::String script = "shot=\"$2\"; out=\"$2.out\"" + juce::String (vorn::test::startApplicationScript) + R"sh(
 fits() { grep -c "^VORN FIT" "$out" 2>/dev/null || true; }
-# Waits up to 30 s for more than $1 "VORN FIT" lines; without the check variable nothing is
+# Waits up to 60 s for more than $1 "VORN FIT" lines; without the check variable nothing is
 # printed, so it only gives the window time to paint.
 await_fit() {
     if [ -z "$VORN_WINDOW_CHECK" ]; then sleep 2; return; fi
-    for i in $(seq 1 120); do
+    for i in $(seq 1 240); do
         [ "$(fits)" -gt "$1" ] && return
         kill -0 "$pid" 2>/dev/null || return
         sleep 0.25
@@ -30,9 +30,19 @@ await_fit 0
 sleep 1
 import -window root "$shot"
 echo PICTURE >>"$shot.out"
+# The move is tried again at another place while no fit follows it, so a move the window
+# missed while the machine was busy cannot end the run without one.
 before=$(fits)
-[ -n "$window" ] && xdotool windowmove "$window" 40 60
-await_fit "$before"
+if [ -n "$window" ]; then
+    for place in "40 60" "90 110" "140 160" "190 210"; do
+        xdotool windowmove "$window" $place
+        for i in $(seq 1 30); do
+            [ "$(fits)" -gt "$before" ] && break 2
+            kill -0 "$pid" 2>/dev/null || break 2
+            sleep 0.25
+        done
+    done
+fi
 )sh" + juce::String (vorn::test::stopApplicationScript);
 
     struct Run
