@@ -254,9 +254,6 @@ public:
     void rowChosen (int line, int id);
     void showRowMenu (int line, juce::Point<int> point);
 
-    // The MIDI learn menu of one target, filled by the MIDI menus.
-    void showMidiLearnMenu (int target, juce::String const& title);
-
     // The desk's screen: what it reads now, its texts and its picture, installed on the desk view.
     vorn::tembra::ui::DeskReading deskReading() const;
     void fillScreen (vorn::tembra::ui::DeskView::Screen& screen) const;

@@ -2,6 +2,7 @@
 #include "docks/ui/HistoryPanel.h"
 #include "editor/VornTembraEditor.h"
 #include "editor/style/Skin.h"
+#include "midi/ui/MidiLearnMenu.h"
 #include "model/MusicTables.h"
 #include "model/ParamTable.h"
 #include "views/editor/BoardMenus.h"
@@ -226,7 +227,9 @@ void VornTembraEditor::slotChosen (int line, int slot, int id)
     if (id == kPowerId)
         togglePower (line, slot);
     else if (id == kLearnId)
-        showMidiLearnMenu (line * vorn::tembra::kParamsPerLine + vorn::tembra::modulePower (slot), name);
+        vorn::tembra::ui::showMidiMenu (processorRef, line * vorn::tembra::kParamsPerLine + vorn::tembra::modulePower (slot), boardView,
+                                        [this] (juce::String const& text)
+                                        { say (text); });
     else if ((id == kResetId || id == kCopyId) && line >= 0 && line <= kLastLine && slot >= 0 && slot < board::kSlots)
     {
         auto values = processorRef.currentValues();
