@@ -95,7 +95,8 @@ namespace vorn::tembra
             double derivaPhase = 0.0; // DERIVA
             float derivaFrom = 0.0f, derivaTo = 0.0f;
             bool strikeLatch = false, gateLatch = false, resetLatch = false;
-            bool asleep = false; // fallen silent: only what carries on exactly runs per sample
+            bool asleep = false;       // fallen silent: only what carries on exactly runs per sample
+            bool exactFormulas = true; // the engine's exactFormulas, for the stages
             BocinaFilter bocina;
             TimbreVoice timbre;
 

@@ -2,6 +2,7 @@
 
 #include "engine/DspFilters.h"
 #include "engine/Engine.h"
+#include "engine/FastMath.h"
 #include "engine/VoiceDsp.h"
 #include "model/ControlValues.h"
 #include "model/MusicTables.h"
@@ -54,11 +55,12 @@ namespace vorn::tembra::voice
     // 2^(clamp(x, -3, 3)): the octave factor of a modulated decay time.
     inline float octavesOfThree (float x) noexcept { return std::exp2 (std::clamp (x, -3.0f, 3.0f)); }
 
-    // Soft drive: tanh(x (1 + amount)) normalised by sqrt(1 + amount).
-    inline float drive (float x, float amount) noexcept
+    // Soft drive: tanh(x (1 + amount)) normalised by sqrt(1 + amount); the library's tanh when
+    // exact, else the approximation.
+    inline float drive (float x, float amount, bool exact = true) noexcept
     {
         const float gain = amount + 1.0f;
-        return std::tanh (x * gain) / std::sqrt (gain);
+        return (exact ? std::tanh (x * gain) : fast::tanh (x * gain)) / std::sqrt (gain);
     }
 
     // A draw of the line's generator in [-1, 1).
@@ -319,7 +321,7 @@ namespace vorn::tembra::voice
     {
         const auto* current = s.current;
         const float wave = lfoWaveValue (waveIndex (current[kEspWave]), static_cast<float> (s.lfoPhase),
-                                         current[kEspSkew], s.lfoHold, s.lfoFrom, s.lfoTo);
+                                         current[kEspSkew], s.lfoHold, s.lfoFrom, s.lfoTo, s.exactFormulas);
         return isOn (current[kEspOn]) ? wave * current[kEspDepth] * s.lfoFade : 0.0f;
     }
 
@@ -334,7 +336,9 @@ namespace vorn::tembra::voice
             s.derivaFrom = s.derivaTo;
             s.derivaTo = draw (s.random);
         }
-        return interpolate (s.derivaFrom, s.derivaTo, 0.5f - 0.5f * std::cos (kPiF * static_cast<float> (s.derivaPhase)));
+        const float phase = static_cast<float> (s.derivaPhase);
+        const float cosine = s.exactFormulas ? std::cos (kPiF * phase) : fast::cosTurns (0.5f * phase);
+        return interpolate (s.derivaFrom, s.derivaTo, 0.5f - 0.5f * cosine);
     }
 
     // Pitch ---------------------------------------------------------------------------------------
@@ -393,8 +397,16 @@ namespace vorn::tembra::voice
         in.color = clampUnit (current[kTimColor] + sums.sum[kDstColor]);
         in.shape = clampUnit (current[kTimShape] + sums.sum[kDstShape]);
         in.sampleRate = rate;
+        in.exact = s.exactFormulas;
         const float morph = clampUnit (current[kTimMorph] + sums.sum[kDstMorph]);
         return s.timbre.render (modelIndex (current[kTimModel]), morph, in, s.random);
+    }
+
+    // SUB's sine at the sub phase.
+    inline float subSine (const LineState& s) noexcept
+    {
+        const auto phase = static_cast<float> (s.timbre.subPhase);
+        return s.exactFormulas ? std::sin (kTwoPiF * phase) : fast::sinTurns (phase);
     }
 
     inline float runTimbre (LineState& s, float frequency, const CordSums& sums, float rate) noexcept
@@ -405,7 +417,7 @@ namespace vorn::tembra::voice
         const float z = s.timbre.blockDc (y, rate);
         const float sub = current[kTimSub];
         return isOn (current[kTimOn])
-                   ? (sub == 0.0f ? z : z + std::sin (kTwoPiF * static_cast<float> (s.timbre.subPhase)) * sub * 0.8f) * current[kTimLevel]
+                   ? (sub == 0.0f ? z : z + subSine (s) * sub * 0.8f) * current[kTimLevel]
                    : 0.0f;
     }
 
@@ -420,7 +432,7 @@ namespace vorn::tembra::voice
         const auto& sum = sums.sum;
         const float driveAmount = clampUnit (current[kBocDrive] + sum[kDstDrive]);
         if (driveAmount > 0.001f)
-            x = drive (x, 6.0f * driveAmount);
+            x = drive (x, 6.0f * driveAmount, s.exactFormulas);
         const float exponent = std::clamp (5.0f * sum[kDstCutoff] + 6.0f * current[kBocEnv] * env
                                                + (s.pitch - 60.0f) * current[kBocKeytrack] / 12.0f,
                                            -10.0f, 10.0f);
@@ -429,7 +441,8 @@ namespace vorn::tembra::voice
                                                                                exponent);
         const float resonance = clampUnit (current[kBocRes] + sum[kDstResonance]);
         const float vowel = clampUnit (current[kBocVowel] + sum[kDstVowel]);
-        return s.bocina.process (choiceIndex (current[kBocType], kLastFilterType), x, cutoff, resonance, vowel, rate) * current[kBocLevel];
+        return s.bocina.process (choiceIndex (current[kBocType], kLastFilterType), x, cutoff, resonance, vowel, rate, s.exactFormulas)
+               * current[kBocLevel];
     }
 
     // COLGAR's on/off crossfade: towards the switch in 3 ms, snapping within 0.001; negative
@@ -503,7 +516,7 @@ namespace vorn::tembra::voice
             const float open = interpolate (s.rampFrom[kRampOpen], current[kColOpen], rampFraction);
             const float level = clampUnit (open + amplitude + sums.sum[kDstLevel]);
             const float gateDrive = current[kColDrive];
-            const float driven = gateDrive > 0.001f ? drive (x, 5.0f * gateDrive) : x;
+            const float driven = gateDrive > 0.001f ? drive (x, 5.0f * gateDrive, s.exactFormulas) : x;
 
             if (gateMode == kGateVca)
             {

@@ -36,6 +36,7 @@ namespace vorn::tembra
         auto& state = lineStates[(size_t) line];
         auto* current = state.current;
         const auto rate = static_cast<float> (sampleRate);
+        state.exactFormulas = exactFormulas;
 
         // 1-2. The ramp starts from the last values; the targets are the controls or the locks.
         const auto takeRampFrom = [&]

@@ -1,5 +1,6 @@
 #include "engine/Timbre.h"
 
+#include "engine/FastMath.h"
 #include "engine/VoiceDsp.h"
 
 #include <algorithm>
@@ -40,19 +41,26 @@ namespace vorn::tembra
             return (osc (a) + osc (b)) * 0.5f;
         }
 
-        // A sine folder: COLOR sets the gain 1..8, SHAPE the bias.
-        float dobladoSample (float a, float c, float h) noexcept
+        // sin(2 pi t), the library's or the approximation.
+        float sineOfTurns (float t, bool exact) noexcept
         {
-            const float s = std::sin (kTwoPiF * a);
-            return 0.9f * std::sin ((s * (7.0f * c + 1.0f) + 2.0f * (h - 0.5f)) * kPiF / 2.0f);
+            return exact ? std::sin (kTwoPiF * t) : fast::sinTurns (t);
+        }
+
+        // A sine folder: COLOR sets the gain 1..8, SHAPE the bias.
+        float dobladoSample (float a, float c, float h, bool exact) noexcept
+        {
+            const float s = sineOfTurns (a, exact);
+            const float fold = s * (7.0f * c + 1.0f) + 2.0f * (h - 0.5f);
+            return 0.9f * (exact ? std::sin (fold * kPiF / 2.0f) : fast::sinTurns (0.25f * fold));
         }
 
         // A base wave from sine (SHAPE 0) through triangle and saw to square (SHAPE 1), folded
         // by a triangle fold whose gain COLOR sets.
-        float pliegueSample (float a, float i, float c, float h) noexcept
+        float pliegueSample (float a, float i, float c, float h, bool exact) noexcept
         {
             const float v = 3.0f * h;
-            const float sine = std::sin (kTwoPiF * a);
+            const float sine = sineOfTurns (a, exact);
             const float triangle = 1.0f - 4.0f * std::abs (a - 0.5f);
             const float saw = bandLimitedSaw (a, i);
             const float sawHalf = bandLimitedSaw (fraction (a + 0.5f), i);
@@ -165,7 +173,7 @@ namespace vorn::tembra
                 return parSample (a, b, i, h);
 
             case TimbreModel::doblado:
-                return dobladoSample (a, c, h);
+                return dobladoSample (a, c, h, in.exact);
 
             case TimbreModel::cuerda:
                 return clampSigned (stringOut * 1.4f, 1.5f);
@@ -184,12 +192,12 @@ namespace vorn::tembra
                 const float d = random.nextFloat() * 2.0f - 1.0f;
                 noiseLow += ((1.0f - h) * 0.95f + 0.05f) * (d - noiseLow);
                 const float q = 80.0f * c * c + 0.7f;
-                const float band = bandState.step (noiseLow, bandGain (svfGain, in.frequency, in.sampleRate), 1.0f / q).band;
+                const float band = bandState.step (noiseLow, bandGain (in.exact ? svfGain : svfGainFast, in.frequency, in.sampleRate), 1.0f / q).band;
                 return 4.0f * band / std::sqrt (q);
             }
 
             case TimbreModel::pliegue:
-                return pliegueSample (a, i, c, h);
+                return pliegueSample (a, i, c, h, in.exact);
         }
         return 0.0f;
     }

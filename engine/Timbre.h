@@ -33,7 +33,8 @@ namespace vorn::tembra
     float bandLimitedSaw (float t, float i) noexcept;
 
     // What the models need of one sample: the line frequency (Hz), its increment per sample
-    // (frequency / sample rate), the modulated COLOR and SHAPE 0..1, and the sample rate.
+    // (frequency / sample rate), the modulated COLOR and SHAPE 0..1, the sample rate, and which
+    // formulas to use.
     struct TimbreInputs
     {
         float frequency = 440.0f;
@@ -41,6 +42,7 @@ namespace vorn::tembra
         float color = 0.0f;
         float shape = 0.0f;
         float sampleRate = 48000.0f;
+        bool exact = true; // the library's sines and tan, else the approximations
     };
 
     // The sound source of one line: the two detuned phases and the sub phase, the CUERDA string,
