@@ -97,6 +97,16 @@ namespace vorn::tembra
             bool strikeLatch = false, gateLatch = false, resetLatch = false;
             bool asleep = false;       // fallen silent: only what carries on exactly runs per sample
             bool exactFormulas = true; // the engine's exactFormulas, for the stages
+            // Resting: asleep with nothing to run per sample (no cord touches the line, its
+            // string and resonators are quiet, what it plays is silenced or has died away). Its
+            // phases are brought forward from restFrom, a sample of the block, when a sub-block
+            // starts or something wakes it; restLength counts the samples rested, restPhase holds
+            // TIMBRE's phases as they stood when the rest began.
+            bool resting = false;
+            bool restReplays = false; // TIMBRE sounds on behind a closed COLGAR: replayed on waking
+            std::int32_t restFrom = 0;
+            std::int64_t restLength = 0;
+            double restPhase[3] {};
             BocinaFilter bocina;
             TimbreVoice timbre;
 
@@ -277,6 +287,10 @@ namespace vorn::tembra
         float liveAmount[maxCords] {};
         std::int32_t cordsTo[numLines][maxCords] {};
         std::int32_t cordsToCount[numLines] {};
+        bool cordsFrom[numLines] {};    // some usable cord reads one of the line's sources
+        std::int32_t subBlockStart = 0; // the sample of the block the current sub-block starts at
+        std::int32_t currentSample = 0; // the sample of the block being rendered
+        double blockTempo = 0.0;        // the block's tempo, for lines brought forward
         float cordTarget[maxCords] {};
         std::int32_t liveDest[maxCords] {};
         juce::Random crossRandom { 0x7E3B2A };
@@ -340,6 +354,8 @@ namespace vorn::tembra
         void prepareVoices();
         void updateControls (const Controls& controls, int line);
         void strike (int line, float velocity);
+        void wakeLine (int line, int sample);
+        void bringRestingLinesTo (int blockEnd);
         void renderLine (int line, double bpm, float& mainL, float& mainR, float& echoL, float& echoR,
                          float& spaceL, float& spaceR, const vorn::multiout::Targets* targets, int sampleIndex);
 

@@ -56,11 +56,13 @@ namespace vorn::tembra::voice
     inline float octavesOfThree (float x) noexcept { return std::exp2 (std::clamp (x, -3.0f, 3.0f)); }
 
     // Soft drive: tanh(x (1 + amount)) normalised by sqrt(1 + amount); the library's tanh when
-    // exact, else the approximation.
+    // exact, else the approximation. A sample that is not a number stays one (the approximation
+    // would give 0), so the voice's guard still sees it.
     inline float drive (float x, float amount, bool exact = true) noexcept
     {
         const float gain = amount + 1.0f;
-        return (exact ? std::tanh (x * gain) : fast::tanh (x * gain)) / std::sqrt (gain);
+        const float y = x * gain;
+        return (exact || y != y ? std::tanh (y) : fast::tanh (y)) / std::sqrt (gain);
     }
 
     // A draw of the line's generator in [-1, 1).
@@ -325,6 +327,14 @@ namespace vorn::tembra::voice
         return isOn (current[kEspOn]) ? wave * current[kEspDepth] * s.lfoFade : 0.0f;
     }
 
+    // DERIVA's value at its present phase.
+    inline float derivaOutput (const LineState& s) noexcept
+    {
+        const float phase = static_cast<float> (s.derivaPhase);
+        const float cosine = s.exactFormulas ? std::cos (kPiF * phase) : fast::cosTurns (0.5f * phase);
+        return interpolate (s.derivaFrom, s.derivaTo, 0.5f - 0.5f * cosine);
+    }
+
     // One sample of DERIVA, the slow drift between random points at LFO RATE (in Hz even when ESPERA
     // is synced, and whether or not ESPERA is on) times the RATE cords' factor; returns its value.
     inline float advanceDeriva (LineState& s, float factor, double sampleRate) noexcept
@@ -336,9 +346,7 @@ namespace vorn::tembra::voice
             s.derivaFrom = s.derivaTo;
             s.derivaTo = draw (s.random);
         }
-        const float phase = static_cast<float> (s.derivaPhase);
-        const float cosine = s.exactFormulas ? std::cos (kPiF * phase) : fast::cosTurns (0.5f * phase);
-        return interpolate (s.derivaFrom, s.derivaTo, 0.5f - 0.5f * cosine);
+        return derivaOutput (s);
     }
 
     // Pitch ---------------------------------------------------------------------------------------
@@ -689,6 +697,24 @@ namespace vorn::tembra::voice
         return true;
     }
 
+    // Whether nothing holds or times the line's gate or pitch and LLAMADA and the trigger latches
+    // rest.
+    inline bool noteAtRest (const LineState& s) noexcept
+    {
+        if (s.gate || s.gateSamples > 0 || s.heldNote >= 0 || s.retrigLeft > 0 || s.pitchSamples > 0)
+            return false;
+        return s.envStage == kEnvIdle && s.envValue == 0.0f && ! s.strikeLatch && ! s.gateLatch && ! s.resetLatch;
+    }
+
+    // Whether COLGAR's switch has settled and, in LPG mode, its gate envelope has died away (in
+    // the other modes it keeps still awake as asleep).
+    inline bool colgarAtRest (const LineState& s) noexcept
+    {
+        const auto* c = s.current;
+        const bool lpg = choiceIndex (c[kColMode], kGateVcf) == kGateLpg;
+        return s.colgarMix == (isOn (c[kColOn]) ? 1.0f : 0.0f) && ! (lpg && (s.responseLeft > 0 || ! belowSleepLevel (s.gateEnv)));
+    }
+
     // Whether the line may sleep: its sound comes only from what a strike excites (CUERDA, with
     // GOLPE as its morph partner, or GOLPE alone, without SUB), nothing holds or times its gate,
     // LLAMADA rests, COLGAR has settled, and every state between TIMBRE and the output has fallen
@@ -703,14 +729,7 @@ namespace vorn::tembra::voice
                                 || (model == static_cast<int> (TimbreModel::golpe) && ! (clampUnit (c[kTimMorph]) > 0.001f));
         if (! struckOnly || (isOn (c[kTimOn]) && c[kTimSub] != 0.0f))
             return false;
-        if (s.gate || s.gateSamples > 0 || s.heldNote >= 0 || s.retrigLeft > 0 || s.pitchSamples > 0)
-            return false;
-        if (s.envStage != kEnvIdle || s.envValue != 0.0f || s.strikeLatch || s.gateLatch || s.resetLatch)
-            return false;
-        // The low-pass gate's envelope moves in LPG mode only; in the other modes it keeps still
-        // awake as asleep.
-        const bool lpg = choiceIndex (c[kColMode], kGateVcf) == kGateLpg;
-        if (s.colgarMix != (isOn (c[kColOn]) ? 1.0f : 0.0f) || (lpg && (s.responseLeft > 0 || ! belowSleepLevel (s.gateEnv))))
+        if (! noteAtRest (s) || ! colgarAtRest (s))
             return false;
         const auto& t = s.timbre;
         const auto& b = s.bocina;
@@ -751,5 +770,146 @@ namespace vorn::tembra::voice
         writeSources (s, { 0.0f, 0.0f, 0.0f, 0.0f, lfo, deriva });
         holdSourcePeaks (s);
         return belowSleepLevel (y) ? SleepStep::slept : SleepStep::wakeNext;
+    }
+
+    // Rest ----------------------------------------------------------------------------------------
+
+    // How a line that no cord touches may rest (skip its samples altogether).
+    enum class RestKind
+    {
+        none,    // it plays on, or something moves that only running it would carry on
+        silent,  // asleep as quietEnoughToSleep says, string and resonators quiet
+        replays, // TIMBRE sounds on behind a COLGAR or LINE switch that silences it: on waking the
+                 // line replays its last samples (at most kMaxRestReplay) to bring its filters to
+                 // where they would stand
+    };
+
+    inline constexpr int kMaxRestReplay = 8192;
+
+    // Whether nothing of what the line plays reaches its output: LINE off, or COLGAR on (settled)
+    // in LPG or VCA with OPEN at 0 and its gate shut (LPG: the gate envelope died away; VCA:
+    // LLAMADA at rest, or without LLAMADA the followed note gate below the sleep level).
+    inline bool outputShut (const LineState& s) noexcept
+    {
+        const auto* c = s.current;
+        if (! isOn (c[kLineOn]))
+            return true;
+        const int mode = choiceIndex (c[kColMode], kGateVcf);
+        if (! isOn (c[kColOn]) || s.colgarMix != 1.0f || mode == kGateVcf || c[kColOpen] != 0.0f || s.rampFrom[kRampOpen] != 0.0f)
+            return false;
+        return mode == kGateLpg || isOn (c[kLlaOn]) || belowSleepLevel (s.gateFollow);
+    }
+
+    // Whether the model or its morph partner draws from the line's generator on every sample.
+    inline bool drawsEverySample (const LineState& s) noexcept
+    {
+        const auto* c = s.current;
+        const int model = modelIndex (c[kTimModel]);
+        const int banda = static_cast<int> (TimbreModel::banda);
+        return model == banda || (model >= 0 && clampUnit (c[kTimMorph]) > 0.001f && (model + 1) % kTimbreModelCount == banda);
+    }
+
+    // How the line may rest, given that no cord reads or reaches it: its note, envelope and latches
+    // at rest, no slide under way, the pitch modulation at zero, string and resonators quiet and
+    // no draws per sample; then silent if asleep, or replaying if only its output is shut.
+    inline RestKind restKind (const LineState& s) noexcept
+    {
+        if (! noteAtRest (s) || s.slideBlocks > 0 || s.pitchModA != 0.0f || s.pitchModB != 0.0f || s.pitchMod != 0.0f)
+            return RestKind::none;
+        if (! s.timbre.ringingQuiet() || drawsEverySample (s))
+            return RestKind::none;
+        if (quietEnoughToSleep (s))
+            return RestKind::silent;
+        return colgarAtRest (s) && outputShut (s) ? RestKind::replays : RestKind::none;
+    }
+
+    // TIMBRE's increments per sample at the line's frequency: the two detuned phases and SUB, as
+    // TimbreVoice::advance steps them.
+    inline std::array<double, 3> timbreSteps (LineState& s, float rate) noexcept
+    {
+        const double i = lineFrequency (s, rate) / rate;
+        const double detune = 0.012 * clampUnit (s.current[kTimColor]);
+        return { i * (1.0 + detune), i * (1.0 - detune), 0.5 * i };
+    }
+
+    inline double wrapTurns (double phase) noexcept { return phase - std::floor (phase); }
+
+    // Brings a resting line forward by n samples: ESPERA (its phase and fade), DERIVA and
+    // TIMBRE's phases as they would have run, a cycle's draws in the order they come awake, then
+    // the ESPERA and DERIVA sources. The states of string, resonators, filters and gates stay:
+    // they stand below the sleep level, or are replayed on waking.
+    inline void restForward (LineState& s, int n, double bpm, double sampleRate) noexcept
+    {
+        if (n <= 0)
+            return;
+        const auto rate = static_cast<float> (sampleRate);
+        const float rates = rateFactor (s, 0.0f);
+        const double lfoRate = esperaRateHz (s, bpm, rates);
+        const double derivaStep = std::max (0.01, s.current[kEspRate] * static_cast<double> (rates)) / sampleRate;
+        const bool lfoWraps = s.lfoRunning && s.lfoPhase + n * (lfoRate / sampleRate) >= 1.0;
+        if (lfoWraps || s.derivaPhase + n * derivaStep >= 1.0)
+        {
+            for (int j = 0; j < n; ++j)
+            {
+                advanceEspera (s, lfoRate, false, sampleRate);
+                advanceDeriva (s, rates, sampleRate);
+            }
+        }
+        else
+        {
+            if (s.lfoRunning)
+                s.lfoPhase += n * (lfoRate / sampleRate);
+            s.derivaPhase += n * derivaStep;
+        }
+        if (s.lfoFade < 1.0f)
+        {
+            const float fadeSamples = s.current[kEspFade] * 0.001f * rate;
+            s.lfoFade = std::min (1.0f, s.lfoFade + static_cast<float> (n) * (fadeSamples <= 1.0f ? 1.0f : 1.0f / fadeSamples));
+        }
+
+        const auto steps = timbreSteps (s, rate);
+        auto& t = s.timbre;
+        t.phaseA = wrapTurns (t.phaseA + n * steps[0]);
+        t.phaseB = wrapTurns (t.phaseB + n * steps[1]);
+        t.subPhase = wrapTurns (t.subPhase + n * steps[2]);
+        s.restLength += n;
+
+        auto* sources = s.sources;
+        sources[kSrcEsperaLfo] = esperaOutput (s);
+        sources[kSrcDeriva] = derivaOutput (s);
+        holdSourcePeaks (s);
+    }
+
+    // A line that rested with its output shut replays its last samples of TIMBRE, BOCINA and
+    // COLGAR: all of them from the phases it rested at when it rested no longer than
+    // kMaxRestReplay samples, else the last kMaxRestReplay from phases set back by as many
+    // samples, which leaves what its filters held before below what they forget over that time.
+    inline void replayRest (LineState& s, float rate) noexcept
+    {
+        auto& t = s.timbre;
+        const int n = static_cast<int> (std::min<std::int64_t> (s.restLength, kMaxRestReplay));
+        if (n <= 0)
+            return;
+        if (s.restLength <= kMaxRestReplay)
+        {
+            t.phaseA = s.restPhase[0];
+            t.phaseB = s.restPhase[1];
+            t.subPhase = s.restPhase[2];
+        }
+        else
+        {
+            const auto steps = timbreSteps (s, rate);
+            t.phaseA = wrapTurns (t.phaseA - n * steps[0]);
+            t.phaseB = wrapTurns (t.phaseB - n * steps[1]);
+            t.subPhase = wrapTurns (t.subPhase - n * steps[2]);
+        }
+        const CordSums none;
+        const float frequency = lineFrequency (s, rate);
+        const float env = envelopeOutput (s);
+        for (int j = 0; j < n; ++j)
+        {
+            const float timbreOut = runTimbre (s, frequency, none, rate);
+            runColgar (s, runBocina (s, timbreOut, none, env, rate), none, env, 1.0f, rate);
+        }
     }
 }

@@ -27,6 +27,7 @@ namespace vorn::tembra
         {
             state.snap = true;
             state.asleep = false;
+            state.resting = false;
             state.timbre.prepare (sampleRate);
         }
     }
@@ -37,6 +38,13 @@ namespace vorn::tembra
         auto* current = state.current;
         const auto rate = static_cast<float> (sampleRate);
         state.exactFormulas = exactFormulas;
+
+        // A resting line comes forward to this sub-block with the values of the last one.
+        if (state.resting)
+        {
+            restForward (state, subBlockStart - state.restFrom, blockTempo, sampleRate);
+            state.restFrom = subBlockStart;
+        }
 
         // 1-2. The ramp starts from the last values; the targets are the controls or the locks.
         const auto takeRampFrom = [&]
@@ -117,8 +125,49 @@ namespace vorn::tembra
             state.timbre.updateModes (f0, current[kTimColor], current[kTimShape], rate);
         }
 
-        // 8. A line fallen silent sleeps until something reaches it.
-        state.asleep = ! stayAwake && quietEnoughToSleep (state);
+        // 8. A line fallen silent sleeps until something reaches it; one that no cord touches
+        // rests, skipping its samples, until a strike, a note or a change of its controls.
+        const bool untouched = cordsToCount[line] == 0 && ! cordsFrom[line];
+        const RestKind rest = stayAwake || ! untouched ? RestKind::none : restKind (state);
+        if (rest == RestKind::none)
+        {
+            wakeLine (line, subBlockStart);
+        }
+        else if (! state.resting)
+        {
+            state.resting = true;
+            state.restFrom = subBlockStart;
+            state.restLength = 0;
+            state.restReplays = false;
+            state.restPhase[0] = state.timbre.phaseA;
+            state.restPhase[1] = state.timbre.phaseB;
+            state.restPhase[2] = state.timbre.subPhase;
+        }
+        state.restReplays = state.restReplays || rest == RestKind::replays;
+        state.asleep = state.resting || (! stayAwake && quietEnoughToSleep (state));
+    }
+
+    void Engine::wakeLine (int line, int sample)
+    {
+        auto& state = lineStates[(size_t) line];
+        if (! state.resting)
+            return;
+        restForward (state, sample - state.restFrom, blockTempo, sampleRate);
+        if (state.restReplays)
+            replayRest (state, static_cast<float> (sampleRate));
+        state.resting = false;
+        state.asleep = false;
+    }
+
+    void Engine::bringRestingLinesTo (int blockEnd)
+    {
+        for (auto& state : lineStates)
+        {
+            if (! state.resting)
+                continue;
+            restForward (state, blockEnd - state.restFrom, blockTempo, sampleRate);
+            state.restFrom = 0;
+        }
     }
 
     void Engine::strike (int line, float velocity)
@@ -126,6 +175,7 @@ namespace vorn::tembra
         auto& state = lineStates[(size_t) line];
         const auto* current = state.current;
         const auto rate = static_cast<float> (sampleRate);
+        wakeLine (line, currentSample);
         state.asleep = false;
 
         // 1. The velocity curve.
@@ -139,6 +189,7 @@ namespace vorn::tembra
         state.responseLeft = std::max (1, static_cast<int> ((current[kColResponse] * 0.008f + 0.0008f) * rate));
 
         // 4. String burst and resonator kick.
+        state.timbre.hear (modelIndex (current[kTimModel]), clampUnit (current[kTimMorph]) > 0.001f, exactFormulas);
         state.timbre.excite (v, state.pitch + current[kTimTune], current[kTimShape], state.random, rate);
 
         // 5-6. ESPERA restarts in TRIG and ONE; the fade-in restarts in every mode.

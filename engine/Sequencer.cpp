@@ -354,6 +354,7 @@ namespace vorn::tembra
 
         if (step.trig)
         {
+            wakeLine (line, currentSample);
             state.heldNote = -1;
             const int gateLength = std::max (1, truncateInto (step.length * samplesPerStep, 0, std::numeric_limits<int>::max()));
             const bool wasOpen = state.gate;
@@ -425,6 +426,7 @@ namespace vorn::tembra
         if (line < 0 || line >= numLines)
             return;
 
+        wakeLine (line, sampleIndex);
         auto& state = lineStates[(size_t) line];
         state.heldNote = note;
         const float v = std::max (velocity, kMinNoteVelocity);

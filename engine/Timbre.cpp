@@ -98,11 +98,42 @@ namespace vorn::tembra
         return 2.0f * t - 1.0f - blep (t, i);
     }
 
+    bool playsString (int model, bool morphing) noexcept
+    {
+        return model == static_cast<int> (TimbreModel::cuerda) || (morphing && model == static_cast<int> (TimbreModel::doblado));
+    }
+
+    bool playsResonators (int model, bool morphing) noexcept
+    {
+        return model == static_cast<int> (TimbreModel::golpe) || (morphing && model == static_cast<int> (TimbreModel::cuerda));
+    }
+
+    void TimbreVoice::hear (int model, bool morphing, bool exactFormulas) noexcept
+    {
+        exact = exactFormulas;
+        heardModel = model < 0 || model >= kTimbreModelCount ? kTimbreModelCount : model;
+        heardMorphing = morphing;
+    }
+
     void TimbreVoice::prepare (double sampleRate)
     {
         const auto length = static_cast<size_t> (std::floor (sampleRate / 12.0)) + 8;
         string.assign (length, 0.0f);
         stringWrite = 0;
+        stringQuietRun = 1 << 30;
+    }
+
+    bool TimbreVoice::resonatorsQuiet() const noexcept
+    {
+        for (size_t m = 0; m < (size_t) kResonatorCount; ++m)
+            if (! (std::abs (modeRe[m]) < kQuietLevel && std::abs (modeIm[m]) < kQuietLevel))
+                return false;
+        return true;
+    }
+
+    bool TimbreVoice::ringingQuiet() const noexcept
+    {
+        return stringQuietRun >= static_cast<int> (string.size()) && std::abs (stringLoop) < kQuietLevel && resonatorsQuiet();
     }
 
     void TimbreVoice::advance (const TimbreInputs& in) noexcept
@@ -119,8 +150,9 @@ namespace vorn::tembra
         // The string: a delay of one period read with linear interpolation, fed back through a
         // one-pole loop filter. COLOR brightens and lengthens it.
         const int n = static_cast<int> (string.size());
+        const bool heard = heardModel < 0 || exact;
         stringOut = 0.0f;
-        if (n >= 8)
+        if (n >= 8 && (heard || playsString (heardModel, heardMorphing) || stringQuietRun < n || ! (std::abs (stringLoop) < kQuietLevel)))
         {
             float period = in.sampleRate / in.frequency;
             if (! (period >= 2.0f))
@@ -140,12 +172,16 @@ namespace vorn::tembra
 
             const float b = (1.0f - in.color) * 0.55f + 0.05f;
             stringLoop = (1.0f - b) * stringOut + b * stringLoop;
-            string[(size_t) stringWrite] = (0.99f + 0.0095f * in.color) * stringLoop;
+            const float written = (0.99f + 0.0095f * in.color) * stringLoop;
+            string[(size_t) stringWrite] = written;
+            stringQuietRun = std::abs (written) < kQuietLevel ? std::min (stringQuietRun + 1, 1 << 30) : 0;
             stringWrite = stringWrite + 1 < n ? stringWrite + 1 : 0;
         }
 
         // The resonators: each a decaying rotation of its (re, im) state.
         bankOut = 0.0f;
+        if (! heard && ! playsResonators (heardModel, heardMorphing) && resonatorsQuiet())
+            return;
         for (size_t m = 0; m < (size_t) kResonatorCount; ++m)
         {
             const float re = modeCos[m] * modeRe[m] - modeSin[m] * modeIm[m];
@@ -204,6 +240,7 @@ namespace vorn::tembra
 
     float TimbreVoice::render (int modelIndex, float morph, const TimbreInputs& in, juce::Random& random) noexcept
     {
+        hear (modelIndex, morph > 0.001f, in.exact);
         advance (in);
         const float own = model (modelIndex, in, random);
         if (! (morph > 0.001f))
@@ -216,6 +253,8 @@ namespace vorn::tembra
 
     void TimbreVoice::excite (float v, float pitch, float shape, juce::Random& random, float sampleRate) noexcept
     {
+        const bool heard = heardModel < 0 || exact;
+        const bool intoString = heard || playsString (heardModel, heardMorphing);
         const int n = static_cast<int> (string.size());
         if (n >= 8)
         {
@@ -234,12 +273,16 @@ namespace vorn::tembra
                 while (cell < 0)
                     cell += n;
                 auto& value = string[(size_t) cell];
-                value = 0.3f * value + v * low;
+                if (intoString)
+                    value = 0.3f * value + v * low;
             }
+            if (intoString)
+                stringQuietRun = 0;
         }
 
-        for (size_t m = 0; m < (size_t) kResonatorCount; ++m)
-            modeRe[m] += v * modeGain[m];
+        if (heard || playsResonators (heardModel, heardMorphing))
+            for (size_t m = 0; m < (size_t) kResonatorCount; ++m)
+                modeRe[m] += v * modeGain[m];
     }
 
     void TimbreVoice::updateModes (float f0, float color, float shape, float sampleRate) noexcept
@@ -285,6 +328,7 @@ namespace vorn::tembra
     void TimbreVoice::clearRinging() noexcept
     {
         std::fill (string.begin(), string.end(), 0.0f);
+        stringQuietRun = 1 << 30;
         stringLoop = 0.0f;
         stringOut = 0.0f;
         modeRe.fill (0.0f);
