@@ -103,6 +103,7 @@ namespace vorn::tembra
             // starts or something wakes it; restLength counts the samples rested, restPhase holds
             // TIMBRE's phases as they stood when the rest began.
             bool resting = false;
+            bool settled = false;     // the last control pass changed nothing
             bool restReplays = false; // TIMBRE sounds on behind a closed COLGAR: replayed on waking
             std::int32_t restFrom = 0;
             std::int64_t restLength = 0;

@@ -7,7 +7,10 @@
 #include "model/ParamTable.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 // The line voice: control smoothing once per sub-block, strikes, and the per-sample render of
 // each line (cords, envelope, LFO, pitch, TIMBRE, BOCINA, COLGAR, level, pan and routing).
@@ -39,7 +42,13 @@ namespace vorn::tembra
         const auto rate = static_cast<float> (sampleRate);
         state.exactFormulas = exactFormulas;
 
-        // A resting line comes forward to this sub-block with the values of the last one.
+        // A resting line whose controls have settled on targets that hold has nothing to do: it
+        // is brought forward when the block ends or something wakes it. Otherwise it comes
+        // forward to this sub-block with the values of the last one.
+        const float* lineControls = controls.data() + line * numLineControls;
+        if (state.resting && state.settled && ! stayAwake && cordsToCount[line] == 0 && ! cordsFrom[line] && std::memchr (state.locked, 1, sizeof (state.locked)) == nullptr
+            && std::memcmp (lineControls, state.controlTarget, sizeof (state.controlTarget)) == 0)
+            return;
         if (state.resting)
         {
             restForward (state, subBlockStart - state.restFrom, blockTempo, sampleRate);
@@ -61,6 +70,7 @@ namespace vorn::tembra
         // 3. A 5 ms one-pole stepped every 16 samples, or the slide's steps; switches and choices
         // take their targets at once.
         const bool snapping = state.snap;
+        bool moved = snapping || state.slideBlocks > 0;
         if (snapping)
         {
             std::copy (std::begin (state.controlTarget), std::end (state.controlTarget), current);
@@ -70,14 +80,18 @@ namespace vorn::tembra
             const float smoothing = dsp::smoothingCoefficientF (0.005f, rate, 16.0f);
             for (int k = 0; k < numLineControls; ++k)
             {
+                const float before = current[k];
                 if (lineControlDiscrete[k])
                     current[k] = state.controlTarget[k];
                 else if (state.slideBlocks > 0)
                     current[k] += state.slideStep[k];
                 else
                     current[k] += (state.controlTarget[k] - current[k]) * smoothing;
+                moved = moved || std::bit_cast<std::uint32_t> (current[k]) != std::bit_cast<std::uint32_t> (before);
             }
         }
+        // Settled: another pass towards the same targets would change nothing.
+        state.settled = ! moved;
 
         // 4. A slide lands exactly on its targets.
         if (state.slideBlocks > 0 && --state.slideBlocks == 0)
