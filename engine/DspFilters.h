@@ -85,6 +85,13 @@ namespace vorn::dsp
     // out while asleep stays below -140 dBFS.
     inline constexpr float kSleepLevel = 1.0e-8f;
 
+    // A ring index 0..length-1 moved on by `steps` samples (steps >= 0), as that many steps of
+    // index + 1 < length ? index + 1 : 0 would move it.
+    inline int movedOn (int index, int steps, int length) noexcept
+    {
+        return length > 0 ? static_cast<int> ((static_cast<long long> (index) + steps) % length) : index;
+    }
+
     // The first sample from `from` on (n when none) whose mono sum (left + right) / 2 of bounded
     // input is above kSleepLevel in magnitude: where a sleeping stereo stage must wake. A null
     // channel reads as silence.

@@ -203,6 +203,18 @@ namespace vorn::tembra
             for (int line = 0; line < numLines; ++line)
                 updateControls (controls, line);
 
+            // Every line resting, ESCUCHA too and no event due: the sub-block's sums are silence.
+            const bool eventDue = nextEvent < eventCount && events[nextEvent].sampleOffset < subStart + subLength;
+            if (escuchaResting && ! eventDue
+                && std::all_of (lineStates.begin(), lineStates.end(), [] (const LineState& s) { return s.resting; }))
+            {
+                for (int channel = 0; channel < std::min (buffer.getNumChannels(), 2); ++channel)
+                    platform::clearSamples (buffer.getWritePointer (channel) + subStart, subLength);
+                rampFraction = 1.0f;
+                currentSample = subStart + subLength - 1;
+                continue;
+            }
+
             for (int sample = subStart; sample < subStart + subLength; ++sample)
             {
                 rampFraction = static_cast<float> (sample - subStart + 1) / static_cast<float> (subLength);
