@@ -206,7 +206,8 @@ namespace vorn::tembra
             // Every line resting, ESCUCHA too and no event due: the sub-block's sums are silence.
             const bool eventDue = nextEvent < eventCount && events[nextEvent].sampleOffset < subStart + subLength;
             if (escuchaResting && ! eventDue
-                && std::all_of (lineStates.begin(), lineStates.end(), [] (const LineState& s) { return s.resting; }))
+                && std::all_of (lineStates.begin(), lineStates.end(), [] (const LineState& s)
+                                { return s.resting; }))
             {
                 for (int channel = 0; channel < std::min (buffer.getNumChannels(), 2); ++channel)
                     platform::clearSamples (buffer.getWritePointer (channel) + subStart, subLength);

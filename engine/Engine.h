@@ -104,6 +104,7 @@ namespace vorn::tembra
             // TIMBRE's phases as they stood when the rest began.
             bool resting = false;
             bool settled = false;     // the last control pass changed nothing
+            bool restHeld = false;    // resting on controls that hold until the block ends
             bool restReplays = false; // TIMBRE sounds on behind a closed COLGAR: replayed on waking
             std::int32_t restFrom = 0;
             std::int64_t restLength = 0;

@@ -45,10 +45,18 @@ namespace vorn::tembra
         // A resting line whose controls have settled on targets that hold has nothing to do: it
         // is brought forward when the block ends or something wakes it. Otherwise it comes
         // forward to this sub-block with the values of the last one.
-        const float* lineControls = controls.data() + line * numLineControls;
-        if (state.resting && state.settled && ! stayAwake && cordsToCount[line] == 0 && ! cordsFrom[line] && std::memchr (state.locked, 1, sizeof (state.locked)) == nullptr
-            && std::memcmp (lineControls, state.controlTarget, sizeof (state.controlTarget)) == 0)
+        // The controls and cords hold for the whole block and a step that locks without a trig
+        // clears restHeld, so the check is made once a block.
+        if (state.resting && state.restHeld)
             return;
+        const float* lineControls = controls.data() + line * numLineControls;
+        if (state.resting && state.settled && ! stayAwake && cordsToCount[line] == 0 && ! cordsFrom[line]
+            && std::memchr (state.locked, 1, sizeof (state.locked)) == nullptr
+            && std::memcmp (lineControls, state.controlTarget, sizeof (state.controlTarget)) == 0)
+        {
+            state.restHeld = true;
+            return;
+        }
         if (state.resting)
         {
             restForward (state, subBlockStart - state.restFrom, blockTempo, sampleRate);
@@ -167,6 +175,7 @@ namespace vorn::tembra
         if (! state.resting)
             return;
         restForward (state, sample - state.restFrom, blockTempo, sampleRate);
+        state.restHeld = false;
         if (state.restReplays)
             replayRest (state, static_cast<float> (sampleRate));
         state.resting = false;
@@ -181,6 +190,7 @@ namespace vorn::tembra
                 continue;
             restForward (state, blockEnd - state.restFrom, blockTempo, sampleRate);
             state.restFrom = 0;
+            state.restHeld = false;
         }
     }
 

@@ -306,6 +306,7 @@ namespace vorn::tembra
             return;
 
         // Parameter locks hold until the line's next fired step, a switch or a stop.
+        state.restHeld = false;
         std::fill (std::begin (state.locked), std::end (state.locked), false);
         const int lockCount = std::clamp (static_cast<int> (step.lockCount), 0, kMaxLocks);
         for (int i = 0; i < lockCount; ++i)
@@ -490,6 +491,7 @@ namespace vorn::tembra
         {
             state.firstIteration = -1;
             state.slideBlocks = 0;
+            state.restHeld = false;
             std::fill (std::begin (state.locked), std::end (state.locked), false);
         }
         std::fill (std::begin (cableLockOn), std::end (cableLockOn), false);
