@@ -180,8 +180,12 @@ namespace vorn::tembra
 
         // The resonators: each a decaying rotation of its (re, im) state.
         bankOut = 0.0f;
-        if (! heard && ! playsResonators (heardModel, heardMorphing) && resonatorsQuiet())
+        if (! heard && ! playsResonators (heardModel, heardMorphing) && (resonatorsStill || resonatorsQuiet()))
+        {
+            resonatorsStill = true; // unheard and quiet, they keep still until a strike kicks them
             return;
+        }
+        resonatorsStill = false;
         for (size_t m = 0; m < (size_t) kResonatorCount; ++m)
         {
             const float re = modeCos[m] * modeRe[m] - modeSin[m] * modeIm[m];
@@ -281,8 +285,11 @@ namespace vorn::tembra
         }
 
         if (heard || playsResonators (heardModel, heardMorphing))
+        {
             for (size_t m = 0; m < (size_t) kResonatorCount; ++m)
                 modeRe[m] += v * modeGain[m];
+            resonatorsStill = false;
+        }
     }
 
     void TimbreVoice::updateModes (float f0, float color, float shape, float sampleRate) noexcept
@@ -333,6 +340,7 @@ namespace vorn::tembra
         stringOut = 0.0f;
         modeRe.fill (0.0f);
         modeIm.fill (0.0f);
+        resonatorsStill = false;
         bankOut = 0.0f;
         vowelFormants.reset();
         noiseLow = 0.0f;

@@ -90,6 +90,7 @@ namespace vorn::tembra
         bool exact = true;
         int heardModel = -1; // the last sample's model and whether it morphed; -1: none yet
         bool heardMorphing = true;
+        bool resonatorsStill = false; // unheard and found quiet: not advanced
 
         // Below this (-140 dBFS) a string or resonator state counts as silent.
         static constexpr float kQuietLevel = 1.0e-7f;
