@@ -22,6 +22,16 @@ namespace vorn::dsp
         return x - std::floor (x);
     }
 
+    // fraction (phase + step) without the floor where phase + step lies in 0..2 (there the two
+    // agree bit for bit: x - 1 is exact for x in 1..2): a phase stepping on by less than a cycle.
+    inline double fractionAfterStep (double phase, double step) noexcept
+    {
+        const double x = phase + step;
+        if (x >= 0.0 && x < 2.0)
+            return x >= 1.0 ? x - 1.0 : x;
+        return fraction (x);
+    }
+
     // The rate an effect stage is prepared for: the given one when it is a positive number, else
     // the engine's fallback of 48 kHz.
     inline constexpr double kFallbackSampleRate = 48000.0;

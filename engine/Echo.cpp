@@ -154,8 +154,8 @@ namespace vorn::tembra
                     // the write index moves on at once.
                     for (int j = s; j < wake; ++j)
                     {
-                        wowPhase = dsp::fraction (wowPhase + character.wowHz / rate);
-                        flutterPhase = dsp::fraction (flutterPhase + flutterHz / rate);
+                        wowPhase = dsp::fractionAfterStep (wowPhase, character.wowHz / rate);
+                        flutterPhase = dsp::fractionAfterStep (flutterPhase, flutterHz / rate);
                     }
                     echoWrite = dsp::movedOn (echoWrite, wake - s, length);
                     s = wake;

@@ -297,11 +297,11 @@ namespace vorn
                 for (int j = 0; j < skipped && smoothSize != params.size; ++j)
                     smoothSize += (params.size - smoothSize) * sizeCoef;
                 for (int j = 0; j < skipped; ++j)
-                    modPhase = dsp::fraction (modPhase + modRate / sampleRate);
+                    modPhase = dsp::fractionAfterStep (modPhase, modRate / sampleRate);
                 if (isShimmer)
                 {
                     for (int j = 0; j < skipped; ++j)
-                        shimmerPhase = dsp::fraction (shimmerPhase + 1.0 / (shimmerWindowSeconds * sampleRate));
+                        shimmerPhase = dsp::fractionAfterStep (shimmerPhase, 1.0 / (shimmerWindowSeconds * sampleRate));
                     shimmerWrite = dsp::movedOn (shimmerWrite, skipped, (int) shimmer.size());
                 }
                 preWrite = dsp::movedOn (preWrite, skipped, preLength);
