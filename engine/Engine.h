@@ -98,17 +98,14 @@ namespace vorn::tembra
             bool asleep = false;       // fallen silent: only what carries on exactly runs per sample
             bool exactFormulas = true; // the engine's exactFormulas, for the stages
             // Resting: asleep with nothing to run per sample (no cord touches the line, its
-            // string and resonators are quiet, what it plays is silenced or has died away). Its
-            // phases are brought forward from restFrom, a sample of the block, when a sub-block
-            // starts or something wakes it; restLength counts the samples rested, restPhase holds
-            // TIMBRE's phases as they stood when the rest began.
+            // string and resonators are quiet, what it plays has died away). Its phases are
+            // brought forward from restFrom, a sample of the block, when a sub-block starts or
+            // something wakes it; restLength counts the samples rested.
             bool resting = false;
-            bool settled = false;     // the last control pass changed nothing
-            bool restHeld = false;    // resting on controls that hold until the block ends
-            bool restReplays = false; // TIMBRE sounds on behind a closed COLGAR: replayed on waking
+            bool settled = false;  // the last control pass changed nothing
+            bool restHeld = false; // resting on controls that hold until the block ends
             std::int32_t restFrom = 0;
             std::int64_t restLength = 0;
-            double restPhase[3] {};
             BocinaFilter bocina;
             TimbreVoice timbre;
 

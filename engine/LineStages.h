@@ -777,28 +777,9 @@ namespace vorn::tembra::voice
     // How a line that no cord touches may rest (skip its samples altogether).
     enum class RestKind
     {
-        none,    // it plays on, or something moves that only running it would carry on
-        silent,  // asleep as quietEnoughToSleep says, string and resonators quiet
-        replays, // TIMBRE sounds on behind a COLGAR or LINE switch that silences it: on waking the
-                 // line replays its last samples (at most kMaxRestReplay) to bring its filters to
-                 // where they would stand
+        none,   // it plays on, or something moves that only running it would carry on
+        silent, // asleep as quietEnoughToSleep says, string and resonators quiet
     };
-
-    inline constexpr int kMaxRestReplay = 8192;
-
-    // Whether nothing of what the line plays reaches its output: LINE off, or COLGAR on (settled)
-    // in LPG or VCA with OPEN at 0 and its gate shut (LPG: the gate envelope died away; VCA:
-    // LLAMADA at rest, or without LLAMADA the followed note gate below the sleep level).
-    inline bool outputShut (const LineState& s) noexcept
-    {
-        const auto* c = s.current;
-        if (! isOn (c[kLineOn]))
-            return true;
-        const int mode = choiceIndex (c[kColMode], kGateVcf);
-        if (! isOn (c[kColOn]) || s.colgarMix != 1.0f || mode == kGateVcf || c[kColOpen] != 0.0f || s.rampFrom[kRampOpen] != 0.0f)
-            return false;
-        return mode == kGateLpg || isOn (c[kLlaOn]) || belowSleepLevel (s.gateFollow);
-    }
 
     // Whether the model or its morph partner draws from the line's generator on every sample.
     inline bool drawsEverySample (const LineState& s) noexcept
@@ -811,16 +792,14 @@ namespace vorn::tembra::voice
 
     // How the line may rest, given that no cord reads or reaches it: its note, envelope and latches
     // at rest, no slide under way, the pitch modulation at zero, string and resonators quiet and
-    // no draws per sample; then silent if asleep, or replaying if only its output is shut.
+    // no draws per sample; then silent if asleep.
     inline RestKind restKind (const LineState& s) noexcept
     {
         if (! noteAtRest (s) || s.slideBlocks > 0 || s.pitchModA != 0.0f || s.pitchModB != 0.0f || s.pitchMod != 0.0f)
             return RestKind::none;
         if (! s.timbre.ringingQuiet() || drawsEverySample (s))
             return RestKind::none;
-        if (quietEnoughToSleep (s))
-            return RestKind::silent;
-        return colgarAtRest (s) && outputShut (s) ? RestKind::replays : RestKind::none;
+        return quietEnoughToSleep (s) ? RestKind::silent : RestKind::none;
     }
 
     // TIMBRE's increments per sample at the line's frequency: the two detuned phases and SUB, as
@@ -837,7 +816,7 @@ namespace vorn::tembra::voice
     // Brings a resting line forward by n samples: ESPERA (its phase and fade), DERIVA and
     // TIMBRE's phases as they would have run, a cycle's draws in the order they come awake, then
     // the ESPERA and DERIVA sources. The states of string, resonators, filters and gates stay:
-    // they stand below the sleep level, or are replayed on waking.
+    // they stand below the sleep level.
     inline void restForward (LineState& s, int n, double bpm, double sampleRate) noexcept
     {
         if (n <= 0)
@@ -878,38 +857,5 @@ namespace vorn::tembra::voice
         sources[kSrcEsperaLfo] = esperaOutput (s);
         sources[kSrcDeriva] = derivaOutput (s);
         holdSourcePeaks (s);
-    }
-
-    // A line that rested with its output shut replays its last samples of TIMBRE, BOCINA and
-    // COLGAR: all of them from the phases it rested at when it rested no longer than
-    // kMaxRestReplay samples, else the last kMaxRestReplay from phases set back by as many
-    // samples, which leaves what its filters held before below what they forget over that time.
-    inline void replayRest (LineState& s, float rate) noexcept
-    {
-        auto& t = s.timbre;
-        const int n = static_cast<int> (std::min<std::int64_t> (s.restLength, kMaxRestReplay));
-        if (n <= 0)
-            return;
-        if (s.restLength <= kMaxRestReplay)
-        {
-            t.phaseA = s.restPhase[0];
-            t.phaseB = s.restPhase[1];
-            t.subPhase = s.restPhase[2];
-        }
-        else
-        {
-            const auto steps = timbreSteps (s, rate);
-            t.phaseA = wrapTurns (t.phaseA - n * steps[0]);
-            t.phaseB = wrapTurns (t.phaseB - n * steps[1]);
-            t.subPhase = wrapTurns (t.subPhase - n * steps[2]);
-        }
-        const CordSums none;
-        const float frequency = lineFrequency (s, rate);
-        const float env = envelopeOutput (s);
-        for (int j = 0; j < n; ++j)
-        {
-            const float timbreOut = runTimbre (s, frequency, none, rate);
-            runColgar (s, runBocina (s, timbreOut, none, env, rate), none, env, 1.0f, rate);
-        }
     }
 }

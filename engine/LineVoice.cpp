@@ -160,12 +160,7 @@ namespace vorn::tembra
             state.resting = true;
             state.restFrom = subBlockStart;
             state.restLength = 0;
-            state.restReplays = false;
-            state.restPhase[0] = state.timbre.phaseA;
-            state.restPhase[1] = state.timbre.phaseB;
-            state.restPhase[2] = state.timbre.subPhase;
         }
-        state.restReplays = state.restReplays || rest == RestKind::replays;
         state.asleep = state.resting || (! stayAwake && quietEnoughToSleep (state));
     }
 
@@ -176,8 +171,6 @@ namespace vorn::tembra
             return;
         restForward (state, sample - state.restFrom, blockTempo, sampleRate);
         state.restHeld = false;
-        if (state.restReplays)
-            replayRest (state, static_cast<float> (sampleRate));
         state.resting = false;
         state.asleep = false;
     }
