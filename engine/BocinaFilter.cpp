@@ -4,7 +4,7 @@
 
 namespace vorn::tembra
 {
-    float BocinaFilter::process (int type, float x, float cutoffHz, float resonance, float vowelPosition, float sampleRate) noexcept
+    float BocinaFilter::process (int type, float x, float cutoffHz, float resonance, float vowelPosition, float sampleRate, bool exact) noexcept
     {
         const auto filterType = static_cast<FilterType> (std::clamp (type, 0, 5));
 
@@ -15,7 +15,7 @@ namespace vorn::tembra
             return 2.2f * k * vowelBank.process (x, formants, k, sampleRate);
         }
 
-        const float g = gain (svfGain, cutoffHz, sampleRate);
+        const float g = gain (exact ? svfGain : svfGainFast, cutoffHz, sampleRate);
         const float k = 2.0f - 1.96f * resonance;
 
         if (filterType == FilterType::lp24)

@@ -26,8 +26,10 @@ namespace vorn::tembra
         LastResult<2> gain; // the frequency warp of the last cutoff and rate
 
         // One sample of type `type` (held inside 0..5) at cutoff cutoffHz, resonance 0..1 and
-        // vowel position 0..1 (used by VOWEL only).
-        float process (int type, float x, float cutoffHz, float resonance, float vowelPosition, float sampleRate) noexcept;
+        // vowel position 0..1 (used by VOWEL only); exact: the library's tan for the warp, else
+        // the approximation.
+        float process (int type, float x, float cutoffHz, float resonance, float vowelPosition, float sampleRate,
+                       bool exact = true) noexcept;
 
         void reset() noexcept;
     };

@@ -22,6 +22,16 @@ namespace vorn::dsp
         return x - std::floor (x);
     }
 
+    // fraction (phase + step) without the floor where phase + step lies in 0..2 (there the two
+    // agree bit for bit: x - 1 is exact for x in 1..2): a phase stepping on by less than a cycle.
+    inline double fractionAfterStep (double phase, double step) noexcept
+    {
+        const double x = phase + step;
+        if (x >= 0.0 && x < 2.0)
+            return x >= 1.0 ? x - 1.0 : x;
+        return fraction (x);
+    }
+
     // The rate an effect stage is prepared for: the given one when it is a positive number, else
     // the engine's fallback of 48 kHz.
     inline constexpr double kFallbackSampleRate = 48000.0;
@@ -84,6 +94,13 @@ namespace vorn::dsp
     // stayed below it for as long as its longest memory reaches back may sleep: what it leaves
     // out while asleep stays below -140 dBFS.
     inline constexpr float kSleepLevel = 1.0e-8f;
+
+    // A ring index 0..length-1 moved on by `steps` samples (steps >= 0), as that many steps of
+    // index + 1 < length ? index + 1 : 0 would move it.
+    inline int movedOn (int index, int steps, int length) noexcept
+    {
+        return length > 0 ? static_cast<int> ((static_cast<long long> (index) + steps) % length) : index;
+    }
 
     // The first sample from `from` on (n when none) whose mono sum (left + right) / 2 of bounded
     // input is above kSleepLevel in magnitude: where a sleeping stereo stage must wake. A null

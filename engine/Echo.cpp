@@ -148,6 +148,18 @@ namespace vorn::tembra
             {
                 // Nothing audible is stored and nothing enters until the send sounds again.
                 const int wake = dsp::firstAudible (sendL, sendR, s, n);
+                if (echoDelay == target && p.type != typeReverse)
+                {
+                    // The delay at its goal stands still: only the phases step as awake, and
+                    // the write index moves on at once.
+                    for (int j = s; j < wake; ++j)
+                    {
+                        wowPhase = dsp::fractionAfterStep (wowPhase, character.wowHz / rate);
+                        flutterPhase = dsp::fractionAfterStep (flutterPhase, flutterHz / rate);
+                    }
+                    echoWrite = dsp::movedOn (echoWrite, wake - s, length);
+                    s = wake;
+                }
                 for (; s < wake; ++s)
                 {
                     const double window = advance();

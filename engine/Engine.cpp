@@ -177,6 +177,7 @@ namespace vorn::tembra
         // 9.
         if (time.tempo > 0.0)
             lastBpm = time.tempo;
+        blockTempo = time.tempo;
 
         // 10. Played notes.
         addMidiEvents (controls, midi, numSamples);
@@ -198,12 +199,27 @@ namespace vorn::tembra
         for (int subStart = 0; subStart < numSamples; subStart += subBlockLength)
         {
             const int subLength = std::min (subBlockLength, numSamples - subStart);
+            subBlockStart = subStart;
             for (int line = 0; line < numLines; ++line)
                 updateControls (controls, line);
+
+            // Every line resting, ESCUCHA too and no event due: the sub-block's sums are silence.
+            const bool eventDue = nextEvent < eventCount && events[nextEvent].sampleOffset < subStart + subLength;
+            if (escuchaResting && ! eventDue
+                && std::all_of (lineStates.begin(), lineStates.end(), [] (const LineState& s)
+                                { return s.resting; }))
+            {
+                for (int channel = 0; channel < std::min (buffer.getNumChannels(), 2); ++channel)
+                    platform::clearSamples (buffer.getWritePointer (channel) + subStart, subLength);
+                rampFraction = 1.0f;
+                currentSample = subStart + subLength - 1;
+                continue;
+            }
 
             for (int sample = subStart; sample < subStart + subLength; ++sample)
             {
                 rampFraction = static_cast<float> (sample - subStart + 1) / static_cast<float> (subLength);
+                currentSample = sample;
 
                 while (nextEvent < eventCount && events[nextEvent].sampleOffset <= sample)
                     dispatch (events[nextEvent++], controls, time, sample);
@@ -211,10 +227,12 @@ namespace vorn::tembra
                 float mainL = 0.0f, mainR = 0.0f, echoL = 0.0f, echoR = 0.0f, spaceL = 0.0f, spaceR = 0.0f;
                 listen (sideChain, sample, mainL, mainR);
                 for (int line = 0; line < numLines; ++line)
-                    renderLine (line, time.tempo, mainL, mainR, echoL, echoR, spaceL, spaceR, targets, sample);
+                    if (! lineStates[(size_t) line].resting)
+                        renderLine (line, time.tempo, mainL, mainR, echoL, echoR, spaceL, spaceR, targets, sample);
                 writeSums (buffer, sample, mainL, mainR, echoL, echoR, spaceL, spaceR);
             }
         }
+        bringRestingLinesTo (numSamples);
 
         // 14. Whole-block effects.
         runSpace (controls, buffer, numSamples);
@@ -278,6 +296,7 @@ namespace vorn::tembra
         // locks address cords by position) but becomes a silent anchored cord that no line lists,
         // so nothing ever indexes with its values.
         std::fill (std::begin (cordsToCount), std::end (cordsToCount), 0);
+        std::fill (std::begin (cordsFrom), std::end (cordsFrom), false);
         for (int c = 0; c < liveCords.count; ++c)
         {
             auto& cord = liveCords.cords[c];
@@ -285,6 +304,8 @@ namespace vorn::tembra
             {
                 cord.amount = std::isfinite (cord.amount) ? std::clamp (cord.amount, -1.0f, 1.0f) : 0.0f;
                 cordsTo[cord.toLine][cordsToCount[cord.toLine]++] = c;
+                if (! isGlobalSource (cord.fromSource))
+                    cordsFrom[cord.fromLine] = true;
             }
             else
             {

@@ -95,7 +95,17 @@ namespace vorn::tembra
             double derivaPhase = 0.0; // DERIVA
             float derivaFrom = 0.0f, derivaTo = 0.0f;
             bool strikeLatch = false, gateLatch = false, resetLatch = false;
-            bool asleep = false; // fallen silent: only what carries on exactly runs per sample
+            bool asleep = false;       // fallen silent: only what carries on exactly runs per sample
+            bool exactFormulas = true; // the engine's exactFormulas, for the stages
+            // Resting: asleep with nothing to run per sample (no cord touches the line, its
+            // string and resonators are quiet, what it plays has died away). Its phases are
+            // brought forward from restFrom, a sample of the block, when a sub-block starts or
+            // something wakes it; restLength counts the samples rested.
+            bool resting = false;
+            bool settled = false;  // the last control pass changed nothing
+            bool restHeld = false; // resting on controls that hold until the block ends
+            std::int32_t restFrom = 0;
+            std::int64_t restLength = 0;
             BocinaFilter bocina;
             TimbreVoice timbre;
 
@@ -276,6 +286,10 @@ namespace vorn::tembra
         float liveAmount[maxCords] {};
         std::int32_t cordsTo[numLines][maxCords] {};
         std::int32_t cordsToCount[numLines] {};
+        bool cordsFrom[numLines] {};    // some usable cord reads one of the line's sources
+        std::int32_t subBlockStart = 0; // the sample of the block the current sub-block starts at
+        std::int32_t currentSample = 0; // the sample of the block being rendered
+        double blockTempo = 0.0;        // the block's tempo, for lines brought forward
         float cordTarget[maxCords] {};
         std::int32_t liveDest[maxCords] {};
         juce::Random crossRandom { 0x7E3B2A };
@@ -339,6 +353,8 @@ namespace vorn::tembra
         void prepareVoices();
         void updateControls (const Controls& controls, int line);
         void strike (int line, float velocity);
+        void wakeLine (int line, int sample);
+        void bringRestingLinesTo (int blockEnd);
         void renderLine (int line, double bpm, float& mainL, float& mainR, float& echoL, float& echoR,
                          float& spaceL, float& spaceR, const vorn::multiout::Targets* targets, int sampleIndex);
 

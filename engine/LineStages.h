@@ -2,6 +2,7 @@
 
 #include "engine/DspFilters.h"
 #include "engine/Engine.h"
+#include "engine/FastMath.h"
 #include "engine/VoiceDsp.h"
 #include "model/ControlValues.h"
 #include "model/MusicTables.h"
@@ -54,11 +55,14 @@ namespace vorn::tembra::voice
     // 2^(clamp(x, -3, 3)): the octave factor of a modulated decay time.
     inline float octavesOfThree (float x) noexcept { return std::exp2 (std::clamp (x, -3.0f, 3.0f)); }
 
-    // Soft drive: tanh(x (1 + amount)) normalised by sqrt(1 + amount).
-    inline float drive (float x, float amount) noexcept
+    // Soft drive: tanh(x (1 + amount)) normalised by sqrt(1 + amount); the library's tanh when
+    // exact, else the approximation. A sample that is not a number stays one (the approximation
+    // would give 0), so the voice's guard still sees it.
+    inline float drive (float x, float amount, bool exact = true) noexcept
     {
         const float gain = amount + 1.0f;
-        return std::tanh (x * gain) / std::sqrt (gain);
+        const float y = x * gain;
+        return (exact || y != y ? std::tanh (y) : fast::tanh (y)) / std::sqrt (gain);
     }
 
     // A draw of the line's generator in [-1, 1).
@@ -319,8 +323,16 @@ namespace vorn::tembra::voice
     {
         const auto* current = s.current;
         const float wave = lfoWaveValue (waveIndex (current[kEspWave]), static_cast<float> (s.lfoPhase),
-                                         current[kEspSkew], s.lfoHold, s.lfoFrom, s.lfoTo);
+                                         current[kEspSkew], s.lfoHold, s.lfoFrom, s.lfoTo, s.exactFormulas);
         return isOn (current[kEspOn]) ? wave * current[kEspDepth] * s.lfoFade : 0.0f;
+    }
+
+    // DERIVA's value at its present phase.
+    inline float derivaOutput (const LineState& s) noexcept
+    {
+        const float phase = static_cast<float> (s.derivaPhase);
+        const float cosine = s.exactFormulas ? std::cos (kPiF * phase) : fast::cosTurns (0.5f * phase);
+        return interpolate (s.derivaFrom, s.derivaTo, 0.5f - 0.5f * cosine);
     }
 
     // One sample of DERIVA, the slow drift between random points at LFO RATE (in Hz even when ESPERA
@@ -334,7 +346,7 @@ namespace vorn::tembra::voice
             s.derivaFrom = s.derivaTo;
             s.derivaTo = draw (s.random);
         }
-        return interpolate (s.derivaFrom, s.derivaTo, 0.5f - 0.5f * std::cos (kPiF * static_cast<float> (s.derivaPhase)));
+        return derivaOutput (s);
     }
 
     // Pitch ---------------------------------------------------------------------------------------
@@ -393,8 +405,16 @@ namespace vorn::tembra::voice
         in.color = clampUnit (current[kTimColor] + sums.sum[kDstColor]);
         in.shape = clampUnit (current[kTimShape] + sums.sum[kDstShape]);
         in.sampleRate = rate;
+        in.exact = s.exactFormulas;
         const float morph = clampUnit (current[kTimMorph] + sums.sum[kDstMorph]);
         return s.timbre.render (modelIndex (current[kTimModel]), morph, in, s.random);
+    }
+
+    // SUB's sine at the sub phase.
+    inline float subSine (const LineState& s) noexcept
+    {
+        const auto phase = static_cast<float> (s.timbre.subPhase);
+        return s.exactFormulas ? std::sin (kTwoPiF * phase) : fast::sinTurns (phase);
     }
 
     inline float runTimbre (LineState& s, float frequency, const CordSums& sums, float rate) noexcept
@@ -405,7 +425,7 @@ namespace vorn::tembra::voice
         const float z = s.timbre.blockDc (y, rate);
         const float sub = current[kTimSub];
         return isOn (current[kTimOn])
-                   ? (sub == 0.0f ? z : z + std::sin (kTwoPiF * static_cast<float> (s.timbre.subPhase)) * sub * 0.8f) * current[kTimLevel]
+                   ? (sub == 0.0f ? z : z + subSine (s) * sub * 0.8f) * current[kTimLevel]
                    : 0.0f;
     }
 
@@ -420,7 +440,7 @@ namespace vorn::tembra::voice
         const auto& sum = sums.sum;
         const float driveAmount = clampUnit (current[kBocDrive] + sum[kDstDrive]);
         if (driveAmount > 0.001f)
-            x = drive (x, 6.0f * driveAmount);
+            x = drive (x, 6.0f * driveAmount, s.exactFormulas);
         const float exponent = std::clamp (5.0f * sum[kDstCutoff] + 6.0f * current[kBocEnv] * env
                                                + (s.pitch - 60.0f) * current[kBocKeytrack] / 12.0f,
                                            -10.0f, 10.0f);
@@ -429,7 +449,8 @@ namespace vorn::tembra::voice
                                                                                exponent);
         const float resonance = clampUnit (current[kBocRes] + sum[kDstResonance]);
         const float vowel = clampUnit (current[kBocVowel] + sum[kDstVowel]);
-        return s.bocina.process (choiceIndex (current[kBocType], kLastFilterType), x, cutoff, resonance, vowel, rate) * current[kBocLevel];
+        return s.bocina.process (choiceIndex (current[kBocType], kLastFilterType), x, cutoff, resonance, vowel, rate, s.exactFormulas)
+               * current[kBocLevel];
     }
 
     // COLGAR's on/off crossfade: towards the switch in 3 ms, snapping within 0.001; negative
@@ -503,7 +524,7 @@ namespace vorn::tembra::voice
             const float open = interpolate (s.rampFrom[kRampOpen], current[kColOpen], rampFraction);
             const float level = clampUnit (open + amplitude + sums.sum[kDstLevel]);
             const float gateDrive = current[kColDrive];
-            const float driven = gateDrive > 0.001f ? drive (x, 5.0f * gateDrive) : x;
+            const float driven = gateDrive > 0.001f ? drive (x, 5.0f * gateDrive, s.exactFormulas) : x;
 
             if (gateMode == kGateVca)
             {
@@ -676,6 +697,24 @@ namespace vorn::tembra::voice
         return true;
     }
 
+    // Whether nothing holds or times the line's gate or pitch and LLAMADA and the trigger latches
+    // rest.
+    inline bool noteAtRest (const LineState& s) noexcept
+    {
+        if (s.gate || s.gateSamples > 0 || s.heldNote >= 0 || s.retrigLeft > 0 || s.pitchSamples > 0)
+            return false;
+        return s.envStage == kEnvIdle && s.envValue == 0.0f && ! s.strikeLatch && ! s.gateLatch && ! s.resetLatch;
+    }
+
+    // Whether COLGAR's switch has settled and, in LPG mode, its gate envelope has died away (in
+    // the other modes it keeps still awake as asleep).
+    inline bool colgarAtRest (const LineState& s) noexcept
+    {
+        const auto* c = s.current;
+        const bool lpg = choiceIndex (c[kColMode], kGateVcf) == kGateLpg;
+        return s.colgarMix == (isOn (c[kColOn]) ? 1.0f : 0.0f) && ! (lpg && (s.responseLeft > 0 || ! belowSleepLevel (s.gateEnv)));
+    }
+
     // Whether the line may sleep: its sound comes only from what a strike excites (CUERDA, with
     // GOLPE as its morph partner, or GOLPE alone, without SUB), nothing holds or times its gate,
     // LLAMADA rests, COLGAR has settled, and every state between TIMBRE and the output has fallen
@@ -690,14 +729,7 @@ namespace vorn::tembra::voice
                                 || (model == static_cast<int> (TimbreModel::golpe) && ! (clampUnit (c[kTimMorph]) > 0.001f));
         if (! struckOnly || (isOn (c[kTimOn]) && c[kTimSub] != 0.0f))
             return false;
-        if (s.gate || s.gateSamples > 0 || s.heldNote >= 0 || s.retrigLeft > 0 || s.pitchSamples > 0)
-            return false;
-        if (s.envStage != kEnvIdle || s.envValue != 0.0f || s.strikeLatch || s.gateLatch || s.resetLatch)
-            return false;
-        // The low-pass gate's envelope moves in LPG mode only; in the other modes it keeps still
-        // awake as asleep.
-        const bool lpg = choiceIndex (c[kColMode], kGateVcf) == kGateLpg;
-        if (s.colgarMix != (isOn (c[kColOn]) ? 1.0f : 0.0f) || (lpg && (s.responseLeft > 0 || ! belowSleepLevel (s.gateEnv))))
+        if (! noteAtRest (s) || ! colgarAtRest (s))
             return false;
         const auto& t = s.timbre;
         const auto& b = s.bocina;
@@ -738,5 +770,92 @@ namespace vorn::tembra::voice
         writeSources (s, { 0.0f, 0.0f, 0.0f, 0.0f, lfo, deriva });
         holdSourcePeaks (s);
         return belowSleepLevel (y) ? SleepStep::slept : SleepStep::wakeNext;
+    }
+
+    // Rest ----------------------------------------------------------------------------------------
+
+    // How a line that no cord touches may rest (skip its samples altogether).
+    enum class RestKind
+    {
+        none,   // it plays on, or something moves that only running it would carry on
+        silent, // asleep as quietEnoughToSleep says, string and resonators quiet
+    };
+
+    // Whether the model or its morph partner draws from the line's generator on every sample.
+    inline bool drawsEverySample (const LineState& s) noexcept
+    {
+        const auto* c = s.current;
+        const int model = modelIndex (c[kTimModel]);
+        const int banda = static_cast<int> (TimbreModel::banda);
+        return model == banda || (model >= 0 && clampUnit (c[kTimMorph]) > 0.001f && (model + 1) % kTimbreModelCount == banda);
+    }
+
+    // How the line may rest, given that no cord reads or reaches it: its note, envelope and latches
+    // at rest, no slide under way, the pitch modulation at zero, string and resonators quiet and
+    // no draws per sample; then silent if asleep.
+    inline RestKind restKind (const LineState& s) noexcept
+    {
+        if (! noteAtRest (s) || s.slideBlocks > 0 || s.pitchModA != 0.0f || s.pitchModB != 0.0f || s.pitchMod != 0.0f)
+            return RestKind::none;
+        if (! s.timbre.ringingQuiet() || drawsEverySample (s))
+            return RestKind::none;
+        return quietEnoughToSleep (s) ? RestKind::silent : RestKind::none;
+    }
+
+    // TIMBRE's increments per sample at the line's frequency: the two detuned phases and SUB, as
+    // TimbreVoice::advance steps them.
+    inline std::array<double, 3> timbreSteps (LineState& s, float rate) noexcept
+    {
+        const double i = lineFrequency (s, rate) / rate;
+        const double detune = 0.012 * clampUnit (s.current[kTimColor]);
+        return { i * (1.0 + detune), i * (1.0 - detune), 0.5 * i };
+    }
+
+    inline double wrapTurns (double phase) noexcept { return phase - std::floor (phase); }
+
+    // Brings a resting line forward by n samples: ESPERA (its phase and fade), DERIVA and
+    // TIMBRE's phases as they would have run, a cycle's draws in the order they come awake, then
+    // the ESPERA and DERIVA sources. The states of string, resonators, filters and gates stay:
+    // they stand below the sleep level.
+    inline void restForward (LineState& s, int n, double bpm, double sampleRate) noexcept
+    {
+        if (n <= 0)
+            return;
+        const auto rate = static_cast<float> (sampleRate);
+        const float rates = rateFactor (s, 0.0f);
+        const double lfoRate = esperaRateHz (s, bpm, rates);
+        const double derivaStep = std::max (0.01, s.current[kEspRate] * static_cast<double> (rates)) / sampleRate;
+        const bool lfoWraps = s.lfoRunning && s.lfoPhase + n * (lfoRate / sampleRate) >= 1.0;
+        if (lfoWraps || s.derivaPhase + n * derivaStep >= 1.0)
+        {
+            for (int j = 0; j < n; ++j)
+            {
+                advanceEspera (s, lfoRate, false, sampleRate);
+                advanceDeriva (s, rates, sampleRate);
+            }
+        }
+        else
+        {
+            if (s.lfoRunning)
+                s.lfoPhase += n * (lfoRate / sampleRate);
+            s.derivaPhase += n * derivaStep;
+        }
+        if (s.lfoFade < 1.0f)
+        {
+            const float fadeSamples = s.current[kEspFade] * 0.001f * rate;
+            s.lfoFade = std::min (1.0f, s.lfoFade + static_cast<float> (n) * (fadeSamples <= 1.0f ? 1.0f : 1.0f / fadeSamples));
+        }
+
+        const auto steps = timbreSteps (s, rate);
+        auto& t = s.timbre;
+        t.phaseA = wrapTurns (t.phaseA + n * steps[0]);
+        t.phaseB = wrapTurns (t.phaseB + n * steps[1]);
+        t.subPhase = wrapTurns (t.subPhase + n * steps[2]);
+        s.restLength += n;
+
+        auto* sources = s.sources;
+        sources[kSrcEsperaLfo] = esperaOutput (s);
+        sources[kSrcDeriva] = derivaOutput (s);
+        holdSourcePeaks (s);
     }
 }

@@ -7,7 +7,10 @@
 #include "model/ParamTable.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 // The line voice: control smoothing once per sub-block, strikes, and the per-sample render of
 // each line (cords, envelope, LFO, pitch, TIMBRE, BOCINA, COLGAR, level, pan and routing).
@@ -27,6 +30,7 @@ namespace vorn::tembra
         {
             state.snap = true;
             state.asleep = false;
+            state.resting = false;
             state.timbre.prepare (sampleRate);
         }
     }
@@ -36,6 +40,28 @@ namespace vorn::tembra
         auto& state = lineStates[(size_t) line];
         auto* current = state.current;
         const auto rate = static_cast<float> (sampleRate);
+        state.exactFormulas = exactFormulas;
+
+        // A resting line whose controls have settled on targets that hold has nothing to do: it
+        // is brought forward when the block ends or something wakes it. Otherwise it comes
+        // forward to this sub-block with the values of the last one.
+        // The controls and cords hold for the whole block and a step that locks without a trig
+        // clears restHeld, so the check is made once a block.
+        if (state.resting && state.restHeld)
+            return;
+        const float* lineControls = controls.data() + line * numLineControls;
+        if (state.resting && state.settled && ! stayAwake && cordsToCount[line] == 0 && ! cordsFrom[line]
+            && std::memchr (state.locked, 1, sizeof (state.locked)) == nullptr
+            && std::memcmp (lineControls, state.controlTarget, sizeof (state.controlTarget)) == 0)
+        {
+            state.restHeld = true;
+            return;
+        }
+        if (state.resting)
+        {
+            restForward (state, subBlockStart - state.restFrom, blockTempo, sampleRate);
+            state.restFrom = subBlockStart;
+        }
 
         // 1-2. The ramp starts from the last values; the targets are the controls or the locks.
         const auto takeRampFrom = [&]
@@ -52,6 +78,7 @@ namespace vorn::tembra
         // 3. A 5 ms one-pole stepped every 16 samples, or the slide's steps; switches and choices
         // take their targets at once.
         const bool snapping = state.snap;
+        bool moved = snapping || state.slideBlocks > 0;
         if (snapping)
         {
             std::copy (std::begin (state.controlTarget), std::end (state.controlTarget), current);
@@ -61,14 +88,18 @@ namespace vorn::tembra
             const float smoothing = dsp::smoothingCoefficientF (0.005f, rate, 16.0f);
             for (int k = 0; k < numLineControls; ++k)
             {
+                const float before = current[k];
                 if (lineControlDiscrete[k])
                     current[k] = state.controlTarget[k];
                 else if (state.slideBlocks > 0)
                     current[k] += state.slideStep[k];
                 else
                     current[k] += (state.controlTarget[k] - current[k]) * smoothing;
+                moved = moved || std::bit_cast<std::uint32_t> (current[k]) != std::bit_cast<std::uint32_t> (before);
             }
         }
+        // Settled: another pass towards the same targets would change nothing.
+        state.settled = ! moved;
 
         // 4. A slide lands exactly on its targets.
         if (state.slideBlocks > 0 && --state.slideBlocks == 0)
@@ -116,8 +147,44 @@ namespace vorn::tembra
             state.timbre.updateModes (f0, current[kTimColor], current[kTimShape], rate);
         }
 
-        // 8. A line fallen silent sleeps until something reaches it.
-        state.asleep = ! stayAwake && quietEnoughToSleep (state);
+        // 8. A line fallen silent sleeps until something reaches it; one that no cord touches
+        // rests, skipping its samples, until a strike, a note or a change of its controls.
+        const bool untouched = cordsToCount[line] == 0 && ! cordsFrom[line];
+        const RestKind rest = stayAwake || ! untouched ? RestKind::none : restKind (state);
+        if (rest == RestKind::none)
+        {
+            wakeLine (line, subBlockStart);
+        }
+        else if (! state.resting)
+        {
+            state.resting = true;
+            state.restFrom = subBlockStart;
+            state.restLength = 0;
+        }
+        state.asleep = state.resting || (! stayAwake && quietEnoughToSleep (state));
+    }
+
+    void Engine::wakeLine (int line, int sample)
+    {
+        auto& state = lineStates[(size_t) line];
+        if (! state.resting)
+            return;
+        restForward (state, sample - state.restFrom, blockTempo, sampleRate);
+        state.restHeld = false;
+        state.resting = false;
+        state.asleep = false;
+    }
+
+    void Engine::bringRestingLinesTo (int blockEnd)
+    {
+        for (auto& state : lineStates)
+        {
+            if (! state.resting)
+                continue;
+            restForward (state, blockEnd - state.restFrom, blockTempo, sampleRate);
+            state.restFrom = 0;
+            state.restHeld = false;
+        }
     }
 
     void Engine::strike (int line, float velocity)
@@ -125,6 +192,7 @@ namespace vorn::tembra
         auto& state = lineStates[(size_t) line];
         const auto* current = state.current;
         const auto rate = static_cast<float> (sampleRate);
+        wakeLine (line, currentSample);
         state.asleep = false;
 
         // 1. The velocity curve.
@@ -138,6 +206,7 @@ namespace vorn::tembra
         state.responseLeft = std::max (1, static_cast<int> ((current[kColResponse] * 0.008f + 0.0008f) * rate));
 
         // 4. String burst and resonator kick.
+        state.timbre.hear (modelIndex (current[kTimModel]), clampUnit (current[kTimMorph]) > 0.001f, exactFormulas);
         state.timbre.excite (v, state.pitch + current[kTimTune], current[kTimShape], state.random, rate);
 
         // 5-6. ESPERA restarts in TRIG and ONE; the fade-in restarts in every mode.

@@ -306,6 +306,7 @@ namespace vorn::tembra
             return;
 
         // Parameter locks hold until the line's next fired step, a switch or a stop.
+        state.restHeld = false;
         std::fill (std::begin (state.locked), std::end (state.locked), false);
         const int lockCount = std::clamp (static_cast<int> (step.lockCount), 0, kMaxLocks);
         for (int i = 0; i < lockCount; ++i)
@@ -354,6 +355,7 @@ namespace vorn::tembra
 
         if (step.trig)
         {
+            wakeLine (line, currentSample);
             state.heldNote = -1;
             const int gateLength = std::max (1, truncateInto (step.length * samplesPerStep, 0, std::numeric_limits<int>::max()));
             const bool wasOpen = state.gate;
@@ -425,6 +427,7 @@ namespace vorn::tembra
         if (line < 0 || line >= numLines)
             return;
 
+        wakeLine (line, sampleIndex);
         auto& state = lineStates[(size_t) line];
         state.heldNote = note;
         const float v = std::max (velocity, kMinNoteVelocity);
@@ -488,6 +491,7 @@ namespace vorn::tembra
         {
             state.firstIteration = -1;
             state.slideBlocks = 0;
+            state.restHeld = false;
             std::fill (std::begin (state.locked), std::end (state.locked), false);
         }
         std::fill (std::begin (cableLockOn), std::end (cableLockOn), false);

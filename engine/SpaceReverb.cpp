@@ -290,22 +290,26 @@ namespace vorn
             if (asleep)
             {
                 // Nothing audible is stored and nothing enters until the input sounds again.
+                // The phases and the size glide step sample by sample as awake (a glide at its
+                // goal stands still); the write indices move on at once.
                 const int wake = dsp::firstAudible (inL, inR, s, n);
-                for (; s < wake; ++s)
-                {
+                const int skipped = wake - s;
+                for (int j = 0; j < skipped && smoothSize != params.size; ++j)
                     smoothSize += (params.size - smoothSize) * sizeCoef;
-                    if (isShimmer)
-                    {
-                        shimmerWrite = shimmerWrite + 1 < (int) shimmer.size() ? shimmerWrite + 1 : 0;
-                        shimmerPhase = dsp::fraction (shimmerPhase + 1.0 / (shimmerWindowSeconds * sampleRate));
-                    }
-                    preWrite = preWrite + 1 < preLength ? preWrite + 1 : 0;
-                    for (size_t k = 0; k < kDiffusers; ++k)
-                        diffuserWrite[k] = diffuserWrite[k] + 1 < diffuserLength[k] ? diffuserWrite[k] + 1 : 0;
-                    modPhase = dsp::fraction (modPhase + modRate / sampleRate);
-                    for (size_t i = 0; i < kLines; ++i)
-                        lineWrite[i] = lineWrite[i] + 1 < (int) fdnLines[i].size() ? lineWrite[i] + 1 : 0;
+                for (int j = 0; j < skipped; ++j)
+                    modPhase = dsp::fractionAfterStep (modPhase, modRate / sampleRate);
+                if (isShimmer)
+                {
+                    for (int j = 0; j < skipped; ++j)
+                        shimmerPhase = dsp::fractionAfterStep (shimmerPhase, 1.0 / (shimmerWindowSeconds * sampleRate));
+                    shimmerWrite = dsp::movedOn (shimmerWrite, skipped, (int) shimmer.size());
                 }
+                preWrite = dsp::movedOn (preWrite, skipped, preLength);
+                for (size_t k = 0; k < kDiffusers; ++k)
+                    diffuserWrite[k] = dsp::movedOn (diffuserWrite[k], skipped, diffuserLength[k]);
+                for (size_t i = 0; i < kLines; ++i)
+                    lineWrite[i] = dsp::movedOn (lineWrite[i], skipped, (int) fdnLines[i].size());
+                s = wake;
                 if (s == n)
                     break;
                 asleep = false;

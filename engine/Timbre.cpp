@@ -1,5 +1,6 @@
 #include "engine/Timbre.h"
 
+#include "engine/FastMath.h"
 #include "engine/VoiceDsp.h"
 
 #include <algorithm>
@@ -40,19 +41,26 @@ namespace vorn::tembra
             return (osc (a) + osc (b)) * 0.5f;
         }
 
-        // A sine folder: COLOR sets the gain 1..8, SHAPE the bias.
-        float dobladoSample (float a, float c, float h) noexcept
+        // sin(2 pi t), the library's or the approximation.
+        float sineOfTurns (float t, bool exact) noexcept
         {
-            const float s = std::sin (kTwoPiF * a);
-            return 0.9f * std::sin ((s * (7.0f * c + 1.0f) + 2.0f * (h - 0.5f)) * kPiF / 2.0f);
+            return exact ? std::sin (kTwoPiF * t) : fast::sinTurns (t);
+        }
+
+        // A sine folder: COLOR sets the gain 1..8, SHAPE the bias.
+        float dobladoSample (float a, float c, float h, bool exact) noexcept
+        {
+            const float s = sineOfTurns (a, exact);
+            const float fold = s * (7.0f * c + 1.0f) + 2.0f * (h - 0.5f);
+            return 0.9f * (exact ? std::sin (fold * kPiF / 2.0f) : fast::sinTurns (0.25f * fold));
         }
 
         // A base wave from sine (SHAPE 0) through triangle and saw to square (SHAPE 1), folded
         // by a triangle fold whose gain COLOR sets.
-        float pliegueSample (float a, float i, float c, float h) noexcept
+        float pliegueSample (float a, float i, float c, float h, bool exact) noexcept
         {
             const float v = 3.0f * h;
-            const float sine = std::sin (kTwoPiF * a);
+            const float sine = sineOfTurns (a, exact);
             const float triangle = 1.0f - 4.0f * std::abs (a - 0.5f);
             const float saw = bandLimitedSaw (a, i);
             const float sawHalf = bandLimitedSaw (fraction (a + 0.5f), i);
@@ -90,11 +98,42 @@ namespace vorn::tembra
         return 2.0f * t - 1.0f - blep (t, i);
     }
 
+    bool playsString (int model, bool morphing) noexcept
+    {
+        return model == static_cast<int> (TimbreModel::cuerda) || (morphing && model == static_cast<int> (TimbreModel::doblado));
+    }
+
+    bool playsResonators (int model, bool morphing) noexcept
+    {
+        return model == static_cast<int> (TimbreModel::golpe) || (morphing && model == static_cast<int> (TimbreModel::cuerda));
+    }
+
+    void TimbreVoice::hear (int model, bool morphing, bool exactFormulas) noexcept
+    {
+        exact = exactFormulas;
+        heardModel = model < 0 || model >= kTimbreModelCount ? kTimbreModelCount : model;
+        heardMorphing = morphing;
+    }
+
     void TimbreVoice::prepare (double sampleRate)
     {
         const auto length = static_cast<size_t> (std::floor (sampleRate / 12.0)) + 8;
         string.assign (length, 0.0f);
         stringWrite = 0;
+        stringQuietRun = 1 << 30;
+    }
+
+    bool TimbreVoice::resonatorsQuiet() const noexcept
+    {
+        for (size_t m = 0; m < (size_t) kResonatorCount; ++m)
+            if (! (std::abs (modeRe[m]) < kQuietLevel && std::abs (modeIm[m]) < kQuietLevel))
+                return false;
+        return true;
+    }
+
+    bool TimbreVoice::ringingQuiet() const noexcept
+    {
+        return stringQuietRun >= static_cast<int> (string.size()) && std::abs (stringLoop) < kQuietLevel && resonatorsQuiet();
     }
 
     void TimbreVoice::advance (const TimbreInputs& in) noexcept
@@ -111,8 +150,9 @@ namespace vorn::tembra
         // The string: a delay of one period read with linear interpolation, fed back through a
         // one-pole loop filter. COLOR brightens and lengthens it.
         const int n = static_cast<int> (string.size());
+        const bool heard = heardModel < 0 || exact;
         stringOut = 0.0f;
-        if (n >= 8)
+        if (n >= 8 && (heard || playsString (heardModel, heardMorphing) || stringQuietRun < n || ! (std::abs (stringLoop) < kQuietLevel)))
         {
             float period = in.sampleRate / in.frequency;
             if (! (period >= 2.0f))
@@ -132,12 +172,20 @@ namespace vorn::tembra
 
             const float b = (1.0f - in.color) * 0.55f + 0.05f;
             stringLoop = (1.0f - b) * stringOut + b * stringLoop;
-            string[(size_t) stringWrite] = (0.99f + 0.0095f * in.color) * stringLoop;
+            const float written = (0.99f + 0.0095f * in.color) * stringLoop;
+            string[(size_t) stringWrite] = written;
+            stringQuietRun = std::abs (written) < kQuietLevel ? std::min (stringQuietRun + 1, 1 << 30) : 0;
             stringWrite = stringWrite + 1 < n ? stringWrite + 1 : 0;
         }
 
         // The resonators: each a decaying rotation of its (re, im) state.
         bankOut = 0.0f;
+        if (! heard && ! playsResonators (heardModel, heardMorphing) && (resonatorsStill || resonatorsQuiet()))
+        {
+            resonatorsStill = true; // unheard and quiet, they keep still until a strike kicks them
+            return;
+        }
+        resonatorsStill = false;
         for (size_t m = 0; m < (size_t) kResonatorCount; ++m)
         {
             const float re = modeCos[m] * modeRe[m] - modeSin[m] * modeIm[m];
@@ -165,7 +213,7 @@ namespace vorn::tembra
                 return parSample (a, b, i, h);
 
             case TimbreModel::doblado:
-                return dobladoSample (a, c, h);
+                return dobladoSample (a, c, h, in.exact);
 
             case TimbreModel::cuerda:
                 return clampSigned (stringOut * 1.4f, 1.5f);
@@ -184,18 +232,19 @@ namespace vorn::tembra
                 const float d = random.nextFloat() * 2.0f - 1.0f;
                 noiseLow += ((1.0f - h) * 0.95f + 0.05f) * (d - noiseLow);
                 const float q = 80.0f * c * c + 0.7f;
-                const float band = bandState.step (noiseLow, bandGain (svfGain, in.frequency, in.sampleRate), 1.0f / q).band;
+                const float band = bandState.step (noiseLow, bandGain (in.exact ? svfGain : svfGainFast, in.frequency, in.sampleRate), 1.0f / q).band;
                 return 4.0f * band / std::sqrt (q);
             }
 
             case TimbreModel::pliegue:
-                return pliegueSample (a, i, c, h);
+                return pliegueSample (a, i, c, h, in.exact);
         }
         return 0.0f;
     }
 
     float TimbreVoice::render (int modelIndex, float morph, const TimbreInputs& in, juce::Random& random) noexcept
     {
+        hear (modelIndex, morph > 0.001f, in.exact);
         advance (in);
         const float own = model (modelIndex, in, random);
         if (! (morph > 0.001f))
@@ -208,6 +257,8 @@ namespace vorn::tembra
 
     void TimbreVoice::excite (float v, float pitch, float shape, juce::Random& random, float sampleRate) noexcept
     {
+        const bool heard = heardModel < 0 || exact;
+        const bool intoString = heard || playsString (heardModel, heardMorphing);
         const int n = static_cast<int> (string.size());
         if (n >= 8)
         {
@@ -226,12 +277,19 @@ namespace vorn::tembra
                 while (cell < 0)
                     cell += n;
                 auto& value = string[(size_t) cell];
-                value = 0.3f * value + v * low;
+                if (intoString)
+                    value = 0.3f * value + v * low;
             }
+            if (intoString)
+                stringQuietRun = 0;
         }
 
-        for (size_t m = 0; m < (size_t) kResonatorCount; ++m)
-            modeRe[m] += v * modeGain[m];
+        if (heard || playsResonators (heardModel, heardMorphing))
+        {
+            for (size_t m = 0; m < (size_t) kResonatorCount; ++m)
+                modeRe[m] += v * modeGain[m];
+            resonatorsStill = false;
+        }
     }
 
     void TimbreVoice::updateModes (float f0, float color, float shape, float sampleRate) noexcept
@@ -277,10 +335,12 @@ namespace vorn::tembra
     void TimbreVoice::clearRinging() noexcept
     {
         std::fill (string.begin(), string.end(), 0.0f);
+        stringQuietRun = 1 << 30;
         stringLoop = 0.0f;
         stringOut = 0.0f;
         modeRe.fill (0.0f);
         modeIm.fill (0.0f);
+        resonatorsStill = false;
         bankOut = 0.0f;
         vowelFormants.reset();
         noiseLow = 0.0f;

@@ -33,7 +33,8 @@ namespace vorn::tembra
     float bandLimitedSaw (float t, float i) noexcept;
 
     // What the models need of one sample: the line frequency (Hz), its increment per sample
-    // (frequency / sample rate), the modulated COLOR and SHAPE 0..1, and the sample rate.
+    // (frequency / sample rate), the modulated COLOR and SHAPE 0..1, the sample rate, and which
+    // formulas to use.
     struct TimbreInputs
     {
         float frequency = 440.0f;
@@ -41,7 +42,13 @@ namespace vorn::tembra
         float color = 0.0f;
         float shape = 0.0f;
         float sampleRate = 48000.0f;
+        bool exact = true; // the library's sines and tan, else the approximations
     };
+
+    // Whether model `model` (any index) with MORPH above its threshold or not plays the CUERDA
+    // string or the GOLPE resonators.
+    bool playsString (int model, bool morphing) noexcept;
+    bool playsResonators (int model, bool morphing) noexcept;
 
     // The sound source of one line: the two detuned phases and the sub phase, the CUERDA string,
     // the GOLPE bank of six resonators, the VOCAL and BANDA filters and the DC blocker. The
@@ -56,6 +63,7 @@ namespace vorn::tembra
         std::vector<float> string; // the CUERDA delay line, sized by prepare
         int stringWrite = 0;
         float stringLoop = 0.0f;
+        int stringQuietRun = 1 << 30; // samples since a value at or above kQuietLevel was written
 
         std::array<float, kResonatorCount> modeRe {};
         std::array<float, kResonatorCount> modeIm {};
@@ -74,6 +82,26 @@ namespace vorn::tembra
         // This sample's output of the string and of the resonator bank (written by advance).
         float stringOut = 0.0f;
         float bankOut = 0.0f;
+
+        // With the exact formulas the string and the resonators run and take every strike
+        // whatever the model. Otherwise they run only while the model of the last sample (or its
+        // morph partner) plays them, or until they have fallen quiet once it no longer does, and
+        // a strike excites them only while it plays them: unheard, they keep what they held.
+        bool exact = true;
+        int heardModel = -1; // the last sample's model and whether it morphed; -1: none yet
+        bool heardMorphing = true;
+        bool resonatorsStill = false; // unheard and found quiet: not advanced
+
+        // Below this (-140 dBFS) a string or resonator state counts as silent.
+        static constexpr float kQuietLevel = 1.0e-7f;
+
+        // Whether every value in the string and every resonator state lies below kQuietLevel, so
+        // advancing them would change nothing above it.
+        bool ringingQuiet() const noexcept;
+        bool resonatorsQuiet() const noexcept;
+
+        // Which model is heard (see exact above), as render learns it from every sample.
+        void hear (int model, bool morphing, bool exactFormulas) noexcept;
 
         // Makes the string floor(sampleRate / 12) + 8 samples long (lowest string pitch 12 Hz),
         // all zero, with the write index at 0. The only place the voice allocates.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DspFilters.h"
+#include "engine/FastMath.h"
 
 #include <cmath>
 #include <cstddef>
@@ -127,7 +128,8 @@ namespace vorn::tembra
     // Value -1..1 of LFO wave `wave` (0..5; any other gives 0) at phase 0..1. RANDOM plays the
     // held draw; DRIFT eases from `driftFrom` to `driftTo` over the cycle. SQUARE and DRIFT use
     // the unbent phase.
-    inline float lfoWaveValue (int wave, float phase, float skew, float hold, float driftFrom, float driftTo) noexcept
+    // exact: the library's sine and cosine, else the approximations.
+    inline float lfoWaveValue (int wave, float phase, float skew, float hold, float driftFrom, float driftTo, bool exact = true) noexcept
     {
         if (wave < 0 || wave > 5)
             return 0.0f;
@@ -135,12 +137,16 @@ namespace vorn::tembra
         const float w = bendPhase (phase, skew);
         switch (static_cast<LfoWave> (wave))
         {
-            case LfoWave::sine: return std::sin (kTwoPiF * w);
+            case LfoWave::sine: return exact ? std::sin (kTwoPiF * w) : fast::sinTurns (w);
             case LfoWave::triangle: return w < 0.5f ? 4.0f * w - 1.0f : 3.0f - 4.0f * w;
             case LfoWave::saw: return 2.0f * w - 1.0f;
             case LfoWave::square: return phase < lfoSkewPoint (skew) ? 1.0f : -1.0f;
             case LfoWave::random: return hold;
-            case LfoWave::drift: return driftFrom + (driftTo - driftFrom) * (0.5f - 0.5f * std::cos (kPiF * phase));
+            case LfoWave::drift:
+            {
+                const float cosine = exact ? std::cos (kPiF * phase) : fast::cosTurns (0.5f * phase);
+                return driftFrom + (driftTo - driftFrom) * (0.5f - 0.5f * cosine);
+            }
         }
         return 0.0f;
     }

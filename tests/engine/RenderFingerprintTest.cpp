@@ -131,7 +131,7 @@ namespace
 
     std::vector<Case> cases()
     {
-        return { { bench::idleScene(), false }, { bench::fullScene(), false }, { bench::heavyScene(), false }, { everyStageScene(), true } };
+        return { { bench::idleScene(), false }, { bench::oneScene(), false }, { bench::fullScene(), false }, { bench::heavyScene(), false }, { everyStageScene(), true } };
     }
 
     const PinnedRender* pinnedFor (const std::string& name)
