@@ -52,7 +52,6 @@ namespace vorn::tembra
 namespace
 {
     constexpr std::uint32_t messageLifeMs = 5000;
-    constexpr int renameDelayMs = 300;
     constexpr float unchanged = 0.000001f;
 
     float plainValue (juce::RangedAudioParameter const& p) { return p.convertFrom0to1 (p.getValue()); }
@@ -162,54 +161,4 @@ void VornTembraEditor::nameGesture()
         change.newText = p.getText (p.convertTo0to1 (newValue), 24).trim();
     }
     undo.setCurrentTransactionName (vorn::tembra::ui::HistoryPanel::name (vorn::tembra::gestureLabel (change)));
-}
-
-void VornTembraEditor::mouseDown (juce::MouseEvent const& e)
-{
-    auto* c = e.eventComponent;
-    if (isOwnGesture (c))
-    {
-        gestureWatch->forget();
-        return;
-    }
-
-    if (e.mods.isPopupMenu())
-        for (auto* carrier = c; carrier != nullptr; carrier = carrier->getParentComponent())
-            if (carrier->getProperties().contains ("midiTarget"))
-            {
-                if ((int) carrier->getProperties()["midiTarget"] >= 0)
-                {
-                    gestureWatch->forget();
-                    return; // the control's MIDI learn menu
-                }
-                break;
-            }
-
-    for (int i = 0; i < VornTembraProcessor::numParams; ++i)
-        gestureStart[(size_t) i] = plainValue (*processorRef.params[(size_t) i]);
-    gestureWatch->takeInto (gestureStart);
-    ++gestureCount;
-    processorRef.undoManager.beginNewTransaction();
-}
-
-void VornTembraEditor::mouseUp (juce::MouseEvent const& e)
-{
-    gestureWatch->forget();
-    if (isOwnGesture (e.eventComponent))
-        return;
-
-    // The tree writes parameter changes into the history on its own timer; write them now, so
-    // that even a quick gesture has its changes in its transaction when it is named.
-    processorRef.parameters.syncToTree();
-    nameGesture();
-
-    juce::Component::SafePointer<VornTembraEditor> safe (this);
-    const auto count = gestureCount;
-    juce::Timer::callAfterDelay (renameDelayMs, [safe, count]
-                                 {
-                                     if (safe != nullptr && safe->gestureCount == count)
-                                     {
-                                         safe->processorRef.parameters.syncToTree();
-                                         safe->nameGesture();
-                                     } });
 }

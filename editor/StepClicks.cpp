@@ -13,6 +13,8 @@ namespace
 
 void VornTembraEditor::stepClicked (int line, int step, juce::ModifierKeys const& modifiers)
 {
+    // An encoder stroke on the held step is its own undo step, before the click's.
+    closeDeskStroke();
     if (modifiers.isAltDown() || holdMode)
     {
         holdStep (step == heldStepIndex ? -1 : step);
@@ -57,6 +59,7 @@ void VornTembraEditor::stepClicked (int line, int step, juce::ModifierKeys const
 
 void VornTembraEditor::holdStep (int step)
 {
+    closeDeskStroke();
     heldStepIndex = step;
     bindDesk();
     boardView.repaint();
@@ -71,6 +74,7 @@ void VornTembraEditor::selectLine (int line)
     if (line == held.selectedLine && line == shownLine)
         return;
 
+    closeDeskStroke();
     line = juce::jlimit (0, lastLine, line);
     held.selectedLine = line;
     processorRef.activeLine().store (line);

@@ -158,19 +158,16 @@ VornTembraEditor::VornTembraEditor (VornTembraProcessor& p)
 VornTembraEditor::~VornTembraEditor()
 {
     stopTimer();
+    // A menu still open would answer a window that is gone.
     juce::PopupMenu::dismissAllActiveMenus();
+    // A note HEAR still holds stops with the window.
+    if (hearNote.down)
+        hearChanged (false);
+    else if (hearNote.releaseWaiting)
+        sendHearRelease();
+    closeDeskStroke();
     processorRef.onStatus = nullptr;
     deskAttachments.clear();
     lookAndFeel.releaseDesktopDefault();
     setLookAndFeel (nullptr);
-}
-
-void VornTembraEditor::timerCallback()
-{
-    vorn::fit::freeShape (*this);
-
-    view = processorRef.readView();
-    content.repaint (mixerArea.getIntersection (content.getLocalBounds()));
-    updateSilenceHint();
-    expireMessage();
 }

@@ -47,6 +47,7 @@ public:
     void mouseDown (juce::MouseEvent const& e) override;
     void mouseUp (juce::MouseEvent const& e) override;
     void paint (juce::Graphics& g) override;
+    bool keyPressed (juce::KeyPress const& key) override;
     void resized() override;
     void timerCallback() override;
 
@@ -82,6 +83,23 @@ public:
     bool isOwnGesture (juce::Component* c) const;
     void nameGesture();
 
+    // Keys and popup clicks ----------------------------------------------------------------------
+    // Escape: backs out of the first thing that is open, armed or running, one per press.
+    void escapeChain();
+    // A popup click on encoder index removes the held step's lock on its control; false when
+    // there was no such lock (nothing happens then).
+    bool removeHeldLock (int index);
+
+    // Docks and the recorder ----------------------------------------------------------------------
+    // Each opens its dock, closing any other first, or closes it when open.
+    void toggleRandomDock();
+    void toggleResetPanel();
+    void toggleWxyz();
+    void toggleVaiven();
+    void toggleHistory();
+    // Starts a WAV recording when none runs, else stops it.
+    void toggleRecording();
+
     // Steps, lines and views -------------------------------------------------------------------
     void stepClicked (int line, int step, juce::ModifierKeys const& modifiers);
     void holdStep (int step);
@@ -91,6 +109,22 @@ public:
     // The desk ---------------------------------------------------------------------------------
     void buildDesk();
     void bindDesk();
+    void selectPage (int page);
+    void encoderMoved (int index);
+    void encoderLetGo (int index);
+    // Ends an encoder stroke still open as the undo step of the step it began on, before the held
+    // step is let go or something else edits the pattern.
+    void closeDeskStroke();
+    // Trig key key (0..15) pressed with these modifiers at where on the screen; with FUNC lit,
+    // its legend's function.
+    void trigKeyPressed (int key, juce::ModifierKeys const& modifiers, juce::Point<int> where = {});
+    void deskFunction (int key);
+    // HEAR went down or up; a release the engine's queue refused goes again at the next refresh.
+    void hearChanged (bool down);
+    void sendHearRelease();
+    // Flips a module's, a line's or a global section's on switch as one undo step and one host
+    // gesture: kind 0..4 the modules, 5 the line itself, 256..260 ECHO .. CRUCE.
+    void togglePower (int line, int kind);
 
     // The desk's screen: what it reads now, its texts and its picture, installed on the desk view.
     vorn::tembra::ui::DeskReading deskReading() const;
@@ -160,6 +194,13 @@ public:
     std::vector<vorn::tembra::Step> pageClipboard;
     vorn::tembra::Step newTrigStep;
     std::int32_t shownLine = -1;
+    // What HEAR's press sounded, so its release stops that note whatever changed since.
+    struct HearNote
+    {
+        bool down = false;
+        std::int32_t line = 0, note = 0;
+        bool releaseWaiting = false; // a release the full queue refused
+    } hearNote;
     std::unique_ptr<vorn::tembra::ui::RandomDock> randomDock, resetPanel;
     std::unique_ptr<vorn::tembra::ui::HistoryPanel> historyPanel;
     juce::TooltipWindow tooltipWindow { nullptr, 650 };
@@ -176,6 +217,9 @@ public:
     vorn::tembra::View view;
 
 private:
+    template <typename Dock, typename Make>
+    void toggleDock (std::unique_ptr<Dock>& slot, Make make);
+
     // The values of the table parameters as a press began their gestures: a fader has jumped to
     // the click before the editor hears of the press.
     std::unique_ptr<vorn::tembra::GestureWatch> gestureWatch;

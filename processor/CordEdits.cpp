@@ -117,6 +117,7 @@ void VornTembraProcessor::beginStroke()
 {
     JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     strokeSnapshot = held;
+    strokeLabel = {};
 }
 
 void VornTembraProcessor::strokeCable (int line, int step, int cord, float value)

@@ -97,30 +97,31 @@ namespace vorn::tembra
         return true;
     }
 
+    void renumberCableLocks (Step& step, const CordMap& map) noexcept
+    {
+        int used = usedCount (step);
+        for (int i = used - 1; i >= 0; --i)
+        {
+            auto& lock = step.cableLocks[(size_t) i];
+            const int moved = inRange (lock.cord, kMaxCords) ? map[(size_t) lock.cord] : -1;
+            if (moved >= 0)
+            {
+                lock.cord = moved;
+                continue;
+            }
+            for (int j = i; j + 1 < used; ++j)
+                step.cableLocks[(size_t) j] = step.cableLocks[(size_t) j + 1];
+            --used;
+            step.cableLocks[(size_t) used] = {};
+        }
+        step.cableLockCount = used;
+    }
+
     void renumberCableLocks (Pattern& pattern, const CordMap& map) noexcept
     {
         for (auto& line : pattern.lines)
-        {
             for (auto& step : line.steps)
-            {
-                int used = usedCount (step);
-                for (int i = used - 1; i >= 0; --i)
-                {
-                    auto& lock = step.cableLocks[(size_t) i];
-                    const int moved = inRange (lock.cord, kMaxCords) ? map[(size_t) lock.cord] : -1;
-                    if (moved >= 0)
-                    {
-                        lock.cord = moved;
-                        continue;
-                    }
-                    for (int j = i; j + 1 < used; ++j)
-                        step.cableLocks[(size_t) j] = step.cableLocks[(size_t) j + 1];
-                    --used;
-                    step.cableLocks[(size_t) used] = {};
-                }
-                step.cableLockCount = used;
-            }
-        }
+                renumberCableLocks (step, map);
     }
 
     bool putCableLock (Step& step, int cord, float amount) noexcept

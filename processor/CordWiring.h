@@ -44,6 +44,7 @@ namespace vorn::tembra
     // Every cable lock names the cord's place in the other set; a lock on a cord that set lacks
     // is removed (later locks move down, the freed slot becomes {-1, 0}).
     void renumberCableLocks (Pattern& pattern, const CordMap& map) noexcept;
+    void renumberCableLocks (Step& step, const CordMap& map) noexcept;
 
     // Sets the step's cable lock on cord to amount, or appends one when the step holds fewer than
     // four; false when the step is full and holds none for this cord.

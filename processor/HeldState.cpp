@@ -195,6 +195,8 @@ bool VornTembraProcessor::takeRecorded()
     const int n = engine.readRecordedHits (hits.data(), maxRecordedPerTick);
     if (n <= 0)
         return false;
+    // A stroke still open is its own undo step, before the notes'.
+    closeStroke();
 
     juce::String label ("REC  LINE ");
     label << lineIndex (hits[0].line) + 1;

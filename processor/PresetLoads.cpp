@@ -57,6 +57,7 @@ bool VornTembraProcessor::loadFactoryPreset (int index)
     if (index < 0 || index >= (int) presets.size())
         return false;
 
+    closeStroke();
     const auto& preset = presets[(size_t) index];
     const Held before = held;
 
@@ -86,6 +87,7 @@ bool VornTembraProcessor::loadPresetFile (juce::File const& file)
     if (! readPresetFile (file, values, fromFile))
         return false;
 
+    closeStroke();
     const Held before = held;
     const auto name = file.getFileNameWithoutExtension();
 
@@ -110,6 +112,7 @@ bool VornTembraProcessor::loadPresetFile (juce::File const& file)
 
 bool VornTembraProcessor::applyKit (Controls const& values, vorn::tembra::Cords const& cords, juce::String const& name)
 {
+    closeStroke();
     const Held before = held;
 
     auto merged = currentValues();
@@ -130,6 +133,7 @@ bool VornTembraProcessor::applyKit (Controls const& values, vorn::tembra::Cords 
 
 bool VornTembraProcessor::applySequence (Controls const& values, vorn::tembra::Pattern const& pattern, juce::String const& name)
 {
+    closeStroke();
     const Held before = held;
 
     auto merged = currentValues();

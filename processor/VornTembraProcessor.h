@@ -319,6 +319,16 @@ public:
     std::vector<vorn::tembra::Pattern> patternBank;
     std::optional<vorn::tembra::Pattern> patternClipboard;
     std::optional<Held> strokeSnapshot;
+    // An open stroke's name, given as it begins, for whatever else ends it: a preset, kit or
+    // sequence load, or the desk letting its step go, first records the stroke as its own undo
+    // step under this name (closeStroke), so no edit is live without its undo step.
+    juce::String strokeLabel;
+    void beginStroke (juce::String const& label)
+    {
+        beginStroke();
+        strokeLabel = label;
+    }
+    void closeStroke() { endStroke (strokeLabel); }
     std::array<std::optional<Shore>, 8> shores;
 
     // VAIVÉN and the host state --------------------------------------------------------------

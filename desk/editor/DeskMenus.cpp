@@ -54,6 +54,9 @@ std::function<void (int)> VornTembraEditor::conditionMenuResult (int line, int s
 void VornTembraEditor::stepMenuChosen (int line, int step, vorn::tembra::Step const& copy, vorn::tembra::Cords const& cordsAtOpening,
                                        int result)
 {
+    // An encoder stroke still open is its own undo step, before the menu's.
+    if (result > 0)
+        closeDeskStroke();
     switch (result)
     {
         case id::trig: processorRef.toggleTrig (line, step); break;
@@ -80,6 +83,7 @@ void VornTembraEditor::conditionChosen (int line, int step, int result)
 {
     if (auto change = vorn::tembra::ui::conditionChange (result); change.edit != nullptr)
     {
+        closeDeskStroke();
         processorRef.changeStep (line, step, change.word, change.edit);
         bindDesk();
     }

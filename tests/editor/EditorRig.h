@@ -57,4 +57,11 @@ namespace vorn::test
         std::unique_ptr<VornTembraProcessor> processor;
         std::unique_ptr<VornTembraEditor> editor;
     };
+
+    // A WAV recording running, into a file of the test's HOME.
+    inline void startRecording (VornTembraProcessor& p)
+    {
+        const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("take.wav");
+        ASSERT_TRUE (p.recorder.start (file, p.getSampleRate()));
+    }
 }

@@ -1,0 +1,185 @@
+#include "editor/EditorTimer.h"
+#include "editor/VornTembraEditor.h"
+#include "editor/WindowFit.h"
+#include "editor/style/Skin.h"
+
+#include <cmath>
+#include <optional>
+
+namespace
+{
+    constexpr int perLine = 50;
+    constexpr int vaivenOnIndex = 415;
+    constexpr int stepsPerPage = 16;
+    constexpr int firstSoundPage = 1, lastSoundPage = 6;
+    constexpr double fallbackRate = 48000.0;
+    constexpr double encoderTolerance = 0.0001;
+    constexpr juce::uint32 recordingText = 0xffff5a3c;
+
+    // The desk screen's moving part, in the desk view's coordinates.
+    const juce::Rectangle<int> screenArea { 226, 14, 392, 164 };
+
+    void setLamp (juce::Button& key, bool lit)
+    {
+        if (key.getToggleState() != lit)
+            key.setToggleState (lit, juce::dontSendNotification);
+    }
+
+    // The value a held step shows on control k: its lock there, else the line's own value.
+    std::optional<float> lockOn (vorn::tembra::Step const& step, int k)
+    {
+        const int count = juce::jlimit (0, vorn::tembra::kMaxLocks, step.lockCount);
+        for (int i = 0; i < count; ++i)
+            if (step.locks[(size_t) i].param == k)
+                return step.locks[(size_t) i].value;
+        return std::nullopt;
+    }
+}
+
+namespace vorn::tembra
+{
+    juce::String recordKeyText (bool recording, juce::int64 samples, double sampleRate)
+    {
+        if (! recording)
+            return "RECORD";
+        const auto seconds = (juce::int64) ((double) samples / (sampleRate > 0.0 ? sampleRate : fallbackRate));
+        return juce::String::fromUTF8 ("\xe2\x97\x8f ") + juce::String (seconds / 60) + ":" + juce::String (seconds % 60).paddedLeft ('0', 2);
+    }
+}
+
+void VornTembraEditor::timerCallback()
+{
+    vorn::fit::freeShape (*this);
+
+    // The keys work as soon as the window is active: while the window has the focus and nothing
+    // inside the editor holds it (the window itself may), the editor takes it.
+    if (auto* peer = getPeer(); peer != nullptr && peer->isFocused() && isShowing())
+        if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused == nullptr || (focused != this && focused->isParentOf (this)))
+            grabKeyboardFocus();
+
+    auto& p = processorRef;
+    auto& held = p.held;
+    auto* pad = p.padEngine.get();
+
+    // 1. WXYZ: the panel is open, or the pad drives or holds.
+    setLamp (wxyzKey, padPanel != nullptr || (pad != nullptr && pad->isOn() && (pad->isDriveOn() || pad->isHold())));
+
+    // 2. One copy of the engine's display record for everything below and for the views.
+    view = p.readView();
+
+    // 3.-5. The preset key, VAIVÉN, KIT and SEQ.
+    if (presetKey.getButtonText() != held.presetName)
+        presetKey.setButtonText (held.presetName);
+    setLamp (vaivenKey, vaivenDock != nullptr || p.rawValues[(size_t) vaivenOnIndex]->load() > 0.5f);
+    const bool kitLit = held.kitName.isNotEmpty(), seqLit = held.sequenceName.isNotEmpty();
+    if (kitKey.getToggleState() != kitLit || seqKey.getToggleState() != seqLit)
+    {
+        kitKey.setToggleState (kitLit, juce::dontSendNotification);
+        seqKey.setToggleState (seqLit, juce::dontSendNotification);
+        presetKey.setTooltip ("PRESET  " + held.presetName + (kitLit ? "  + KIT " + held.kitName : juce::String())
+                              + (seqLit ? "  + SEQ " + held.sequenceName : juce::String()) + ". One undo step");
+    }
+
+    // 6.-7. RANDOM asked for by MIDI opens the dock; its ORIGINAL key and the roll come with
+    // the dock itself.
+    if (p.takeRandomRequest() && randomDock == nullptr)
+        toggleRandomDock();
+
+    // 8. The line changed where the desk was not rebound (MIDI, a restored state).
+    if (held.selectedLine != shownLine)
+    {
+        heldStepIndex = -1;
+        bindDesk();
+    }
+
+    // 9.-11. MIDI learn, RECORD and OUTS.
+    midiKey.setToggleState (p.midiMap->learnTarget.load() >= 0, juce::dontSendNotification);
+    const bool recording = p.recorder.isRecording();
+    const auto recordText = vorn::tembra::recordKeyText (recording, p.recorder.samplesRecorded(), p.getSampleRate());
+    if (recordKey.getButtonText() != recordText)
+        recordKey.setButtonText (recordText);
+    setLamp (recordKey, recording);
+    recordKey.setColour (juce::TextButton::textColourOnId, juce::Colour (recordingText));
+    setLamp (outsKey, p.outsMask.load() != 0);
+
+    // 12. The desk's keys and the sixteen steps of the shown page.
+    const int line = juce::jlimit (0, VornTembraProcessor::numLines - 1, (int) held.selectedLine);
+    const auto& steps = held.pattern.lines[(size_t) line];
+    funcKey.lit = funcMode;
+    fillKey.lit = view.viewFill;
+    recKey.lit = p.recordOn().load();
+    playKey.lit = p.standalonePlay().load();
+    if (editKeys[0] != nullptr)
+    {
+        editKeys[0]->lit = holdMode || heldStepIndex >= 0;
+        editKeys[0]->amber = heldStepIndex >= 0;
+    }
+    if (editKeys[1] != nullptr)
+    {
+        editKeys[1]->lit = cableMode;
+        editKeys[1]->amber = true;
+    }
+    for (int i = 0; i < 4; ++i)
+        if (editKeys[(size_t) (4 + i)] != nullptr)
+            editKeys[(size_t) (4 + i)]->lit = stepPage == i;
+    const auto colour = vorn::tembra::lineColour (line);
+    for (int i = 0; i < (int) trigKeys.size(); ++i)
+    {
+        auto* key = trigKeys[(size_t) i].get();
+        if (key == nullptr)
+            continue;
+        const int s = stepsPerPage * stepPage + i;
+        const auto& step = steps.steps[(size_t) juce::jlimit (0, vorn::tembra::kStepsPerLine - 1, s)];
+        key->trig = step.trig;
+        key->lockTrig = step.lockTrig;
+        key->hasLocks = step.lockCount > 0;
+        key->hasCableLocks = step.cableLockCount > 0;
+        key->stepHeld = s == heldStepIndex;
+        key->stepPlaying = s == view.step[line];
+        key->beyondLength = s >= steps.length;
+        key->stepColour = colour;
+        key->repaint();
+    }
+    for (auto* key : { &funcKey, &fillKey, &recKey, &playKey })
+        key->repaint();
+    for (auto& key : editKeys)
+        if (key != nullptr)
+            key->repaint();
+
+    // 13. Encoders showing a held step follow changes made elsewhere (undo, MIDI, the menus).
+    if (heldStepIndex >= 0 && ! p.strokeSnapshot.has_value() && deskPage >= firstSoundPage && deskPage <= lastSoundPage)
+    {
+        const auto& step = steps.steps[(size_t) juce::jlimit (0, vorn::tembra::kStepsPerLine - 1, (int) heldStepIndex)];
+        bool stale = false;
+        for (size_t i = 0; i < encoders.size() && ! stale; ++i)
+        {
+            const int k = encoderParam[i];
+            if (k < 0 || encoders[i] == nullptr || encoders[i]->isMouseButtonDown())
+                continue;
+            const float wanted = lockOn (step, k).value_or (p.rawValues[(size_t) (line * perLine + k)]->load());
+            stale = std::abs (encoders[i]->getValue() - (double) wanted) > encoderTolerance;
+        }
+        if (stale)
+            bindDesk();
+    }
+
+    // 14. FOLLOW moves the step page with the playing step.
+    if (sequenceGrid.follow && view.viewPlaying && view.step[line] >= 0 && stepPage != view.step[line] / stepsPerPage)
+        stepPage = view.step[line] / stepsPerPage;
+
+    // 15.-17. What moves: the shown view, the desk screen and the CENTRAL column.
+    if (sequenceShown)
+        sequenceGrid.repaint();
+    else
+        boardView.repaint();
+    deskView.repaint (screenArea.getIntersection (deskView.getLocalBounds()));
+    content.repaint (mixerArea.getIntersection (content.getLocalBounds()));
+
+    // A HEAR release the full queue refused goes again.
+    if (hearNote.releaseWaiting)
+        sendHearRelease();
+
+    // 18.-19. The status line.
+    updateSilenceHint();
+    expireMessage();
+}

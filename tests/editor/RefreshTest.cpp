@@ -1,0 +1,281 @@
+#include "EditorRig.h"
+
+#include "editor/EditorTimer.h"
+#include "processor/ProcessorProbe.h"
+
+#include "editor/style/Skin.h"
+#include "pad/PadProperties.h"
+
+using vorn::test::EditorRig;
+using vorn::test::startRecording;
+
+namespace
+{
+    vorn::tembra::Step& stepOf (EditorRig& rig, int line, int step) { return rig.processor->held.pattern.lines[(size_t) line].steps[(size_t) step]; }
+
+    // What the audio thread would have left in the engine's display record.
+    void engineShows (VornTembraProcessor& p, int line, int step, bool playing)
+    {
+        auto& engine = VornTembraProcessorProbe::engine (p);
+        const juce::SpinLock::ScopedLockType lock (engine.viewLock);
+        engine.view.step[line] = step;
+        engine.view.viewPlaying = playing;
+    }
+}
+
+TEST (Refresh, recordsTimeIsWholeMinutesAndSeconds)
+{
+    const auto dot = juce::String::fromUTF8 ("\xe2\x97\x8f ");
+    struct Case
+    {
+        juce::int64 samples;
+        double rate;
+        juce::String shown;
+    };
+    const Case cases[] = {
+        { 3725 * 48000, 48000.0, dot + "62:05" },
+        { 65 * 48000, 0.0, dot + "1:05" }, // before a device runs the rate counts as 48000
+        { 65 * 44100 + 44099, 44100.0, dot + "1:05" },
+        { 47999, -1.0, dot + "0:00" },
+        { 600 * 96000, 96000.0, dot + "10:00" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (vorn::tembra::recordKeyText (true, c.samples, c.rate), c.shown) << c.samples;
+    EXPECT_EQ (vorn::tembra::recordKeyText (false, 3725 * 48000, 48000.0), "RECORD");
+}
+
+TEST (Refresh, recordShowsTheRunningRecording)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    auto& p = *rig.processor;
+    e.timerCallback();
+    EXPECT_EQ (e.recordKey.getButtonText(), "RECORD");
+    EXPECT_FALSE (e.recordKey.getToggleState());
+
+    startRecording (p);
+    e.timerCallback();
+    EXPECT_EQ (e.recordKey.getButtonText(), juce::String::fromUTF8 ("\xe2\x97\x8f 0:00"));
+    EXPECT_TRUE (e.recordKey.getToggleState());
+    EXPECT_EQ (e.recordKey.findColour (juce::TextButton::textColourOnId), juce::Colour (0xffff5a3cu));
+
+    // A second and a bit of audio, as the audio callback hands it over, at the rate 0 counts.
+    std::vector<float> silence (480, 0.0f);
+    for (int block = 0; block < 101; ++block)
+        p.recorder.feed (silence.data(), silence.data(), (int) silence.size());
+    ASSERT_EQ (p.recorder.samplesRecorded(), 48480);
+    e.timerCallback();
+    EXPECT_EQ (e.recordKey.getButtonText(), juce::String::fromUTF8 ("\xe2\x97\x8f 0:01"));
+
+    e.toggleRecording();
+    EXPECT_EQ (e.message, "RECORDED  |  TAKE.WAV  |  1.0 S  |  MUSIC / KARVOLAB / VORN TEMBRA / RECORDINGS");
+    e.timerCallback();
+    EXPECT_EQ (e.recordKey.getButtonText(), "RECORD");
+    EXPECT_FALSE (e.recordKey.getToggleState());
+}
+
+TEST (Refresh, recordingsGoIntoTheMusicFolderUnderNamesOfTheirOwn)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    e.toggleRecording();
+    EXPECT_EQ (e.message, "RECORDING  |  EVERYTHING TEMBRA PLAYS  |  CLICK RECORD AGAIN TO STOP");
+    const juce::File first (rig.processor->recorder.lastRecording());
+    e.toggleRecording();
+    e.toggleRecording();
+    const juce::File second (rig.processor->recorder.lastRecording());
+    e.toggleRecording();
+    EXPECT_EQ (first.getParentDirectory(), juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile ("Karvolab/VORN TEMBRA/Recordings"));
+    EXPECT_TRUE (first.getFileName().startsWith ("TEMBRA ")) << first.getFileName();
+    EXPECT_TRUE (first.existsAsFile() && second.existsAsFile());
+    EXPECT_NE (first, second) << "a second recording in the same second gets a number";
+}
+
+TEST (Refresh, theTrigKeysShowTheirStepsOfTheShownPage)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    auto& p = *rig.processor;
+
+    // Line 3, steps 17 .. 20 (indices 16 .. 19) of a line 18 steps long.
+    e.selectLine (2);
+    auto& line = p.held.pattern.lines[2];
+    line.length = 18;
+    line.steps[16].trig = true;
+    line.steps[17].lockTrig = true;
+    line.steps[18].locks[0] = { 17, 500.0f };
+    line.steps[18].lockCount = 1;
+    line.steps[19].cableLocks[0] = { 0, 0.5f };
+    line.steps[19].cableLockCount = 1;
+    e.stepPage = 1;
+    e.heldStepIndex = 18;
+    engineShows (p, 2, 17, true);
+    e.timerCallback();
+
+    struct Lamps
+    {
+        bool trig, lockTrig, hasLocks, hasCableLocks, stepHeld, stepPlaying, beyondLength;
+    };
+    const Lamps wanted[] = {
+        { true, false, false, false, false, false, false },
+        { false, true, false, false, false, true, false },
+        { false, false, true, false, true, false, true },
+        { false, false, false, true, false, false, true },
+    };
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto& key = *e.trigKeys[(size_t) i];
+        const auto& w = wanted[i];
+        EXPECT_EQ (key.trig, w.trig) << i;
+        EXPECT_EQ (key.lockTrig, w.lockTrig) << i;
+        EXPECT_EQ (key.hasLocks, w.hasLocks) << i;
+        EXPECT_EQ (key.hasCableLocks, w.hasCableLocks) << i;
+        EXPECT_EQ (key.stepHeld, w.stepHeld) << i;
+        EXPECT_EQ (key.stepPlaying, w.stepPlaying) << i;
+        EXPECT_EQ (key.beyondLength, w.beyondLength) << i;
+        EXPECT_EQ (key.stepColour, vorn::tembra::lineColour (2)) << i;
+    }
+    EXPECT_FALSE (e.trigKeys[4]->trig);
+    EXPECT_TRUE (e.trigKeys[15]->beyondLength);
+
+    // The desk's lamps: HOLD lit and amber with a held step, CABLE amber, page 2 of the steps.
+    EXPECT_TRUE (e.editKeys[0]->lit && e.editKeys[0]->amber);
+    EXPECT_TRUE (e.editKeys[1]->lit && e.editKeys[1]->amber);
+    EXPECT_FALSE (e.editKeys[4]->lit);
+    EXPECT_TRUE (e.editKeys[5]->lit);
+    e.heldStepIndex = -1;
+    e.holdMode = true;
+    e.cableMode = false;
+    p.recordOn().store (true);
+    e.timerCallback();
+    EXPECT_TRUE (e.editKeys[0]->lit);
+    EXPECT_FALSE (e.editKeys[0]->amber);
+    EXPECT_FALSE (e.editKeys[1]->lit);
+    EXPECT_TRUE (e.recKey.lit);
+    EXPECT_FALSE (e.playKey.lit);
+}
+
+TEST (Refresh, anUndoOfALockWhileTheStepIsHeldRebindsTheDesk)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    auto& p = *rig.processor;
+    e.selectPage (2); // FLTR: encoder 1 is CUTOFF
+    e.holdStep (4);
+    ASSERT_EQ (e.encoderParam[1], 17);
+    const double own = e.encoders[1]->getValue();
+
+    p.changeStep (0, 4, "LOCK", [] (vorn::tembra::Step& s)
+                  {
+                      s.locks[0] = { 17, 1234.0f };
+                      s.lockCount = 1; });
+    e.timerCallback();
+    EXPECT_NEAR (e.encoders[1]->getValue(), 1234.0, 0.5) << "a lock made elsewhere shows";
+    EXPECT_TRUE ((bool) e.encoders[1]->getProperties()["locked"]);
+
+    p.undoManager.undo();
+    ASSERT_EQ (stepOf (rig, 0, 4).lockCount, 0);
+    e.timerCallback();
+    EXPECT_NEAR (e.encoders[1]->getValue(), own, 0.5) << "the line's own value again";
+    EXPECT_FALSE ((bool) e.encoders[1]->getProperties()["locked"]);
+    EXPECT_EQ (e.heldStepIndex, 4);
+}
+
+TEST (Refresh, aLineChangedElsewhereLetsGoOfTheHeldStep)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    e.holdStep (6);
+    rig.processor->held.selectedLine = 5; // as the MIDI action NEXT LINE would
+    e.timerCallback();
+    EXPECT_EQ (e.heldStepIndex, -1);
+    EXPECT_EQ (e.shownLine, 5);
+}
+
+TEST (Refresh, followMovesTheStepPageOnlyWhilePlaying)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    auto& p = *rig.processor;
+    e.stepPage = 3;
+    e.sequenceGrid.follow = true;
+
+    engineShows (p, 0, -1, true);
+    e.timerCallback();
+    EXPECT_EQ (e.stepPage, 3) << "no step plays";
+    engineShows (p, 0, 37, false);
+    e.timerCallback();
+    EXPECT_EQ (e.stepPage, 3) << "stopped";
+    engineShows (p, 0, 37, true);
+    e.timerCallback();
+    EXPECT_EQ (e.stepPage, 2);
+    e.sequenceGrid.follow = false;
+    engineShows (p, 0, 5, true);
+    e.timerCallback();
+    EXPECT_EQ (e.stepPage, 2) << "FOLLOW off";
+}
+
+TEST (Refresh, theTopBarLampsFollowTheState)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    auto& p = *rig.processor;
+    e.timerCallback();
+    EXPECT_FALSE (e.midiKey.getToggleState() || e.kitKey.getToggleState() || e.seqKey.getToggleState() || e.outsKey.getToggleState()
+                  || e.wxyzKey.getToggleState() || e.vaivenKey.getToggleState());
+    const auto firstTip = e.presetKey.getTooltip();
+
+    p.midiMap->armLearn (17);
+    p.held.presetName = "NUEVO";
+    p.held.kitName = "SECO";
+    p.outsMask.store (4);
+    p.padEngine->set (vorn::pad::props::on(), true);
+    p.padEngine->setHold (true);
+    rig.setPlain (415, 1.0f);
+    e.timerCallback();
+    EXPECT_TRUE (e.midiKey.getToggleState());
+    EXPECT_EQ (e.presetKey.getButtonText(), "NUEVO");
+    EXPECT_TRUE (e.kitKey.getToggleState());
+    EXPECT_FALSE (e.seqKey.getToggleState());
+    EXPECT_EQ (e.presetKey.getTooltip(), "PRESET  NUEVO  + KIT SECO. One undo step");
+    EXPECT_TRUE (e.outsKey.getToggleState());
+    EXPECT_TRUE (e.wxyzKey.getToggleState());
+    EXPECT_TRUE (e.vaivenKey.getToggleState());
+
+    // The tooltip is rewritten only when a lamp changes.
+    p.held.presetName = "OTRO";
+    e.timerCallback();
+    EXPECT_EQ (e.presetKey.getTooltip(), "PRESET  NUEVO  + KIT SECO. One undo step");
+    p.held.kitName.clear();
+    p.held.sequenceName = "LENTO";
+    e.timerCallback();
+    EXPECT_EQ (e.presetKey.getTooltip(), "PRESET  OTRO  + SEQ LENTO. One undo step");
+    EXPECT_NE (firstTip, e.presetKey.getTooltip());
+
+    p.midiMap->cancelLearn();
+    e.timerCallback();
+    EXPECT_FALSE (e.midiKey.getToggleState());
+}
+
+TEST (Refresh, aRandomAskedForByMidiOpensTheDock)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    auto& p = *rig.processor;
+    // The MIDI action RANDOM as the audio thread posts it and the processor's timer takes it.
+    const auto midiRandom = [&p]
+    {
+        p.midiMap->pendingAction.store (0);
+        p.runMidi();
+    };
+    midiRandom();
+    e.timerCallback();
+    EXPECT_NE (e.randomDock, nullptr);
+    e.toggleRandomDock();
+    e.timerCallback();
+    EXPECT_EQ (e.randomDock, nullptr) << "the request was taken";
+    e.toggleRandomDock();
+    midiRandom();
+    e.timerCallback();
+    EXPECT_NE (e.randomDock, nullptr) << "an open dock stays open";
+}
