@@ -10,6 +10,7 @@
 #include "editor/style/Learnable.h"
 #include "editor/style/LookAndFeel.h"
 #include "editor/style/RubberKey.h"
+#include "editor/style/Skin.h"
 #include "editor/style/SkinButton.h"
 #include "editor/style/TrigKey.h"
 #include "engine/View.h"
@@ -99,6 +100,26 @@ public:
     void toggleHistory();
     // Starts a WAV recording when none runs, else stops it.
     void toggleRecording();
+
+    // The top bar -------------------------------------------------------------------------------
+    // Gives every key of the bar its tooltip, MIDI target and click.
+    void wireTopBar();
+    // The VIEW menu under the skin key: the skin and the window size for the free area.
+    juce::PopupMenu viewMenu (juce::Rectangle<int> freeArea) const;
+    void showViewMenu();
+    void viewMenuChosen (int result);
+    // Switches the whole window to skin and stores the choice.
+    void applySkin (vorn::tembra::Skin skin);
+    // The OUTS menu's answer: the new line-output mask as one undo step, and its notice.
+    void routeChosen (int mask, juce::String const& label);
+    // The MIDI links menu under the MIDI key, or, while a learn is armed, the learn called off.
+    void showMidiLinks();
+    void midiLinksChosen (int result);
+    // Opens a folder in the file manager; tests put their own in its place.
+    std::function<void (juce::File const&)> revealFolder = [] (juce::File const& folder)
+    { folder.startAsProcess(); };
+    // Opens the standalone's audio and MIDI device dialog; false when there is none to open.
+    std::function<bool()> openDeviceSettings;
 
     // Steps, lines and views -------------------------------------------------------------------
     void stepClicked (int line, int step, juce::ModifierKeys const& modifiers);
