@@ -13,16 +13,6 @@ namespace
     constexpr std::array<float, 9> sizes { 0.5f, 0.6f, 0.7f, 0.85f, 1.0f, 1.15f, 1.3f, 1.5f, 1.75f };
     constexpr float sizeSlack = 0.001f; // a size this much above the fit still counts as fitting
     constexpr float tickSlack = 0.02f;  // the window's scale this near a size ticks it
-
-    // The largest scale that fits the free area; every size fits when there is no area.
-    float largestFit (juce::Rectangle<int> free)
-    {
-        if (free.getWidth() < 1 || free.getHeight() < 1)
-            return vorn::fit::maxScale;
-        return juce::jlimit (vorn::fit::minScale, vorn::fit::maxScale,
-                             juce::jmin ((float) (free.getHeight() - 64) / (float) vorn::fit::canvasHeight,
-                                         (float) (free.getWidth() - 16) / (float) vorn::fit::canvasWidth));
-    }
 }
 
 juce::PopupMenu VornTembraEditor::viewMenu (juce::Rectangle<int> freeArea) const
@@ -35,7 +25,7 @@ juce::PopupMenu VornTembraEditor::viewMenu (juce::Rectangle<int> freeArea) const
     menu.addItem (vornId, "VORN", true, skin == Skin::vorn);
 
     menu.addSectionHeader ("SIZE  (or drag the bottom-right corner)");
-    const float fit = largestFit (freeArea);
+    const float fit = vorn::fit::largestScale (freeArea);
     const float scale = (float) getWidth() / (float) vorn::fit::canvasWidth;
     for (size_t i = 0; i < sizes.size(); ++i)
     {
