@@ -135,10 +135,10 @@ bool VornTembraEditor::removeHeldLock (int index)
 
     const auto caption = vorn::tembra::knobLabel (k);
     closeDeskStroke();
-    processorRef.changeStep (line, step, "LOCK REMOVED  " + caption, [k] (vorn::tembra::Step& s)
-                             { removeFirstLock (s, k); });
+    const bool recorded = processorRef.changeStep (line, step, "LOCK REMOVED  " + caption, [k] (vorn::tembra::Step& s)
+                                                   { removeFirstLock (s, k); });
     bindDesk();
-    say ("LOCK  |  " + caption + " OFF " + vorn::tembra::stepWord (step) + "  |  UNDO TAKES IT BACK");
+    say ("LOCK  |  " + caption + " OFF " + vorn::tembra::stepWord (step) + (recorded ? "  |  UNDO TAKES IT BACK" : ""));
     return true;
 }
 

@@ -71,10 +71,6 @@ VornTembraEditor::VornTembraEditor (VornTembraProcessor& p)
 
     content.addAndMakeVisible (boardView);
     boardView.setOpaque (false);
-    boardView.getView = [this] (vorn::tembra::View& v)
-    { v = view; };
-    boardView.onHint = [this] (juce::String const& text)
-    { setHint (text); };
 
     for (int n = 0; n < (int) lineFaders.size(); ++n)
     {
@@ -104,6 +100,7 @@ VornTembraEditor::VornTembraEditor (VornTembraProcessor& p)
     sequenceGrid.onHint = [this] (juce::String const& text)
     { setHint (text); };
 
+    buildBoard();
     buildDesk();
 
     newTrigStep.note = 48;

@@ -147,6 +147,61 @@ public:
     // gesture: kind 0..4 the modules, 5 the line itself, 256..260 ECHO .. CRUCE.
     void togglePower (int line, int kind);
 
+    // The BOARD ---------------------------------------------------------------------------------
+    // Fills every callback member of the board; its required getters are checked here.
+    void buildBoard();
+    juce::String getEscuchaText() const;
+    juce::String getOutText (int line) const;
+    // The board's line and element selection: the line first, then the desk page or section.
+    void boardSelect (int line, int element);
+
+    // The board's menus: each is built by a function tests walk and handled by one they call with
+    // an id; show* opens it over the board at a board point.
+    juce::PopupMenu lengthMenu (int line) const;
+    void lengthChosen (int line, int id);
+    void showLengthMenu (int line, juce::Point<int> point);
+    juce::PopupMenu slotMenu (int line, int slot) const;
+    void slotChosen (int line, int slot, int id);
+    void showSlotMenu (int line, int slot, juce::Point<int> point);
+
+    // One input a dragged cord can go into, and what a drop offers: a refusal, or the menu with
+    // the source line and the inputs its ids point into.
+    struct ConnectInput
+    {
+        int line = 0;
+        int dest = 0;
+        juce::String label;
+    };
+    struct ConnectOffer
+    {
+        juce::String refusal;
+        int sourceLine = 0;
+        std::vector<int> sources;
+        std::vector<ConnectInput> inputs;
+        juce::PopupMenu menu;
+    };
+    ConnectOffer connectOffer (int fromLine, int source, int toLine, int element) const;
+    void connectChosen (int sourceLine, std::vector<ConnectInput> const& inputs, int id);
+    void showConnectMenu (int fromLine, int source, int toLine, int element, juce::Point<int> point);
+    juce::PopupMenu cordMenu (int cord) const;
+    // opened: the cord as it was when its menu opened.
+    void cordChosen (int cord, vorn::tembra::Cord opened, int id);
+    void showCordMenu (int cord, juce::Point<int> point);
+    // A click on a cord: a cable lock on the held step while CABLE is lit.
+    void cordClicked (int cord);
+    // An amount drag's moves and its end; a cable-lock move while a step is held and CABLE lit.
+    bool isCableMove (int cord) const;
+    void cordAmountBegun (int cord);
+    void cordAmountMoved (int cord, float amount);
+    void cordAmountDone (int cord);
+    // The undo step's name of an amount drag on the cord as things stand.
+    juce::String cordStrokeLabel (int cord) const;
+    // Why the held step of the selected line cannot take a cable lock of the cord; empty when it can.
+    juce::String cableLockRefusal (int cord) const;
+
+    // The MIDI learn menu of one target, filled by the MIDI menus.
+    void showMidiLearnMenu (int target, juce::String const& title);
+
     // The desk's screen: what it reads now, its texts and its picture, installed on the desk view.
     vorn::tembra::ui::DeskReading deskReading() const;
     void fillScreen (vorn::tembra::ui::DeskView::Screen& screen) const;

@@ -328,7 +328,7 @@ public:
         beginStroke();
         strokeLabel = label;
     }
-    void closeStroke() { endStroke (strokeLabel); }
+    bool closeStroke() { return endStroke (strokeLabel); }
     std::array<std::optional<Shore>, 8> shores;
 
     // VAIVÉN and the host state --------------------------------------------------------------

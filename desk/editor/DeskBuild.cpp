@@ -162,9 +162,7 @@ void VornTembraEditor::buildDesk()
         }
         closeDeskStroke();
         const int step = heldStepIndex;
-        const auto before = processorRef.held.pattern;
-        processorRef.clearLocks (processorRef.held.selectedLine, step);
-        const bool changed = ! (before == processorRef.held.pattern);
+        const bool changed = processorRef.clearLocks (processorRef.held.selectedLine, step);
         bindDesk();
         say ("LOCKS  |  " + vorn::tembra::stepWord (step) + " CLEARED" + (changed ? undoClause : ""));
     };
@@ -260,9 +258,7 @@ void VornTembraEditor::deskFunction (int key)
     }
     else if (key == 13)
     {
-        const auto before = held.pattern;
-        processorRef.pasteSteps (line, first, std::vector<vorn::tembra::Step> ((size_t) stepsPerPage), pageLabel + " CLEARED");
-        const bool changed = ! (before == held.pattern);
+        const bool changed = processorRef.pasteSteps (line, first, std::vector<vorn::tembra::Step> ((size_t) stepsPerPage), pageLabel + " CLEARED");
         heldStepIndex = -1;
         bindDesk();
         boardView.repaint();
@@ -284,9 +280,7 @@ void VornTembraEditor::deskFunction (int key)
             for (auto& step : copy)
                 vorn::tembra::renumberCableLocks (step, kept);
 
-            const auto before = held.pattern;
-            processorRef.pasteSteps (line, first, copy, pageLabel + " PASTED");
-            const bool changed = ! (before == held.pattern);
+            const bool changed = processorRef.pasteSteps (line, first, copy, pageLabel + " PASTED");
             say ("PASTE  |  " + lineWord (line) + (changed ? undoClause : ""));
         }
     }

@@ -1,7 +1,7 @@
 #include "DeskRig.h"
-#include "processor/ProcessorProbe.h"
 
 #include "desk/StepMenus.h"
+#include "processor/ProcessorProbe.h"
 
 #include <algorithm>
 #include <set>
@@ -201,8 +201,9 @@ TEST (DeskBinding, aHeldStepStrokeMakesALockTrigAsOneNamedUndoStep)
     EXPECT_TRUE ((bool) encoder (rig, 1).getProperties()["locked"]);
     EXPECT_EQ (rig.plain (67), cutoff) << "the lock, never the parameter";
     {
-        const juce::SpinLock::ScopedLockType lock (VornTembraProcessorProbe::engine (*rig.processor).handOffLock);
-        EXPECT_TRUE (VornTembraProcessorProbe::engine (*rig.processor).pendingPattern == rig.processor->held.pattern) << "handed to the engine at once";
+        auto& engine = VornTembraProcessorProbe::engine (*rig.processor);
+        const juce::SpinLock::ScopedLockType lock (engine.handOffLock);
+        EXPECT_TRUE (engine.pendingPattern == rig.processor->held.pattern) << "handed to the engine at once";
     }
 
     e.encoderLetGo (1);

@@ -1,4 +1,5 @@
 #include "DeskRig.h"
+
 #include "processor/ProcessorProbe.h"
 
 using vorn::test::EditorRig;
@@ -153,7 +154,7 @@ TEST (DeskKeys, holdCableRecAndTheTransportKeys)
 {
     EditorRig rig (true);
     auto& e = *rig.editor;
-    auto& engine = VornTembraProcessorProbe::engine (*rig.processor);
+    auto& p = *rig.processor;
 
     e.editKeys[0]->onClick();
     EXPECT_TRUE (e.holdMode);
@@ -176,17 +177,17 @@ TEST (DeskKeys, holdCableRecAndTheTransportKeys)
 
     rig.processor->held.selectedLine = 5;
     e.recKey.onClick();
-    EXPECT_TRUE (engine.recordOn.load());
+    EXPECT_TRUE (p.recordOn().load());
     EXPECT_EQ (e.message, "REC  |  PLAY NOTES INTO LINE 6");
     e.recKey.onClick();
     EXPECT_EQ (e.message, "REC  |  OFF");
 
     e.fillKey.onClick();
-    EXPECT_TRUE (engine.fillOn.load());
+    EXPECT_TRUE (p.fillOn().load());
     e.playKey.onClick();
-    EXPECT_TRUE (engine.standalonePlay.load());
+    EXPECT_TRUE (p.standalonePlay().load());
     e.stopKey.onClick();
-    EXPECT_FALSE (engine.standalonePlay.load());
+    EXPECT_FALSE (p.standalonePlay().load());
     EXPECT_EQ ((int) e.fillKey.getProperties()["midiTarget"], 100006);
     EXPECT_EQ ((int) e.playKey.getProperties()["midiTarget"], 100004);
     EXPECT_FALSE (e.stopKey.getProperties().contains ("midiTarget"));

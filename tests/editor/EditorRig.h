@@ -64,4 +64,13 @@ namespace vorn::test
         const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("take.wav");
         ASSERT_TRUE (p.recorder.start (file, p.getSampleRate()));
     }
+
+    // The editor's screen rectangle from a "VORN FIT" line of the standalone application.
+    inline juce::Rectangle<int> editorOf (juce::String const& fitLine)
+    {
+        const auto numbers = juce::StringArray::fromTokens (fitLine.fromFirstOccurrenceOf ("editor ", false, false).upToFirstOccurrenceOf ("  ", false, false), " ", "");
+        if (numbers.size() != 4)
+            return {};
+        return { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue() };
+    }
 }

@@ -311,3 +311,82 @@ TEST (EditorPopupClicks, aPopupClickWithoutALearnableTargetIsAPlainPress)
     e.mouseDown (pressOn (child, rightButton));
     EXPECT_EQ (e.gestureCount, count + 1);
 }
+
+namespace juce
+{
+    // JUCE's own step of its Linux message loop; the build forbids the modal loops whose public
+    // form would pump messages for a test.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+    // Delivers the message thread's messages (timers, delayed calls) for ms milliseconds.
+    void pumpFor (int ms)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+        while (juce::Time::getMillisecondCounter() < end)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (2);
+    }
+
+    void moveLevel (EditorRig& rig, float plain)
+    {
+        auto& p = *rig.processor->params[1];
+        p.beginChangeGesture();
+        p.setValueNotifyingHost (p.convertTo0to1 (plain));
+        p.endChangeGesture();
+    }
+}
+
+TEST (EditorGestures, aGestureFilledAfterItsReleaseIsNamed300MsLater)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    e.mouseDown (pressOn (e.saveKey, ModifierKeys::leftButtonModifier));
+    e.mouseUp (pressOn (e.saveKey, ModifierKeys::leftButtonModifier));
+    // The change lands after the release, as the tree's own timer may bring it.
+    moveLevel (rig, 0.5f);
+    pumpFor (450);
+    EXPECT_EQ (lastLabel (rig), "1 LEVEL  75% > 50%");
+}
+
+TEST (EditorGestures, aSecondPressBeforeThe300MsSkipsTheFirstsLateNaming)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    e.mouseDown (pressOn (e.saveKey, ModifierKeys::leftButtonModifier));
+    e.mouseUp (pressOn (e.saveKey, ModifierKeys::leftButtonModifier));
+    // A second drag begins at once and is still going when the first release's 300 ms are up.
+    e.mouseDown (pressOn (e.saveKey, ModifierKeys::leftButtonModifier));
+    moveLevel (rig, 0.5f);
+    pumpFor (450);
+    moveLevel (rig, 0.25f);
+    e.mouseUp (pressOn (e.saveKey, ModifierKeys::leftButtonModifier));
+    EXPECT_EQ (lastLabel (rig), "1 LEVEL  75% > 25%") << "named at its own release, not halfway by the first's late naming";
+}
+
+TEST (EditorDocks, oneDockAtATime)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    e.toggleRandomDock();
+    ASSERT_NE (e.randomDock, nullptr);
+    EXPECT_EQ (e.randomDock->getParentComponent(), &e.content);
+    e.toggleHistory();
+    EXPECT_EQ (e.randomDock, nullptr) << "opening another closes it";
+    EXPECT_NE (e.historyPanel, nullptr);
+    e.toggleWxyz();
+    EXPECT_EQ (e.historyPanel, nullptr);
+    EXPECT_NE (e.padPanel, nullptr);
+    EXPECT_TRUE (e.wxyzKey.getToggleState());
+    e.toggleVaiven();
+    EXPECT_EQ (e.padPanel, nullptr);
+    EXPECT_FALSE (e.wxyzKey.getToggleState()) << "the pad's key goes dark with its panel";
+    e.toggleResetPanel();
+    EXPECT_EQ (e.vaivenDock, nullptr);
+    EXPECT_NE (e.resetPanel, nullptr);
+    e.toggleResetPanel();
+    EXPECT_TRUE (e.randomDock == nullptr && e.resetPanel == nullptr && e.padPanel == nullptr && e.vaivenDock == nullptr
+                 && e.historyPanel == nullptr);
+}

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+using vorn::test::editorOf;
 using vorn::test::EditorRig;
 
 namespace
@@ -32,13 +33,7 @@ echo PICTURE >>"$shot.out"
 before=$(fits)
 [ -n "$window" ] && xdotool windowmove "$window" 40 60
 await_fit "$before"
-kill "$pid" 2>/dev/null
-wait "$pid" 2>/dev/null
-echo "WINDOW ${window:-none}"
-echo OUTPUT
-cat "$shot.out"
-exit 0
-)sh";
+)sh" + juce::String (vorn::test::stopApplicationScript);
 
     struct Run
     {
@@ -76,15 +71,6 @@ exit 0
             if (line.startsWith (start))
                 found.add (line);
         return found;
-    }
-
-    // The editor's screen rectangle from a "VORN FIT" line.
-    juce::Rectangle<int> editorOf (juce::String const& fitLine)
-    {
-        const auto numbers = juce::StringArray::fromTokens (fitLine.fromFirstOccurrenceOf ("editor ", false, false).upToFirstOccurrenceOf ("  ", false, false), " ", "");
-        if (numbers.size() != 4)
-            return {};
-        return { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue() };
     }
 
     // Where the editor was when the screen was pictured: the last "VORN FIT" line before.

@@ -4,41 +4,47 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+using vorn::test::editorOf;
+
 namespace
 {
-    // Starts the application on a virtual screen where the canvas is drawn at its own size,
-    // pictures the screen, then after each step of the script's own input: "q" (trig key 1),
-    // ctrl-z (its undo), a click on the FLTR page key. Pictures are "$2.0.png" .. "$2.3.png".
-    const juce::String script = "shot=\"$2\"; out=\"$2.out\"" + juce::String (vorn::test::startApplicationScript) + R"(
-sleep 2
-fit=$(grep "VORN FIT" "$out" | tail -n 1)
+    // Starts the application on a virtual screen where the canvas is drawn at its own size and
+    // pictures the screen ("$2.0.png"), then after each step of the script's input: "q" (trig key
+    // 1), ctrl-z (its undo), a click on the FLTR page key ("$2.1.png" .. "$2.3.png"). Each picture
+    // is retaken until the pixel the step should change has changed, within a bound, so a loaded
+    // machine only makes it wait longer.
+    const juce::String script = "shot=\"$2\"; out=\"$2.out\"" + juce::String (vorn::test::startApplicationScript) + R"sh(
+for i in $(seq 1 120); do
+    grep -q "^VORN FIT" "$out" 2>/dev/null && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.25
+done
+sleep 1
+fit=$(grep "^VORN FIT" "$out" | tail -n 1)
 ex=$(echo "$fit" | sed 's/.*editor \([-0-9]*\) \([-0-9]*\) .*/\1/')
 ey=$(echo "$fit" | sed 's/.*editor \([-0-9]*\) \([-0-9]*\) .*/\2/')
 [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null
 sleep 0.5
-picture() { sleep 0.6; import -window root "$shot.$1.png"; }
-picture 0
+# picture N X Y: pictures the screen into "$shot.N.png" and prints the pixel at canvas (X, Y).
+picture() { import -window root "$shot.$1.png"; convert "$shot.$1.png" -format "%[hex:p{$((ex + $2)),$((ey + $3))}]" info:; }
+# await N X Y BEFORE: pictures again until the pixel differs from BEFORE, for up to 10 s.
+await() {
+    for i in $(seq 1 40); do
+        [ "$(picture "$1" "$2" "$3")" != "$4" ] && return
+        sleep 0.25
+    done
+}
+unlit=$(picture 0 80 828)
 xdotool key q
-picture 1
+await 1 80 828 "$unlit"
+lit=$(picture 1 80 828)
 xdotool key ctrl+z
-picture 2
+await 2 80 828 "$lit"
+before=$(picture 2 341 771)
 xdotool mousemove $((ex + 354)) $((ey + 771)) click 1
-picture 3
-kill "$pid" 2>/dev/null
-wait "$pid" 2>/dev/null
-echo "WINDOW ${window:-none}"
-echo OUTPUT
-cat "$out"
-exit 0
-)";
+await 3 341 771 "$before"
+)sh" + juce::String (vorn::test::stopApplicationScript);
 
-    juce::Rectangle<int> editorOf (juce::String const& fitLine)
-    {
-        const auto numbers = juce::StringArray::fromTokens (fitLine.fromFirstOccurrenceOf ("editor ", false, false).upToFirstOccurrenceOf ("  ", false, false), " ", "");
-        if (numbers.size() != 4)
-            return {};
-        return { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue() };
-    }
 }
 
 TEST (StandaloneInput, keysAndAClickReachTheDeskThroughTheWindow)

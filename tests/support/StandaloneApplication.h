@@ -29,4 +29,15 @@ for i in $(seq 1 80); do
     sleep 0.25
 done
 )";
+
+    // The end of such a script: stops the application and prints "WINDOW" with the window found
+    // (or "none"), then "OUTPUT" and the application's standard output.
+    constexpr const char* stopApplicationScript = R"(
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+echo "WINDOW ${window:-none}"
+echo OUTPUT
+cat "$out"
+exit 0
+)";
 }
