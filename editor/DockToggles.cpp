@@ -59,25 +59,3 @@ void VornTembraEditor::toggleWxyz()
     if (opening)
         padPanel->grabKeyboardFocus();
 }
-
-// Starts a WAV recording of what the instrument plays into the user's Recordings folder, or
-// stops the one that runs. Showing the file in the file manager comes with the RECORD key.
-void VornTembraEditor::toggleRecording()
-{
-    auto& recorder = processorRef.recorder;
-    const double rate = processorRef.getSampleRate() > 0.0 ? processorRef.getSampleRate() : vorn::tembra::Recorder::fallbackSampleRate;
-    if (recorder.isRecording())
-    {
-        recorder.stop();
-        say ("RECORDED  |  " + juce::File (recorder.lastRecording()).getFileName().toUpperCase() + "  |  "
-             + juce::String ((double) recorder.samplesRecorded() / rate, 1) + " S  |  MUSIC / KARVOLAB / VORN TEMBRA / RECORDINGS");
-        return;
-    }
-
-    const auto folder = juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile ("Karvolab").getChildFile ("VORN TEMBRA").getChildFile ("Recordings");
-    const auto file = folder.getNonexistentChildFile ("TEMBRA " + juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H-%M-%S"), ".wav", true);
-    if (folder.createDirectory() && recorder.start (file, rate))
-        say ("RECORDING  |  EVERYTHING TEMBRA PLAYS  |  CLICK RECORD AGAIN TO STOP");
-    else
-        say ("RECORD  |  COULD NOT WRITE INTO MUSIC / KARVOLAB / VORN TEMBRA / RECORDINGS");
-}

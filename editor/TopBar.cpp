@@ -70,6 +70,18 @@ void VornTembraEditor::wireTopBar()
     // The preset key shows the preset's name from the start; the refresh follows it.
     presetKey.setButtonText (processorRef.held.presetName);
 
+    previousKey.onClick = [this]
+    { stepPreset (-1); };
+    presetKey.onClick = [this]
+    { showPresetMenu(); };
+    nextKey.onClick = [this]
+    { stepPreset (1); };
+    saveKey.onClick = [this]
+    { savePreset(); };
+    kitKey.onClick = [this]
+    { showKitMenu (false); };
+    seqKey.onClick = [this]
+    { showKitMenu (true); };
     vaivenKey.onClick = [this]
     { toggleVaiven(); };
     boardTab.onClick = [this]
@@ -155,7 +167,7 @@ void VornTembraEditor::midiLinksChosen (int result)
     vorn::tembra::ui::MidiLinksActions actions;
     actions.say = [this] (juce::String const& text)
     { say (text); };
-    actions.reveal = revealFolder;
+    actions.reveal = revealFile;
     actions.openDeviceSettings = openDeviceSettings;
     vorn::tembra::ui::handleMidiLinks (processorRef, result, actions);
 }

@@ -40,7 +40,7 @@ VornTembraEditor::VornTembraEditor (VornTembraProcessor& p)
     addAndMakeVisible (tooltipWindow);
     content.addAndMakeVisible (thanksSpot);
     thanksSpot.onClick = [this]
-    { thanksPage.setVisible (true); };
+    { showThanks(); };
 
     // The top bar; its tooltips, targets and clicks follow once every key is made.
     for (auto* key : { &previousKey, &nextKey })

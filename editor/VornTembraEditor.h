@@ -91,15 +91,13 @@ public:
     // there was no such lock (nothing happens then).
     bool removeHeldLock (int index);
 
-    // Docks and the recorder ----------------------------------------------------------------------
+    // Docks -------------------------------------------------------------------------------------
     // Each opens its dock, closing any other first, or closes it when open.
     void toggleRandomDock();
     void toggleResetPanel();
     void toggleWxyz();
     void toggleVaiven();
     void toggleHistory();
-    // Starts a WAV recording when none runs, else stops it.
-    void toggleRecording();
 
     // The top bar -------------------------------------------------------------------------------
     // Gives every key of the bar its tooltip, MIDI target and click.
@@ -115,11 +113,44 @@ public:
     // The MIDI links menu under the MIDI key, or, while a learn is armed, the learn called off.
     void showMidiLinks();
     void midiLinksChosen (int result);
-    // Opens a folder in the file manager; tests put their own in its place.
-    std::function<void (juce::File const&)> revealFolder = [] (juce::File const& folder)
-    { folder.startAsProcess(); };
     // Opens the standalone's audio and MIDI device dialog; false when there is none to open.
     std::function<bool()> openDeviceSettings;
+
+    // Presets, kits and sequences ---------------------------------------------------------------
+    // The preset menu under presetKey; its result goes to presetMenuChosen with the files listed
+    // as it opened.
+    void showPresetMenu();
+    void presetMenuChosen (int result, juce::Array<juce::File> const& files);
+    // Loads the factory preset step places after the current program, wrapping round the list.
+    void stepPreset (int step);
+    // The save chooser for a user preset file.
+    void savePreset();
+    // The KITS (sequence false) or SEQUENCES menu under kitKey or seqKey; its result goes to
+    // halfMenuChosen with the half's files followed by the preset files, as listed at opening.
+    void showKitMenu (bool sequence);
+    void halfMenuChosen (bool sequence, int result, juce::Array<juce::File> const& files);
+    // The save chooser for the kit or the sequence alone.
+    void saveHalf (bool sequence);
+    // A save chooser's answer: the chosen file with the kind's extension, written at once, or
+    // after asking when that makes it another file that exists already. An empty file does
+    // nothing.
+    void saveChosen (VornTembraProcessor::FileKind kind, juce::File const& chosen);
+    // Writes the board (a preset renames the live preset after the file) or half as file and
+    // says how it went; a write that fails changes nothing.
+    void writeUserFile (VornTembraProcessor::FileKind kind, juce::File const& file);
+    // Puts a new save chooser for kind into chooser, replacing one still open.
+    void openSaveChooser (VornTembraProcessor::FileKind kind, juce::String const& title, juce::File const& suggested);
+
+    // The thanks page over the canvas, after closing the open dock.
+    void showThanks();
+
+    // The recorder ------------------------------------------------------------------------------
+    // Starts a WAV recording of the main output when none runs, else stops it and shows the file.
+    void toggleRecording();
+    // Shows a finished recording or a folder in the file manager; tests put their own in its
+    // place.
+    std::function<void (juce::File const&)> revealFile = [] (juce::File const& file)
+    { file.revealToUser(); };
 
     // Steps, lines and views -------------------------------------------------------------------
     void stepClicked (int line, int step, juce::ModifierKeys const& modifiers);

@@ -32,6 +32,9 @@ void VornTembraProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     preparedBlock = engine.blockSize;
 
     sideChain.assign ((size_t) std::max (minimumSideChain, samplesPerBlock), 0.0f);
+
+    // A recording made at another rate takes no more audio; the timer ends its file.
+    recorder.rateChanged (sampleRate);
 }
 
 void VornTembraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

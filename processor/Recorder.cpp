@@ -1,9 +1,47 @@
 #include "processor/Recorder.h"
 
-#include <juce_events/juce_events.h>
-
 namespace vorn::tembra
 {
+    namespace
+    {
+        // The file stream under the WAV writer, which says when the disk refused a write: the
+        // writer itself goes on as if every byte had landed.
+        class WatchedFileStream : public juce::OutputStream
+        {
+        public:
+            WatchedFileStream (std::unique_ptr<juce::FileOutputStream> s, std::atomic<bool>& refusedFlag)
+                : out (std::move (s)), refused (refusedFlag)
+            {
+            }
+
+            ~WatchedFileStream() override { flush(); }
+
+            void flush() override
+            {
+                out->flush();
+                note (true);
+            }
+
+            bool setPosition (juce::int64 position) override { return note (out->setPosition (position)); }
+            juce::int64 getPosition() override { return out->getPosition(); }
+            bool write (const void* data, size_t numBytes) override { return note (out->write (data, numBytes)); }
+
+        private:
+            bool note (bool ok)
+            {
+                if (! ok || out->getStatus().failed())
+                {
+                    refused.store (true);
+                    return false;
+                }
+                return true;
+            }
+
+            std::unique_ptr<juce::FileOutputStream> out;
+            std::atomic<bool>& refused;
+        };
+    }
+
     Recorder::~Recorder()
     {
         stop();
@@ -11,27 +49,32 @@ namespace vorn::tembra
 
     bool Recorder::start (juce::File const& file, double sampleRate)
     {
-        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
         stop();
 
         auto stream = std::make_unique<juce::FileOutputStream> (file, (size_t) streamBufferBytes);
         if (! stream->openedOk())
             return false;
 
+        refused.store (false);
+        auto watched = std::make_unique<WatchedFileStream> (std::move (stream), refused);
+
         const double rate = sampleRate > 0.0 ? sampleRate : fallbackSampleRate;
         std::unique_ptr<juce::AudioFormatWriter> writer (
-            juce::WavAudioFormat().createWriterFor (stream.get(), rate, 2, bitsPerSample, {}, 0));
+            juce::WavAudioFormat().createWriterFor (watched.get(), rate, 2, bitsPerSample, {}, 0));
         if (writer == nullptr)
         {
-            stream.reset();
+            watched.reset();
             file.deleteFile();
             return false;
         }
-        stream.release(); // the writer owns it now
+        watched.release(); // the writer owns it now
 
         recordThread.startThread();
         auto threaded = std::make_unique<Writer> (writer.release(), recordThread, fifoSamples);
         recordedSamples.store (0);
+        droppedBlocks.store (0);
+        stale.store (false);
+        recordingRate.store (rate);
         lastRecordingPath = file.getFullPathName();
 
         const juce::ScopedLock lock (writerLock);
@@ -59,7 +102,7 @@ namespace vorn::tembra
 
     void Recorder::feed (const float* left, const float* right, int numSamples) noexcept
     {
-        if (activeWriter.load() == nullptr || left == nullptr || numSamples <= 0)
+        if (activeWriter.load() == nullptr || stale.load() || left == nullptr || numSamples <= 0)
             return;
 
         const juce::ScopedTryLock lock (writerLock);
@@ -73,5 +116,29 @@ namespace vorn::tembra
         const float* channels[2] = { left, right != nullptr ? right : left };
         if (writer->write (channels, numSamples))
             recordedSamples.fetch_add (numSamples);
+        else
+            droppedBlocks.fetch_add (1);
+    }
+
+    void Recorder::rateChanged (double newRate) noexcept
+    {
+        const double rate = newRate > 0.0 ? newRate : fallbackSampleRate;
+        if (isRecording() && rate != recordingRate.load())
+            stale.store (true);
+    }
+
+    juce::String Recorder::lengthText() const
+    {
+        const double rate = recordingRate.load();
+        return juce::String ((double) recordedSamples.load() / (rate > 0.0 ? rate : fallbackSampleRate), 1);
+    }
+
+    Recorder::Gap Recorder::gap() const noexcept
+    {
+        if (refused.load())
+            return Gap::diskRefused;
+        if (droppedBlocks.load() > 0)
+            return Gap::fellBehind;
+        return Gap::none;
     }
 }

@@ -20,6 +20,15 @@ namespace vorn::tembra
         static constexpr int bitsPerSample = 24;
         static constexpr double fallbackSampleRate = 48000.0;
 
+        // What a recording lacks: nothing, blocks its writer had no room for (the disk fell
+        // behind), or data the disk refused (the file is shorter than what was fed).
+        enum class Gap
+        {
+            none = 0,
+            fellBehind,
+            diskRefused
+        };
+
         Recorder() = default;
         // A running recording is finished: the file holds everything fed to it.
         ~Recorder();
@@ -38,10 +47,23 @@ namespace vorn::tembra
         // twice for a mono output). Never waits and allocates nothing.
         void feed (const float* left, const float* right, int numSamples) noexcept;
 
+        // Any thread, while the audio does not run: the processor plays at newRate from now on.
+        // A recording made at another rate takes no more audio (its header would be wrong) and
+        // is stale until stopped.
+        void rateChanged (double newRate) noexcept;
+
         // A recording runs (the audio thread sees a writer).
         bool isRecording() const noexcept { return activeWriter.load() != nullptr; }
+        // The running recording's rate is no longer the processor's.
+        bool isStale() const noexcept { return isRecording() && stale.load(); }
         // Samples fed to the current or last recording.
         juce::int64 samplesRecorded() const noexcept { return recordedSamples.load(); }
+        // The rate of the current or last recording, as its header says.
+        double sampleRate() const noexcept { return recordingRate.load(); }
+        // Seconds fed to the current or last recording, with one decimal ("12.3").
+        juce::String lengthText() const;
+        // What the current or last recording lacks; final once it is stopped.
+        Gap gap() const noexcept;
         // Message thread: the full path of the current or last recording; empty before the first.
         juce::String const& lastRecording() const noexcept { return lastRecordingPath; }
         // The thread that writes the file, started by the first recording.
@@ -59,5 +81,9 @@ namespace vorn::tembra
         juce::CriticalSection writerLock;
         juce::String lastRecordingPath;
         std::atomic<juce::int64> recordedSamples { 0 };
+        std::atomic<double> recordingRate { fallbackSampleRate };
+        std::atomic<juce::int64> droppedBlocks { 0 }; // blocks the writer had no room for
+        std::atomic<bool> refused { false };          // the file's stream failed a write
+        std::atomic<bool> stale { false };
     };
 }

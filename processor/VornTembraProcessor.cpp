@@ -154,4 +154,18 @@ void VornTembraProcessor::timerCallback()
     runMidi();
     takeRecorded();
     catchUpWithEngine();
+    endStaleRecording();
+}
+
+// A recording whose rate the processor no longer plays would read back at the wrong speed past
+// the change: its file ends where the old rate ended, whether or not an editor is open.
+void VornTembraProcessor::endStaleRecording()
+{
+    if (! recorder.isStale())
+        return;
+
+    recorder.stop();
+    if (onStatus)
+        onStatus ("RECORDING ENDED  |  " + juce::File (recorder.lastRecording()).getFileName().toUpperCase() + "  |  "
+                  + recorder.lengthText() + " S  |  THE SAMPLE RATE CHANGED: CLICK RECORD FOR A NEW FILE");
 }

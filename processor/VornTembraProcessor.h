@@ -381,6 +381,8 @@ private:
 public:
     // The WAV recording: the window's toggleRecording starts and stops it, processBlock feeds it.
     vorn::tembra::Recorder recorder;
+    // Message thread: stops a recording the sample rate changed under and says so.
+    void endStaleRecording();
     std::atomic<std::int32_t> outsMask { 0 }; // bit i: line i plays on its own output bus
 
     // Pad target list: the parameters the pad may play and their table indices, in table order.
