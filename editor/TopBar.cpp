@@ -103,17 +103,9 @@ void VornTembraEditor::wireTopBar()
     randomKey.onClick = [this]
     { toggleRandomDock(); };
     undoKey.onClick = [this]
-    {
-        closeDeskStroke();
-        processorRef.parameters.syncToTree();
-        processorRef.undoManager.undo();
-    };
+    { moveHistory (false); };
     redoKey.onClick = [this]
-    {
-        closeDeskStroke();
-        processorRef.parameters.syncToTree();
-        processorRef.undoManager.redo();
-    };
+    { moveHistory (true); };
     historyKey.onClick = [this]
     { toggleHistory(); };
     resetKey.onClick = [this]
@@ -127,6 +119,17 @@ void VornTembraEditor::wireTopBar()
 
     openDeviceSettings = []
     { return vorn::tembra::openStandaloneDeviceSettings(); };
+}
+
+void VornTembraEditor::moveHistory (bool redo)
+{
+    // A knob turned or an encoder stroke made just before is in the history before it moves.
+    closeDeskStroke();
+    processorRef.parameters.syncToTree();
+    if (redo)
+        processorRef.undoManager.redo();
+    else
+        processorRef.undoManager.undo();
 }
 
 void VornTembraEditor::routeChosen (int mask, juce::String const& label)

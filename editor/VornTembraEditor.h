@@ -108,6 +108,8 @@ public:
     void viewMenuChosen (int result);
     // Switches the whole window to skin and stores the choice.
     void applySkin (vorn::tembra::Skin skin);
+    // UNDO or REDO of the one history, after what was turned just before is in it.
+    void moveHistory (bool redo);
     // The OUTS menu's answer: the new line-output mask as one undo step, and its notice.
     void routeChosen (int mask, juce::String const& label);
     // The MIDI links menu under the MIDI key, or, while a learn is armed, the learn called off.

@@ -5,26 +5,21 @@
 
 namespace vorn
 {
-    bool MidiMap::forgetAll()
+    bool MidiMap::clearKeeping (bool user)
     {
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
         undoTree = toTree();
-        userLayer.clear();
+        if (user)
+            userLayer.clear();
         mapLayer.clear();
         controllerMapName = {};
         recountNrpnLinks();
         return saveDefault();
     }
 
-    bool MidiMap::unloadControllerMap()
-    {
-        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
-        undoTree = toTree();
-        mapLayer.clear();
-        controllerMapName = {};
-        recountNrpnLinks();
-        return saveDefault();
-    }
+    bool MidiMap::forgetAll() { return clearKeeping (true); }
+
+    bool MidiMap::unloadControllerMap() { return clearKeeping (false); }
 
     bool MidiMap::undoLastChange()
     {

@@ -321,6 +321,9 @@ namespace vorn
         static std::map<juce::String, int> indexIds (const std::vector<juce::RangedAudioParameter*>& params);
         int targetOfId (const juce::String& id) const;
         void recountNrpnLinks() noexcept;
+        // Keeps the map in undoTree, clears the controller-map layer (and the learned one when
+        // user is set) and the map's name, and saves.
+        bool clearKeeping (bool user);
 
         // Audio-thread helpers of the stage.
         void filterBlock (juce::MidiBuffer& midi, juce::MidiBuffer& scratch, int listenChannel, bool programChangeOn) noexcept;

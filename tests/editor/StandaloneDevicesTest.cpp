@@ -29,21 +29,7 @@ for i in $(seq 1 20); do
     sleep 0.25
 done
 echo "DIALOG ${dialog:-none}"
-kill "$pid" 2>/dev/null
-wait "$pid" 2>/dev/null
-echo "WINDOW ${window:-none}"
-echo OUTPUT
-cat "$out"
-exit 0
-)";
-
-    juce::Rectangle<int> editorOf (juce::String const& fitLine)
-    {
-        const auto numbers = juce::StringArray::fromTokens (fitLine.fromFirstOccurrenceOf ("editor ", false, false).upToFirstOccurrenceOf ("  ", false, false), " ", "");
-        if (numbers.size() != 4)
-            return {};
-        return { numbers[0].getIntValue(), numbers[1].getIntValue(), numbers[2].getIntValue(), numbers[3].getIntValue() };
-    }
+)" + juce::String (vorn::test::stopApplicationScript);
 }
 
 TEST (StandaloneDevices, theMidiMenuOpensTheStandalonesDeviceDialog)
@@ -71,7 +57,7 @@ TEST (StandaloneDevices, theMidiMenuOpensTheStandalonesDeviceDialog)
     juce::Rectangle<int> editor;
     for (const auto& line : juce::StringArray::fromLines (output))
         if (line.startsWith ("VORN FIT"))
-            editor = editorOf (line);
+            editor = vorn::test::editorOf (line);
     ASSERT_EQ (editor.getWidth(), 1240) << output;
 
     EXPECT_TRUE (output.contains ("DIALOG ") && ! output.contains ("DIALOG none")) << output;

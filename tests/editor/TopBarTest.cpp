@@ -214,6 +214,13 @@ TEST (TopBar, plainClicksReachWhatTheKeysOpen)
     e.recordKey.onClick();
     EXPECT_FALSE (p.recorder.isRecording());
 
+    // "<" and ">" step through the factory presets, one undo step each.
+    const int program = p.getCurrentProgram();
+    e.nextKey.onClick();
+    EXPECT_EQ (p.getCurrentProgram(), program + 1);
+    e.previousKey.onClick();
+    EXPECT_EQ (p.getCurrentProgram(), program);
+
     // The MIDI key calls off an armed learn instead of opening its menu.
     ASSERT_TRUE (p.midiMap->armLearn (17));
     e.midiKey.onClick();
@@ -274,4 +281,28 @@ TEST (TopBar, outsChoicesAreOneUndoStepAndPromiseOnlyWhatTheyRecorded)
     // A preset load leaves the routing as it was.
     ASSERT_TRUE (p.loadFactoryPreset (3));
     EXPECT_EQ (p.outsMask.load(), 1);
+}
+
+TEST (TopBar, theMidiMenusFolderAndDevicesGoThroughTheWindowsOwnFunctions)
+{
+    // The standalone's wrapper type, but no standalone window holds the devices.
+    EditorRig rig (true);
+    auto& e = *rig.editor;
+    juce::StringArray revealed;
+    e.revealFile = [&revealed] (juce::File const& f)
+    { revealed.add (f.getFullPathName()); };
+
+    e.midiLinksChosen (2002);
+    EXPECT_EQ (revealed, juce::StringArray { vorn::MidiMap::controllersFolder().getFullPathName() });
+    EXPECT_EQ (e.message, "CONTROLLER  |  THE CONTROLLERS FOLDER");
+
+    e.midiLinksChosen (1041);
+    EXPECT_TRUE (e.message.startsWith ("MIDI  |  PORTS  |  THE DEVICE SETTINGS CANNOT OPEN")) << e.message;
+
+    bool opened = false;
+    e.openDeviceSettings = [&opened]
+    { return opened = true; };
+    e.midiLinksChosen (1041);
+    EXPECT_TRUE (opened);
+    EXPECT_EQ (e.message, "MIDI  |  PORTS");
 }

@@ -1,4 +1,5 @@
 #include "midi/ui/MidiLinksMenu.h"
+#include "support/MenuLines.h"
 
 #include "docks/HistoryNames.h"
 #include "model/ParamTable.h"
@@ -16,33 +17,7 @@ namespace
     constexpr int midiMode = 402; // MIDI IN
     constexpr int randomAction = 100000;
 
-    // The menu as lines: "# header", "id text" with " [off]" and " [tick]" marks, "-" for a
-    // separator, "> title" before a submenu's own lines (indented).
-    void walk (juce::PopupMenu const& menu, juce::StringArray& lines, juce::String const& indent)
-    {
-        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        {
-            const auto& item = it.getItem();
-            if (item.isSeparator)
-                lines.add (indent + "-");
-            else if (item.isSectionHeader)
-                lines.add (indent + "# " + item.text);
-            else if (item.subMenu != nullptr)
-            {
-                lines.add (indent + "> " + item.text);
-                walk (*item.subMenu, lines, indent + "  ");
-            }
-            else
-                lines.add (indent + juce::String (item.itemID) + " " + item.text + (item.isEnabled ? "" : " [off]") + (item.isTicked ? " [tick]" : ""));
-        }
-    }
-
-    juce::StringArray snapshot (juce::PopupMenu const& menu)
-    {
-        juce::StringArray lines;
-        walk (menu, lines, {});
-        return lines;
-    }
+    juce::StringArray snapshot (juce::PopupMenu const& menu) { return vorn::test::menuLines (menu); }
 
     juce::String joined (juce::StringArray const& lines) { return lines.joinIntoString ("\n"); }
 
