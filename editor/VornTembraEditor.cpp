@@ -95,12 +95,8 @@ VornTembraEditor::VornTembraEditor (VornTembraProcessor& p)
         content.addAndMakeVisible (key);
     wireTopBar();
 
-    sequenceGrid.getView = [this] (vorn::tembra::View& v)
-    { v = view; };
-    sequenceGrid.onHint = [this] (juce::String const& text)
-    { setHint (text); };
-
     buildBoard();
+    buildSequence();
     buildDesk();
 
     newTrigStep.note = 48;

@@ -232,6 +232,35 @@ public:
     // Why the held step of the selected line cannot take a cable lock of the cord; empty when it can.
     juce::String cableLockRefusal (int cord) const;
 
+    // The SEQUENCE view ---------------------------------------------------------------------
+    // Fills every callback member of the sequence view.
+    void buildSequence();
+    // A ctrl-click on a step: the accent on or off, setting a trig on an empty step.
+    void accentClick (int line, int step);
+    // The stroke edits of the grid: each changes the live pattern and hands it to the engine,
+    // only inside an open stroke and for a line and step that exist.
+    void strokePaintTrig (int line, int step, bool on);
+    void strokeEditStep (int line, int step, std::function<void (vorn::tembra::Step&)> const& edit);
+    void strokeSetLength (int line, int length);
+    // Chooses a pattern (queued while playing) and lets go of the held step.
+    void chooseSequencePattern (int slot);
+    // The pattern of a bank slot: the live one for the current slot, else the stored one.
+    vorn::tembra::Pattern const& patternOfSlot (int slot) const;
+    bool patternHasSteps (int slot) const;
+    juce::String getChangeText() const;
+
+    // The sequence view's menus, built by functions tests walk and handled by functions they
+    // call with an id; show* opens one over the view at a view point.
+    juce::PopupMenu patternMenu (int slot) const;
+    void patternChosen (int slot, bool wasCurrent, int id);
+    void showPatternMenu (int slot, juce::Point<int> point);
+    juce::PopupMenu changeMenu() const;
+    void changeChosen (int id);
+    void showChangeMenu (juce::Point<int> point);
+    juce::PopupMenu rowMenu (int line) const;
+    void rowChosen (int line, int id);
+    void showRowMenu (int line, juce::Point<int> point);
+
     // The MIDI learn menu of one target, filled by the MIDI menus.
     void showMidiLearnMenu (int target, juce::String const& title);
 

@@ -8,11 +8,6 @@ namespace
     constexpr int minimumSideChain = 512;
     constexpr int maxLineBuses = 8;
 
-    double finiteOr (double value, double fallback) noexcept
-    {
-        return std::isfinite (value) ? value : fallback;
-    }
-
     void reserveMidi (juce::MidiBuffer& buffer)
     {
         if (buffer.data.size() < midiCapacity)
@@ -50,7 +45,7 @@ void VornTembraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     if (midiMap != nullptr)
         midiMap->midiStage (midi, midiScratch, channel.load(), programChange.load());
 
-    const auto transport = readTransport();
+    const auto transport = readTransport (n);
     ferry.crossBlock (controls, params, morphIn, morphOut, n, transport, getSampleRate(), engine.standalonePpq);
 
     auto mainBus = getBusCount (false) > 0 ? getBusBuffer (buffer, false, 0)
@@ -63,24 +58,16 @@ void VornTembraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     feedRecorder (mainBus, n);
 }
 
-vorn::tembra::Transport VornTembraProcessor::readTransport() const
+// LV2 hosts may report the song position only when it changes: the host clock carries it on
+// between reports there. VST3 hosts report it with every block.
+vorn::tembra::Transport VornTembraProcessor::readTransport (int numSamples)
 {
     vorn::tembra::Transport transport;
     transport.hostSync = wrapperType != wrapperType_Standalone;
 
-    if (auto* head = getPlayHead())
-    {
-        if (const auto position = head->getPosition())
-        {
-            if (const auto bpm = position->getBpm())
-                transport.bpm = finiteOr (*bpm, transport.bpm);
-            if (const auto ppq = position->getPpqPosition())
-                transport.ppqPosition = finiteOr (*ppq, transport.ppqPosition);
-            if (const auto signature = position->getTimeSignature())
-                transport.timeSigNumerator = std::max (1, signature->numerator);
-            transport.playing = position->getIsPlaying();
-        }
-    }
+    auto* head = getPlayHead();
+    hostClock.read (head != nullptr ? head->getPosition() : juce::nullopt, wrapperType == wrapperType_LV2,
+                    numSamples, engine.sampleRate, transport);
     return transport;
 }
 

@@ -6,6 +6,7 @@
 #include "model/Pattern.h"
 #include "pad/PadEngine.h"
 #include "processor/Ferry.h"
+#include "processor/HostClock.h"
 #include "processor/MessageThreadHold.h"
 #include "processor/ParameterTree.h"
 #include "processor/Recorder.h"
@@ -292,6 +293,8 @@ public:
     std::atomic<std::int32_t>& activeLine() noexcept { return engine.activeLine; }
     bool playing() const noexcept { return engine.playing.load(); }
     int currentSlot() const noexcept { return engine.currentSlot.load(); }
+    // The slot waiting for its PATTERN CHANGE boundary, -1 when none.
+    int queuedSlot() const noexcept { return engine.requestedSlot.load(); }
     float heardFrequency() const noexcept { return engine.heardFrequency.load(); }
     int heardRoot() const noexcept { return engine.heardRoot.load(); }
     // A HEAR note on or off for a line; false when 64 notes wait already and it is dropped.
@@ -410,7 +413,7 @@ private:
     void swapTo (Held const& target);
 
     // Audio callback helpers.
-    vorn::tembra::Transport readTransport() const;
+    vorn::tembra::Transport readTransport (int numSamples);
     const float* mixSideChain (juce::AudioBuffer<float>& buffer, int start, int numSamples);
     vorn::multiout::Targets lineTargets (juce::AudioBuffer<float>& buffer, int start, int numSamples);
     void render (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& mainBus, juce::MidiBuffer& midi,
@@ -424,6 +427,9 @@ private:
 
     juce::MidiBuffer midiPiece; // events of one piece of a block longer than the prepared size
     int preparedBlock = 0;      // largest block the engine was prepared for; 0 before prepare
+
+    // The host's song position, carried between an LV2 host's reports.
+    vorn::tembra::HostClock hostClock;
 
     friend struct VornTembraProcessorProbe;
 

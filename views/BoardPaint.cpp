@@ -1,6 +1,6 @@
 #include "views/BoardView.h"
+#include "views/ViewColours.h"
 
-#include "editor/style/Legible.h"
 #include "editor/style/LookAndFeel.h"
 #include "editor/style/Skin.h"
 #include "model/MusicTables.h"
@@ -31,26 +31,8 @@ namespace vorn::tembra::ui
         const char* const kCruceRates[] = { "1 STEP", "2 STEPS", "1 BEAT", "1 BAR", "2 BARS", "4 BARS", "8 BARS" };
         const int kModuleChoice[] = { kTimModel, kBocType, kColMode, kLlaMode, kEspWave };
 
-        // Palette colour n of the current skin.
-        struct Colours
-        {
-            juce::Colour c[12];
-            juce::Colour dim;
-        };
-
-        // The current skin's colours, made once per skin: the palettes never change.
-        Colours const& readColours()
-        {
-            static const auto make = [] (vorn::tembra::Skin skin)
-            {
-                const auto& p = vorn::tembra::getPalette (skin);
-                Colours k { { p.background, p.panel, p.edge, p.well, p.raised, p.muted, p.groove, p.textDim, p.text, p.accent, p.accent2, p.accent3 }, {} };
-                k.dim = vorn::legible::reach (k.c[7], k.c[1], 5.0f);
-                return k;
-            };
-            static const Colours vornColours = make (vorn::tembra::Skin::vorn), nocheColours = make (vorn::tembra::Skin::noche);
-            return vorn::tembra::currentSkin() == vorn::tembra::Skin::noche ? nocheColours : vornColours;
-        }
+        using Colours = ViewColours;
+        Colours const& readColours() { return viewColours(); }
 
         template <size_t N>
         juce::String entry (const char* const (&table)[N], float value)

@@ -1,15 +1,32 @@
-#include "OnScreen.h"
+#include "EditorRig.h"
+#include "ScreenTesting.h"
+
+#include <cstdlib>
 
 using vorn::test::EditorRig;
-using namespace vorn::test::onscreen;
+using vorn::test::pumpFor;
+using vorn::test::pumpUntil;
+using vorn::test::xdotool;
 
 namespace
 {
+    void putOnScreen (EditorRig& rig) { vorn::test::putOnScreen (*rig.editor); }
+
+    // The popup menu's window: a window on the desktop that is not the editor's.
+    juce::Component* menuWindow (juce::Component const* editor)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c != editor && c->isShowing() && c->getNumChildComponents() > 0)
+                return c;
+        return nullptr;
+    }
+
     // The two tests below need a window of their own, which JUCE makes only on a server that knows
     // a window manager's atoms; a bare virtual screen has none until someone asks for them.
     constexpr const char* kOnScreen = "VORN_BOARD_ON_SCREEN";
 
-    bool onScreen() { return running (kOnScreen); }
+    bool onScreen() { return std::getenv (kOnScreen) != nullptr; }
 
     // A board point in screen pixels, the editor being at the origin at scale 1.
     juce::String at (VornTembraEditor& e, juce::Point<int> boardPoint)
@@ -24,9 +41,7 @@ TEST (BoardWindow, menusAndAMouseDragUnderAVirtualScreen)
     if (onScreen())
         GTEST_SKIP() << "the tests on screen run in their own process";
 
-    // The tests on screen move the pointer and open windows: they get a virtual screen of their
-    // own, so no other test's window is in their way.
-    runSuite (kOnScreen, "BoardOnScreen.*", 2);
+    vorn::test::runOnScreen (kOnScreen, "BoardOnScreen.*", 2);
 }
 
 TEST (BoardOnScreen, closingTheWindowWithABoardMenuOpenRunsNoHandler)

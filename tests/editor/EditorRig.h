@@ -25,7 +25,14 @@ namespace vorn::test
 
         ~EditorRig() { close(); }
 
-        void open() { editor = std::make_unique<VornTembraEditor> (*processor); }
+        // No test starts the desktop's file manager: a recording the editor would show lands in
+        // revealed instead.
+        void open()
+        {
+            editor = std::make_unique<VornTembraEditor> (*processor);
+            editor->revealFile = [this] (juce::File const& file)
+            { revealed.add (file); };
+        }
         void close() { editor.reset(); }
 
         // The editor's settings file in the test's HOME.
@@ -56,6 +63,7 @@ namespace vorn::test
 
         std::unique_ptr<VornTembraProcessor> processor;
         std::unique_ptr<VornTembraEditor> editor;
+        juce::Array<juce::File> revealed;
     };
 
     // A WAV recording running, into a file of the test's HOME.

@@ -579,3 +579,43 @@ TEST (FileMenus, aMenuOrChooserAnsweredAfterTheEditorIsGoneDoesNothing)
     EXPECT_EQ (p.held.presetName, "INIT");
     EXPECT_EQ (findOnDesktop<juce::FileChooserDialogBox>(), nullptr);
 }
+
+TEST (HalfSave, anUnnamedHalfIsOfferedUnderThePresetsNameNotAsADotFile)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "the chooser is a window (make test runs under Xvfb)";
+    vorn::test::tolerateXErrors();
+
+    EditorRig rig;
+    auto& p = *rig.processor;
+    const auto offered = [&] (bool sequence)
+    {
+        rig.editor->saveHalf (sequence);
+        pumpMessages();
+        auto* box = findOnDesktop<juce::FileChooserDialogBox>();
+        if (box == nullptr)
+            return juce::String ("no dialog");
+        juce::FileBrowserComponent* browser = nullptr;
+        std::function<void (juce::Component&)> find = [&] (juce::Component& c)
+        {
+            for (auto* child : c.getChildren())
+            {
+                if (auto* b = dynamic_cast<juce::FileBrowserComponent*> (child))
+                    browser = b;
+                find (*child);
+            }
+        };
+        find (*box);
+        return browser != nullptr ? browser->getSelectedFile (0).getFileName() : juce::String ("no browser");
+    };
+
+    p.held.kitName = {};
+    p.held.presetName = "NIGHT";
+    EXPECT_EQ (offered (false), "NIGHT.tembrakit");
+    p.held.sequenceName = "GROOVE";
+    EXPECT_EQ (offered (true), "GROOVE.tembraseq");
+    p.held.presetName = {};
+    EXPECT_EQ (offered (false), "UNTITLED.tembrakit");
+    rig.close();
+    pumpMessages();
+}

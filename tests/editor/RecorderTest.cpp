@@ -51,17 +51,6 @@ namespace
     {
         return std::unique_ptr<juce::AudioFormatReader> (juce::WavAudioFormat().createReaderFor (new juce::FileInputStream (file), true));
     }
-
-    // Every recording the rig's editor reveals lands here, never in a file manager.
-    struct Revealed
-    {
-        explicit Revealed (EditorRig& rig)
-        {
-            rig.editor->revealFile = [this] (juce::File const& f)
-            { files.add (f); };
-        }
-        juce::Array<juce::File> files;
-    };
 }
 
 TEST (Recorder, namesFilesAfterTheLocalTimeAndNumbersASecondOneOfTheSameSecond)
@@ -83,7 +72,6 @@ TEST (Recorder, aRecordingHoldsTheMainOutputAsA24BitStereoFileThatPythonReads)
 {
     EditorRig rig;
     auto& p = *rig.processor;
-    Revealed revealed (rig);
     // As a host starts it: the rate first, then the preparation.
     p.setRateAndBufferSizeDetails (44100.0, blockSize);
     p.prepareToPlay (44100.0, blockSize);
@@ -103,8 +91,8 @@ TEST (Recorder, aRecordingHoldsTheMainOutputAsA24BitStereoFileThatPythonReads)
     EXPECT_FALSE (p.recorder.isRecording());
     EXPECT_EQ (p.recorder.samplesRecorded(), 40 * blockSize);
     EXPECT_EQ (rig.editor->statusText(), "RECORDED  |  " + file.getFileName().toUpperCase() + "  |  0.5 S  |  MUSIC / KARVOLAB / VORN TEMBRA / RECORDINGS");
-    ASSERT_EQ (revealed.files.size(), 1);
-    EXPECT_EQ (revealed.files[0], file);
+    ASSERT_EQ (rig.revealed.size(), 1);
+    EXPECT_EQ (rig.revealed[0], file);
 
     EXPECT_EQ (pythonWave (file), "2 3 44100 " + juce::String (40 * blockSize));
 
@@ -121,7 +109,6 @@ TEST (Recorder, aRecordingHoldsTheMainOutputAsA24BitStereoFileThatPythonReads)
 TEST (Recorder, beforeTheDeviceHasARateTheFileIs48000Hz)
 {
     EditorRig rig;
-    Revealed revealed (rig);
     ASSERT_LE (rig.processor->getSampleRate(), 0.0);
     rig.editor->toggleRecording();
     ASSERT_TRUE (rig.processor->recorder.isRecording());
@@ -154,7 +141,6 @@ TEST (Recorder, theStopNoticeGivesTenthsOfASecondOrSaysWhatIsMissing)
 TEST (Recorder, aRecordingTheDiskFellBehindOnStopsAsIncomplete)
 {
     EditorRig rig;
-    Revealed revealed (rig);
     auto& p = *rig.processor;
     p.prepareToPlay (48000.0, blockSize);
     rig.editor->toggleRecording();
@@ -173,13 +159,12 @@ TEST (Recorder, aPlainFileWhereTheFolderShouldBeGivesTheFailureNoticeAndNoFile)
     ASSERT_TRUE (folder.replaceWithText ("not a folder"));
 
     EditorRig rig;
-    Revealed revealed (rig);
     rig.editor->toggleRecording();
     EXPECT_FALSE (rig.processor->recorder.isRecording());
     EXPECT_EQ (rig.editor->statusText(), "RECORD  |  COULD NOT WRITE INTO MUSIC / KARVOLAB / VORN TEMBRA / RECORDINGS");
     EXPECT_TRUE (folder.existsAsFile());
     EXPECT_EQ (folder.getParentDirectory().findChildFiles (juce::File::findFiles, true, "*.wav").size(), 0);
-    EXPECT_TRUE (revealed.files.isEmpty());
+    EXPECT_TRUE (rig.revealed.isEmpty());
     folder.deleteFile();
 }
 
@@ -196,21 +181,19 @@ TEST (Recorder, closingAndReopeningTheEditorKeepsTheRecording)
     play (p, 5);
     EXPECT_TRUE (p.recorder.isRecording());
     rig.open();
-    Revealed revealed (rig);
     play (p, 5);
     rig.editor->toggleRecording();
     EXPECT_EQ (p.recorder.lastRecording(), path);
     EXPECT_EQ (pythonWave (juce::File (path)), "2 3 48000 " + juce::String (15 * blockSize));
-    EXPECT_EQ (revealed.files.size(), 1);
+    EXPECT_EQ (rig.revealed.size(), 1);
 }
 
 TEST (Recorder, aFileRemovedWhileRecordingIsNotRevealed)
 {
     EditorRig rig;
-    Revealed revealed (rig);
     rig.editor->toggleRecording();
     ASSERT_TRUE (juce::File (rig.processor->recorder.lastRecording()).deleteFile());
     rig.editor->toggleRecording();
     EXPECT_TRUE (rig.editor->statusText().startsWith ("RECORDED  |  "));
-    EXPECT_TRUE (revealed.files.isEmpty());
+    EXPECT_TRUE (rig.revealed.isEmpty());
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <map>
 #include <ostream>
 
 using vorn::hosting::add;
@@ -251,6 +254,120 @@ namespace
         second->getStateInformation (again);
         EXPECT_EQ (again.getSize(), saved.getSize());
         EXPECT_TRUE (again == saved) << "the restored instance saves other bytes";
+    }
+
+    // The plug-in's own state inside a host's saved state: JUCE's LV2 host keeps it as the
+    // plug-in's state string in a Turtle text, its VST3 host as the component's state in an XML.
+    constexpr auto lv2StateKey = "<urn:karvolab:vorn-tembra:StateString> \"";
+
+    juce::MemoryBlock ownState (const juce::MemoryBlock& hostState, bool lv2)
+    {
+        juce::MemoryBlock own;
+        if (lv2)
+        {
+            const auto text = hostState.toString();
+            own.fromBase64Encoding (text.fromFirstOccurrenceOf (lv2StateKey, false, false).upToFirstOccurrenceOf ("\"", false, false));
+        }
+        else if (const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        {
+            if (auto* component = xml->getChildByName ("IComponent"))
+                own.fromBase64Encoding (component->getAllSubText());
+        }
+        return own;
+    }
+
+    juce::MemoryBlock withOwnState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& own, bool lv2)
+    {
+        juce::MemoryBlock result;
+        if (lv2)
+        {
+            const auto text = hostState.toString();
+            const auto before = text.upToFirstOccurrenceOf (lv2StateKey, true, false);
+            const auto after = text.fromFirstOccurrenceOf (lv2StateKey, false, false).fromFirstOccurrenceOf ("\"", true, false);
+            const auto replaced = before + own.toBase64Encoding() + after;
+            result.append (replaced.toRawUTF8(), replaced.getNumBytesAsUTF8());
+        }
+        else if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        {
+            if (auto* component = xml->getChildByName ("IComponent"))
+            {
+                component->deleteAllTextElements();
+                component->addTextElement (own.toBase64Encoding());
+            }
+            juce::AudioProcessor::copyXmlToBinary (*xml, result);
+        }
+        return result;
+    }
+
+    // The PARAM values of the plug-in's own state, by parameter id.
+    std::map<juce::String, juce::String> savedParameterValues (juce::AudioPluginInstance& plugin, bool lv2)
+    {
+        juce::MemoryBlock state;
+        plugin.getStateInformation (state);
+        const auto own = ownState (state, lv2);
+        std::map<juce::String, juce::String> values;
+        if (const auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize()))
+            for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+                values[param->getStringAttribute ("id")] = param->getStringAttribute ("value");
+        return values;
+    }
+
+    // Every value a number, and as many as the plug-in has parameters of its own.
+    void expectFiniteParameters (juce::AudioPluginInstance& plugin, bool lv2, const std::string& where)
+    {
+        const auto values = savedParameterValues (plugin, lv2);
+        EXPECT_EQ (values.size(), 444u) << where;
+        for (const auto& [id, value] : values)
+            EXPECT_TRUE (std::isfinite (value.getDoubleValue())) << where << ": " << id << " = " << value;
+    }
+
+    // A host value that is not a number (an LV2 patch:Set, a VST3 parameter change, a value in a
+    // saved state) reaches no parameter: every parameter stays a number and notes sound.
+    TEST_P (HostedPlugin, values_that_are_not_numbers_leave_every_parameter_finite_and_the_instrument_sounding)
+    {
+        const bool lv2 = juce::String (GetParam()) == "LV2";
+        constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+
+        auto plugin = make();
+        ASSERT_NE (plugin, nullptr);
+        Player player (*plugin, 31);
+        player.prepare (48000.0, 256);
+        player.play (0.1, true);
+        for (auto* p : plugin->getParameters())
+            if (! p->getName (64).startsWith ("MIDI CC "))
+                p->setValue (nan);
+        const auto changed = player.play (2.0, true);
+        expectClean (changed, "after the changes");
+        EXPECT_GT (changed.peak, 1.0e-3f) << "notes sound after the changes";
+        idle();
+        expectFiniteParameters (*plugin, lv2, "after the changes");
+
+        // A saved state whose every parameter value is not a number, or an infinity.
+        auto source = make();
+        ASSERT_NE (source, nullptr);
+        juce::MemoryBlock state;
+        source->getStateInformation (state);
+        const auto own = ownState (state, lv2);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+        ASSERT_NE (xml, nullptr);
+        int spoiled = 0;
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            param->setAttribute ("value", ++spoiled % 3 == 0 ? "inf" : "nan");
+        ASSERT_EQ (spoiled, 444);
+        juce::MemoryBlock spoiledOwn;
+        juce::AudioProcessor::copyXmlToBinary (*xml, spoiledOwn);
+        const auto spoiledState = withOwnState (state, spoiledOwn, lv2);
+
+        auto restored = make();
+        ASSERT_NE (restored, nullptr);
+        restored->setStateInformation (spoiledState.getData(), (int) spoiledState.getSize());
+        idle();
+        expectFiniteParameters (*restored, lv2, "restored");
+        Player again (*restored, 37);
+        again.prepare (48000.0, 256);
+        const auto played = again.play (2.0, true);
+        expectClean (played, "restored");
+        EXPECT_GT (played.peak, 1.0e-3f) << "notes sound after the restore";
     }
 
     // The main output mono or stereo, the line outputs off, mono or stereo, the side chain off,

@@ -12,7 +12,7 @@ if [ -z "${DISPLAY:-}" ]; then
     command -v xvfb-run >/dev/null || skip "no display and no xvfb-run"
     exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
-for tool in jackd jack_wait jack_lsp; do
+for tool in jackd jack_wait jack_lsp timeout; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 [ -x "$app" ] || { echo "FAIL: no standalone application at $app"; exit 1; }
@@ -38,20 +38,19 @@ start_dummy_jack vorn-standalone
 app_pid=$!
 pids+=($app_pid)
 
+# The application's JACK outputs appear once it has opened its device; a loaded machine may take
+# many seconds to get there.
+ports_open() {
+    ports="$(jack_ports | grep '^VORN TEMBRA:' || true)"
+    { echo "$ports" | grep -q ':out_1$' && echo "$ports" | grep -q ':out_2$'; } || ! running "$app_pid"
+}
 ports=""
-for _ in $(seq 1 80); do
-    ports="$(jack_lsp 2>/dev/null | grep '^VORN TEMBRA:' || true)"
-    if echo "$ports" | grep -q ':out_1$' && echo "$ports" | grep -q ':out_2$'; then
-        break
-    fi
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.25
-done
+wait_for 90 ports_open
 if ! { echo "$ports" | grep -q ':out_1$' && echo "$ports" | grep -q ':out_2$'; }; then
     cat "$work/app.log"
     echo "FAIL: the application's JACK outputs did not appear; its ports: ${ports:-none}"
     exit 1
 fi
 sleep 1
-kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log"; echo "FAIL: the application ended after opening JACK"; exit 1; }
+running "$app_pid" || { cat "$work/app.log"; echo "FAIL: the application ended after opening JACK"; exit 1; }
 echo "JACK ports of the application:" $ports

@@ -121,6 +121,73 @@ TEST_F (AudioCallback, theHostsTransportDrivesTheEngineAndThePad)
     }
 }
 
+// LV2 hosts may report the position only when the transport changes: between reports the LV2
+// plug-in carries the last one on by the samples played at its tempo, and a new report replaces
+// it at once. A VST3 block without a report reads as stopped at 0, as before.
+TEST_F (AudioCallback, anLv2HostsLastPositionIsCarriedOnUntilItReportsAnother)
+{
+    using Position = juce::AudioPlayHead::PositionInfo;
+    constexpr double beatsPerBlock = blockSize * 2.0 / 48000.0; // at 120 BPM
+
+    auto stoppedAt = [] (double ppq)
+    {
+        auto info = FakePlayHead::playing (120.0, ppq);
+        info.setIsPlaying (false);
+        return info;
+    };
+    // As jalv and Ardour report it: the frame and the tempo, no position in beats.
+    auto framesOnly = [] (juce::int64 frame, double bpm)
+    {
+        Position info;
+        info.setTimeInSamples (frame);
+        info.setBpm (bpm);
+        info.setIsPlaying (true);
+        return info;
+    };
+
+    struct Block
+    {
+        juce::Optional<Position> reported;
+        bool lv2Playing;
+        double lv2Beats;
+    };
+    const Block blocks[] {
+        { {}, false, 0.0 }, // nothing reported yet
+        { FakePlayHead::playing (120.0, 2.0), true, 2.0 },
+        { {}, true, 2.0 + beatsPerBlock },
+        { {}, true, 2.0 + 2 * beatsPerBlock },
+        { FakePlayHead::playing (120.0, 10.0), true, 10.0 }, // a jump
+        { {}, true, 10.0 + beatsPerBlock },
+        { stoppedAt (11.0), false, 11.0 },
+        { {}, false, 11.0 },
+        { framesOnly (48000, 90.0), true, 1.5 },
+        { {}, true, 1.5 + blockSize * 1.5 / 48000.0 },
+    };
+
+    for (const auto wrapper : { juce::AudioProcessor::wrapperType_LV2, juce::AudioProcessor::wrapperType_VST3 })
+    {
+        make (wrapper);
+        processor->prepareToPlay (48000.0, blockSize);
+        const bool lv2 = wrapper == juce::AudioProcessor::wrapperType_LV2;
+        for (size_t b = 0; b < std::size (blocks); ++b)
+        {
+            const auto& block = blocks[b];
+            head.position = block.reported;
+            play (1);
+            const auto where = (lv2 ? "LV2 block " : "VST3 block ") + std::to_string (b);
+
+            // VST3: what the block reported, or stopped at 0 without a report.
+            const auto& r = block.reported;
+            const double vst3Beats = r.hasValue() ? r->getPpqPosition().orFallback (0.0) : 0.0;
+
+            const bool playing = lv2 ? block.lv2Playing : (r.hasValue() && r->getIsPlaying());
+            EXPECT_EQ (processor->playing(), playing) << where;
+            EXPECT_EQ (processor->padEngine->songPlaying.load(), playing) << where;
+            EXPECT_NEAR (processor->padEngine->songBeats.load(), lv2 ? block.lv2Beats : vst3Beats, 1.0e-9) << where;
+        }
+    }
+}
+
 TEST_F (AudioCallback, theStandaloneRunsItsOwnTransportWhateverThePlayHeadSays)
 {
     make (juce::AudioProcessor::wrapperType_Standalone);

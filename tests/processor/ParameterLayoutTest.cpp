@@ -1,3 +1,4 @@
+#include "ProcessorProbe.h"
 #include "ProcessorRig.h"
 
 #include "processor/ValueText.h"
@@ -213,5 +214,41 @@ TEST_F (ParameterLayout, targetGroupNamesFollowTheTableIndexBehindAPosition)
         ASSERT_NE (c.position, -100);
         EXPECT_EQ (processor->targetGroupName (c.position), c.group) << c.position;
         EXPECT_EQ (processor->padEngine->setup.groupName (c.position), c.group) << c.position;
+    }
+}
+
+// A host may hand any float to a parameter (an LV2 patch:Set, a VST3 parameter change, its
+// automation): one that is not a number reads as the parameter's default, in the parameter, in
+// the tree's raw value the audio callback reads and in the controls the engine gets; a number
+// after it is taken as usual.
+TEST_F (ParameterLayout, aValueThatIsNotANumberReadsAsTheParametersDefault)
+{
+    const auto& all = processor->getParameters();
+    for (int i = 0; i < all.size(); ++i)
+    {
+        auto& p = hostParameter (i);
+        const auto name = p.getParameterID().toStdString();
+        p.setValueNotifyingHost (0.25f);
+        vorn::test::automate (p, std::numeric_limits<float>::quiet_NaN());
+        EXPECT_EQ (p.getValue(), p.getDefaultValue()) << name;
+        EXPECT_EQ (*processor->parameters.getRawParameterValue (p.getParameterID()), p.convertFrom0to1 (p.getDefaultValue())) << name;
+
+        p.setValueNotifyingHost (0.25f);
+        p.setValueNotifyingHost (-std::numeric_limits<float>::quiet_NaN());
+        EXPECT_EQ (p.getValue(), p.getDefaultValue()) << name;
+
+        p.setValueNotifyingHost (1.0f);
+        EXPECT_EQ (p.getValue(), 1.0f) << name;
+        vorn::test::automate (p, std::numeric_limits<float>::quiet_NaN());
+    }
+
+    processor->prepareToPlay (48000.0, 64);
+    auto buffer = vorn::test::blockFor (*processor, 64);
+    juce::MidiBuffer midi;
+    processor->processBlock (buffer, midi);
+    for (int k = 0; k < vorn::tembra::kNumParams; ++k)
+    {
+        const auto& p = *processor->params[(size_t) k];
+        EXPECT_EQ (VornTembraProcessorProbe::controls (*processor)[(size_t) k], p.convertFrom0to1 (p.getDefaultValue())) << getParamSpec (k).id;
     }
 }

@@ -1,25 +1,14 @@
 #include "BoardRig.h"
 
-#include "editor/style/Skin.h"
+#include "PaintTesting.h"
 
 using vorn::test::BoardRig;
 
+using vorn::test::expectNear;
+using vorn::test::paletteColour;
+
 namespace
 {
-    juce::Colour paletteColour (int n)
-    {
-        const auto& p = vorn::tembra::getPalette (vorn::tembra::currentSkin());
-        const juce::Colour all[] = { p.background, p.panel, p.edge, p.well, p.raised, p.muted, p.groove, p.textDim, p.text, p.accent, p.accent2, p.accent3 };
-        return all[n];
-    }
-
-    void expectNear (juce::Colour got, juce::Colour want, const char* what, int tolerance = 2)
-    {
-        EXPECT_NEAR (got.getRed(), want.getRed(), tolerance) << what;
-        EXPECT_NEAR (got.getGreen(), want.getGreen(), tolerance) << what;
-        EXPECT_NEAR (got.getBlue(), want.getBlue(), tolerance) << what;
-    }
-
     // The centre pixel of a lamp of a row.
     juce::Point<int> lampCentre (int line, int lamp)
     {
@@ -27,16 +16,8 @@ namespace
     }
 }
 
-class BoardPaint : public testing::TestWithParam<int>
+class BoardPaint : public vorn::test::SkinPaint
 {
-protected:
-    void SetUp() override
-    {
-        saved = vorn::tembra::currentSkin();
-        vorn::tembra::currentSkin() = (vorn::tembra::Skin) GetParam();
-    }
-    void TearDown() override { vorn::tembra::currentSkin() = saved; }
-    vorn::tembra::Skin saved {};
 };
 
 TEST_P (BoardPaint, lampsShowTrigsLockTrigsEmptyStepsAndThePlayingStep)

@@ -10,6 +10,8 @@
 namespace
 {
     using vorn::tembra::boardwiring::showOverBoard;
+    using vorn::tembra::viewwiring::menuLengths;
+    using vorn::tembra::viewwiring::speedName;
     namespace board = vorn::tembra::ui::board;
 
     constexpr int kFxPage = 7;
@@ -22,11 +24,6 @@ namespace
     constexpr int kPowerId = 1, kResetId = 2, kCopyId = 3, kLearnId = 4;
 
     const char* const kNoteNames[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-
-    juce::String speedName (int speed)
-    {
-        return speed >= 0 && speed < 7 ? juce::String (vorn::tembra::kSpeedNames[speed]) : juce::String();
-    }
 
     // The module slot a per-line control belongs to: 0..5 CENTRAL, then TIMBRE .. ESPERA.
     int moduleOf (int k) noexcept
@@ -46,17 +43,6 @@ namespace
     }
 
     juce::String lineWord (int line) { return "LINE " + juce::String (line + 1); }
-
-    // The lengths the menu offers: 1..16, then every fourth up to 64.
-    std::vector<int> menuLengths()
-    {
-        std::vector<int> lengths;
-        for (int i = 1; i <= 16; ++i)
-            lengths.push_back (i);
-        for (int i = 20; i <= 64; i += 4)
-            lengths.push_back (i);
-        return lengths;
-    }
 }
 
 void VornTembraEditor::buildBoard()

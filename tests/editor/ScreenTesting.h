@@ -1,0 +1,83 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+// JUCE's own step of its Linux message loop; the build forbids the modal loops whose public
+// form would pump messages for a test.
+namespace juce
+{
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace vorn::test
+{
+    // Delivers messages until done says so or the time is up.
+    template <typename Done>
+    bool pumpUntil (Done done, int ms = 4000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+        while (! done() && juce::Time::getMillisecondCounter() < end)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (2);
+        return done();
+    }
+
+    inline void pumpFor (int ms)
+    {
+        pumpUntil ([]
+                   { return false; },
+                   ms);
+    }
+
+    // Runs a program to its end while the messages keep flowing; true when it exits with 0.
+    inline bool runTool (juce::String const& command)
+    {
+        juce::ChildProcess tool;
+        if (! tool.start (command))
+            return false;
+        pumpUntil ([&tool]
+                   { return ! tool.isRunning(); },
+                   10000);
+        return tool.getExitCode() == 0;
+    }
+
+    inline bool xdotool (juce::String const& arguments) { return runTool ("xdotool " + arguments); }
+
+    // Runs the tests of filter in a process of their own, with the variable onScreen set, under a
+    // virtual screen of their own, so they move the pointer and open windows where no other
+    // test's window is in their way; expected is how many must pass there. JUCE takes a window
+    // manager's atoms for granted and reads them once when it opens the display; a bare server
+    // has none until a client asks for them, and -noreset keeps them there for the next client.
+    inline void runOnScreen (const char* onScreen, juce::String const& filter, int expected)
+    {
+        const juce::String script = "for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW _NET_WM_PING WM_CHANGE_STATE WM_STATE "
+                                    "_NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL _NET_WM_STATE; do "
+                                    "xprop -root -f VORN_TEST_ATOM 32a -set VORN_TEST_ATOM $atom || exit 3; done; "
+                                    "exec \"$0\" --gtest_filter="
+                                    + filter;
+        ::setenv (onScreen, "1", 1);
+        juce::ChildProcess tests;
+        const bool started = tests.start (juce::StringArray { "xvfb-run", "-a", "-s", "-screen 0 1600x1200x24 -noreset", "sh", "-c", script,
+                                                              juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName() });
+        ::unsetenv (onScreen);
+        ASSERT_TRUE (started);
+        const auto output = tests.readAllProcessOutput();
+        EXPECT_EQ (tests.getExitCode(), 0u) << output;
+        EXPECT_TRUE (output.contains ("[  PASSED  ] " + juce::String (expected) + (expected == 1 ? " test." : " tests."))) << output;
+    }
+
+    // The editor as a window of its own at the screen's top-left corner, at the canvas's size.
+    inline void putOnScreen (juce::Component& editor)
+    {
+        editor.setSize (1240, 900);
+        editor.setTopLeftPosition (0, 0);
+        editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+        editor.setVisible (true);
+        editor.toFront (true);
+        pumpFor (300);
+    }
+}
