@@ -215,7 +215,7 @@ void VornTembraEditor::escapeChain()
     else if (historyPanel != nullptr)
         toggleHistory();
     else if (thanksPage.isVisible())
-        thanksPage.setVisible (false);
+        thanksPage.close();
     else if (heldStepIndex >= 0)
     {
         holdStep (-1);

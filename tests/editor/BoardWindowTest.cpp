@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 using vorn::test::EditorRig;
+using vorn::test::menuWindow;
 using vorn::test::pumpFor;
 using vorn::test::pumpUntil;
 using vorn::test::xdotool;
@@ -11,16 +12,6 @@ using vorn::test::xdotool;
 namespace
 {
     void putOnScreen (EditorRig& rig) { vorn::test::putOnScreen (*rig.editor); }
-
-    // The popup menu's window: a window on the desktop that is not the editor's.
-    juce::Component* menuWindow (juce::Component const* editor)
-    {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* c = desktop.getComponent (i); c != editor && c->isShowing() && c->getNumChildComponents() > 0)
-                return c;
-        return nullptr;
-    }
 
     // The two tests below need a window of their own, which JUCE makes only on a server that knows
     // a window manager's atoms; a bare virtual screen has none until someone asks for them.

@@ -133,7 +133,9 @@ TEST (EditorKeys, escapeBacksOutOfOneThingPerPress)
     auto& p = *rig.processor;
     auto* pad = p.padEngine.get();
 
-    // Everything the chain knows, open, armed or running at once.
+    // Everything the chain knows, open, armed or running at once (the thanks page first: it
+    // closes the docks as it opens).
+    e.showThanks();
     p.midiMap->armLearn (17);
     e.randomDock = std::make_unique<vorn::tembra::ui::RandomDock> (std::vector<vorn::tembra::ui::RandomDock::Chip> {}, std::vector<vorn::tembra::ui::RandomDock::Quick> {},
                                                                    juce::StringArray {}, vorn::tembra::ui::RandomDock::Words {});
@@ -142,8 +144,6 @@ TEST (EditorKeys, escapeBacksOutOfOneThingPerPress)
     e.padPanel = std::make_unique<vorn::pad::Panel>();
     e.vaivenDock = std::make_unique<vorn::tembra::ui::VaivenDock>();
     e.historyPanel = std::make_unique<vorn::tembra::ui::HistoryPanel>();
-    e.content.addChildComponent (e.thanksPage);
-    e.thanksPage.setVisible (true);
     e.holdMode = true;
     e.holdStep (4);
     e.funcMode = true;

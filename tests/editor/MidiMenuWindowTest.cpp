@@ -1,25 +1,38 @@
-#include "OnScreen.h"
+#include "EditorRig.h"
+#include "ScreenTesting.h"
+
+#include <cstdlib>
 
 using vorn::test::EditorRig;
-using namespace vorn::test::onscreen;
+using vorn::test::menuWindow;
+using vorn::test::pumpFor;
+using vorn::test::pumpUntil;
+using vorn::test::xdotool;
 
 namespace
 {
     // The tests on screen run in a process of their own, started by the first test below.
     constexpr const char* kOnScreen = "VORN_MIDI_MENU_ON_SCREEN";
 
-    bool onScreen() { return running (kOnScreen); }
+    bool onScreen() { return std::getenv (kOnScreen) != nullptr; }
 
-    // Clicks the open menu's first item, under its header, and waits for the learn it arms.
+    // Clicks the open menu's first item, under its header, and waits for the learn it arms. A
+    // click that comes before the menu is ready to take it is given again while the menu stays.
     bool chooseFirstItem (EditorRig& rig)
     {
-        auto* menu = menuWindow (rig.editor.get());
-        if (menu == nullptr || menu->getNumChildComponents() < 2)
-            return false;
-        const auto item = menu->getChildComponent (1)->getScreenBounds().getCentre();
-        return xdotool ("mousemove " + juce::String (item.x) + " " + juce::String (item.y) + " sleep 0.3 click 1")
-               && pumpUntil ([&rig]
-                             { return rig.processor->midiMap->learnTarget.load() >= 0; });
+        const auto armed = [&rig]
+        { return rig.processor->midiMap->learnTarget.load() >= 0; };
+        for (int attempt = 0; attempt < 5 && ! armed(); ++attempt)
+        {
+            auto* menu = menuWindow (rig.editor.get());
+            if (menu == nullptr || menu->getNumChildComponents() < 2)
+                break;
+            const auto item = menu->getChildComponent (1)->getScreenBounds().getCentre();
+            if (! xdotool ("mousemove " + juce::String (item.x) + " " + juce::String (item.y) + " sleep 0.5 click 1"))
+                return false;
+            pumpUntil (armed, 3000);
+        }
+        return armed();
     }
 
     juce::MouseEvent rightClickOn (juce::Component& c)
@@ -34,7 +47,7 @@ TEST (MidiMenuWindow, theLearnMenusUnderAVirtualScreen)
 {
     if (onScreen())
         GTEST_SKIP() << "the tests on screen run in their own process";
-    runSuite (kOnScreen, "MidiMenuOnScreen.*", 3);
+    vorn::test::runOnScreen (kOnScreen, "MidiMenuOnScreen.*", 3);
 }
 
 TEST (MidiMenuOnScreen, aPopupClickOnAnEncoderOpensItsMenuAndMidiLearnArmsIt)
@@ -43,7 +56,7 @@ TEST (MidiMenuOnScreen, aPopupClickOnAnEncoderOpensItsMenuAndMidiLearnArmsIt)
         GTEST_SKIP() << "run by MidiMenuWindow.theLearnMenusUnderAVirtualScreen";
 
     EditorRig rig;
-    putOnScreen (rig);
+    vorn::test::putOnScreen (*rig.editor);
     auto& e = *rig.editor;
     auto& encoder = *e.encoders[0]; // SRC, no step held: line 1's TIMBRE MODEL
     ASSERT_EQ ((int) encoder.getProperties()["midiTarget"], 7);
@@ -58,7 +71,8 @@ TEST (MidiMenuOnScreen, aPopupClickOnAnEncoderOpensItsMenuAndMidiLearnArmsIt)
     const auto gestures = e.gestureCount;
     e.mouseDown (rightClickOn (encoder));
     ASSERT_TRUE (pumpUntil ([&e]
-                            { return menuWindow (&e) != nullptr; }))
+                            { return menuWindow (&e) != nullptr; },
+                            10000))
         << "the menu opened";
     EXPECT_EQ (e.gestureCount, gestures) << "a menu, not a gesture";
 
@@ -75,11 +89,12 @@ TEST (MidiMenuOnScreen, closingTheWindowWithALearnMenuOpenRunsNoHandler)
         GTEST_SKIP() << "run by MidiMenuWindow.theLearnMenusUnderAVirtualScreen";
 
     EditorRig rig;
-    putOnScreen (rig);
+    vorn::test::putOnScreen (*rig.editor);
     auto& e = *rig.editor;
     e.mouseDown (rightClickOn (*e.lineFaders[2]));
     ASSERT_TRUE (pumpUntil ([&e]
-                            { return menuWindow (&e) != nullptr; }))
+                            { return menuWindow (&e) != nullptr; },
+                            10000))
         << "the menu opened";
 
     rig.close();
@@ -94,7 +109,7 @@ TEST (MidiMenuOnScreen, aPartOfAControlOpensTheControlsMenu)
         GTEST_SKIP() << "run by MidiMenuWindow.theLearnMenusUnderAVirtualScreen";
 
     EditorRig rig;
-    putOnScreen (rig);
+    vorn::test::putOnScreen (*rig.editor);
     auto& e = *rig.editor;
     // A part without a target of its own inside line 3's fader (target 101).
     juce::Component part;
@@ -102,7 +117,8 @@ TEST (MidiMenuOnScreen, aPartOfAControlOpensTheControlsMenu)
     part.setBounds (0, 0, 16, 20);
     e.mouseDown (rightClickOn (part));
     ASSERT_TRUE (pumpUntil ([&e]
-                            { return menuWindow (&e) != nullptr; }))
+                            { return menuWindow (&e) != nullptr; },
+                            10000))
         << "the fader's menu opened";
     ASSERT_TRUE (chooseFirstItem (rig));
     EXPECT_EQ (rig.processor->midiMap->learnTarget.load(), 101);

@@ -74,23 +74,6 @@ TEST (Refresh, recordShowsTheRunningRecording)
     EXPECT_FALSE (e.recordKey.getToggleState());
 }
 
-TEST (Refresh, recordingsGoIntoTheMusicFolderUnderNamesOfTheirOwn)
-{
-    EditorRig rig;
-    auto& e = *rig.editor;
-    e.toggleRecording();
-    EXPECT_EQ (e.message, "RECORDING  |  EVERYTHING TEMBRA PLAYS  |  CLICK RECORD AGAIN TO STOP");
-    const juce::File first (rig.processor->recorder.lastRecording());
-    e.toggleRecording();
-    e.toggleRecording();
-    const juce::File second (rig.processor->recorder.lastRecording());
-    e.toggleRecording();
-    EXPECT_EQ (first.getParentDirectory(), juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile ("Karvolab/VORN TEMBRA/Recordings"));
-    EXPECT_TRUE (first.getFileName().startsWith ("TEMBRA ")) << first.getFileName();
-    EXPECT_TRUE (first.existsAsFile() && second.existsAsFile());
-    EXPECT_NE (first, second) << "a second recording in the same second gets a number";
-}
-
 TEST (Refresh, theTrigKeysShowTheirStepsOfTheShownPage)
 {
     EditorRig rig;

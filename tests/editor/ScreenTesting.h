@@ -80,4 +80,14 @@ namespace vorn::test
         editor.toFront (true);
         pumpFor (300);
     }
+
+    // An open popup menu's window: a window on the desktop that is not the editor's.
+    inline juce::Component* menuWindow (juce::Component const* editor)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c != editor && c->isShowing() && c->getNumChildComponents() > 0)
+                return c;
+        return nullptr;
+    }
 }

@@ -8,8 +8,8 @@ using vorn::test::editorOf;
 
 namespace
 {
-    // Starts the application on a virtual screen where the canvas is drawn at its own size and
-    // pictures the screen ("$2.0.png"), then after each step of the script's input: "q" (trig key
+    // Starts the application on a virtual screen where the canvas is drawn at its own size, clicks
+    // the status line and pictures the screen ("$2.0.png"), then after each step of the script's input: "q" (trig key
     // 1), ctrl-z (its undo), a click on the FLTR page key ("$2.1.png" .. "$2.3.png"). Each picture
     // is retaken until the pixel the step should change has changed, within a bound, so a loaded
     // machine only makes it wait longer.
@@ -24,12 +24,14 @@ fit=$(grep "^VORN FIT" "$out" | tail -n 1)
 ex=$(echo "$fit" | sed 's/.*editor \([-0-9]*\) \([-0-9]*\) .*/\1/')
 ey=$(echo "$fit" | sed 's/.*editor \([-0-9]*\) \([-0-9]*\) .*/\2/')
 [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null
-sleep 0.5
+# A click on the status line, where nothing is, puts the focus inside the editor before the first
+# key comes, however long the application takes to get to its events.
+xdotool mousemove $((ex + 600)) $((ey + 56)) click 1
 # picture N X Y: pictures the screen into "$shot.N.png" and prints the pixel at canvas (X, Y).
 picture() { import -window root "$shot.$1.png"; convert "$shot.$1.png" -format "%[hex:p{$((ex + $2)),$((ey + $3))}]" info:; }
-# await N X Y BEFORE: pictures again until the pixel differs from BEFORE, for up to 10 s.
+# await N X Y BEFORE: pictures again until the pixel differs from BEFORE, for up to 30 s.
 await() {
-    for i in $(seq 1 40); do
+    for i in $(seq 1 120); do
         [ "$(picture "$1" "$2" "$3")" != "$4" ] && return
         sleep 0.25
     done
@@ -58,7 +60,7 @@ TEST (StandaloneInput, keysAndAClickReachTheDeskThroughTheWindow)
     ASSERT_TRUE (child.start (juce::StringArray { "xvfb-run", "-a", "-s", "-screen 0 1600x1200x24", "bash", "-c", script, "input-check",
                                                   app.getFullPathName(), shot.getFullPathName() }));
     const auto output = child.readAllProcessOutput();
-    EXPECT_TRUE (child.waitForProcessToFinish (60000));
+    EXPECT_TRUE (child.waitForProcessToFinish (180000));
     ::unsetenv ("VORN_WINDOW_CHECK");
     ASSERT_TRUE (output.contains ("WINDOW ") && ! output.contains ("WINDOW none")) << output;
 

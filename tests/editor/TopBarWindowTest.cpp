@@ -1,14 +1,21 @@
-#include "OnScreen.h"
+#include "EditorRig.h"
+#include "ScreenTesting.h"
+
+#include <cstdlib>
 
 using vorn::test::EditorRig;
-using namespace vorn::test::onscreen;
+using vorn::test::menuWindow;
+using vorn::test::pumpFor;
+using vorn::test::pumpUntil;
 
 namespace
 {
     // The tests on screen run in a process of their own, started by the first test below.
     constexpr const char* kOnScreen = "VORN_TOP_BAR_ON_SCREEN";
 
-    bool onScreen() { return running (kOnScreen); }
+    bool onScreen() { return std::getenv (kOnScreen) != nullptr; }
+
+    void putOnScreen (EditorRig& rig) { vorn::test::putOnScreen (*rig.editor); }
 
     juce::MouseEvent rightClickOn (juce::Component& c)
     {
@@ -39,7 +46,7 @@ TEST (TopBarWindow, theTopBarsMenusUnderAVirtualScreen)
 {
     if (onScreen())
         GTEST_SKIP() << "the tests on screen run in their own process";
-    runSuite (kOnScreen, "TopBarOnScreen.*", 2);
+    vorn::test::runOnScreen (kOnScreen, "TopBarOnScreen.*", 2);
 }
 
 TEST (TopBarOnScreen, eachMenuOpensAtItsKey)
