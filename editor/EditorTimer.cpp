@@ -172,10 +172,11 @@ void VornTembraEditor::timerCallback()
         stepPage = view.step[line] / stepsPerPage;
 
     // 15.-17. What moves: the shown view, the desk screen and the CENTRAL column.
+    // The board only when something it draws from changed or its cords move (it costs most).
     if (sequenceShown)
         sequenceGrid.repaint();
     else
-        boardView.repaint();
+        refreshBoard();
     deskView.repaint (screenArea.getIntersection (deskView.getLocalBounds()));
     content.repaint (mixerArea.getIntersection (content.getLocalBounds()));
 

@@ -229,6 +229,20 @@ public:
     void cordAmountDone (int cord);
     // The undo step's name of an amount drag on the cord as things stand.
     juce::String cordStrokeLabel (int cord) const;
+    // The refresh's repaint of the board: whenever anything the board draws from may have
+    // changed since it was last repainted so, or its cords move with their sources.
+    void refreshBoard();
+    // Everything the board paints from, as the refresh last had it repainted.
+    struct BoardShown
+    {
+        vorn::tembra::View view {};
+        vorn::tembra::Pattern pattern;
+        vorn::tembra::Cords cords;
+        std::array<float, VornTembraProcessor::numParams> values {};
+        std::array<std::int32_t, 12> state {};
+    };
+    std::unique_ptr<BoardShown> boardShown;
+
     // Why the held step of the selected line cannot take a cable lock of the cord; empty when it can.
     juce::String cableLockRefusal (int cord) const;
 

@@ -210,3 +210,37 @@ TEST (BoardWiring, aStepClickOnAnotherLineSelectsItFirst)
     e.boardView.onStepClick (4, 9, {});
     EXPECT_FALSE (rig.processor->held.pattern.lines[4].steps[9].trig);
 }
+
+TEST (BoardWiring, theRefreshRepaintsTheBoardWhenWhatItShowsChangedOrItsCordsMove)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    const auto repainted = [&e]
+    {
+        const auto* before = e.boardShown.get();
+        e.refreshBoard();
+        return e.boardShown.get() != before;
+    };
+    repainted();
+    EXPECT_FALSE (repainted()) << "nothing changed";
+
+    rig.processor->held.pattern.lines[3].steps[2].trig = true;
+    EXPECT_TRUE (repainted()) << "a step";
+    rig.setPlain (2 * 50 + vorn::tembra::kBocOn, 0.0f);
+    EXPECT_TRUE (repainted()) << "a switch";
+    e.view.step[0] = 5;
+    EXPECT_TRUE (repainted()) << "the playing step";
+    e.heldStepIndex = 3;
+    EXPECT_TRUE (repainted()) << "the held step";
+    EXPECT_FALSE (repainted());
+
+    e.view.sourceLevel[0][3] = 0.5f;
+    EXPECT_TRUE (repainted());
+    EXPECT_FALSE (repainted()) << "a sounding source with no cord";
+    rig.processor->addCord ({ 0, 3, 1, 5, 0.5f, false });
+    EXPECT_TRUE (repainted());
+    EXPECT_TRUE (repainted()) << "the cords bounce with their sources";
+
+    e.showSequence (true);
+    EXPECT_FALSE (repainted()) << "the board is not shown";
+}

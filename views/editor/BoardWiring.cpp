@@ -1,11 +1,13 @@
 #include "desk/StepWord.h"
 #include "docks/ui/HistoryPanel.h"
 #include "editor/VornTembraEditor.h"
+#include "editor/style/Skin.h"
 #include "model/MusicTables.h"
 #include "model/ParamTable.h"
 #include "views/editor/BoardMenus.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -252,4 +254,61 @@ void VornTembraEditor::showSlotMenu (int line, int slot, juce::Point<int> point)
 {
     showOverBoard (*this, slotMenu (line, slot), point, [line, slot] (VornTembraEditor& e, int id)
                    { e.slotChosen (line, slot, id); });
+}
+
+// The refresh's repaint --------------------------------------------------------------------------
+
+namespace
+{
+    template <typename T>
+    bool sameBytes (T const& a, T const& b) noexcept
+    {
+        return std::memcmp (&a, &b, sizeof (T)) == 0;
+    }
+
+    bool sameView (vorn::tembra::View const& a, vorn::tembra::View const& b) noexcept
+    {
+        return sameBytes (a.step, b.step) && sameBytes (a.level, b.level) && sameBytes (a.sourceLevel, b.sourceLevel)
+               && sameBytes (a.cordAmount, b.cordAmount) && sameBytes (a.cordDest, b.cordDest) && sameBytes (a.hopFlash, b.hopFlash)
+               && a.cruceOn == b.cruceOn && a.viewPlaying == b.viewPlaying && sameBytes (a.cpuLoad, b.cpuLoad);
+    }
+
+    // A cord bounces with its source's level: while any source sounds, the cords move every paint.
+    bool cordsMove (vorn::tembra::View const& v, vorn::tembra::Cords const& cords) noexcept
+    {
+        if (cords.count <= 0)
+            return false;
+        for (const auto& line : v.sourceLevel)
+            for (float level : line)
+                if (level != 0.0f)
+                    return true;
+        return false;
+    }
+}
+
+void VornTembraEditor::refreshBoard()
+{
+    if (sequenceShown)
+        return;
+
+    auto now = std::make_unique<BoardShown>();
+    now->view = view;
+    now->pattern = processorRef.held.pattern;
+    now->cords = processorRef.held.cords;
+    for (size_t i = 0; i < now->values.size(); ++i)
+        now->values[i] = processorRef.rawValues[i]->load();
+    int buses = 0;
+    for (int line = 0; line <= kLastLine; ++line)
+        if (auto* bus = processorRef.getBus (false, line + 1); bus != nullptr && bus->isEnabled() && bus->getNumberOfChannels() > 0)
+            buses |= 1 << line;
+    now->state = { processorRef.held.selectedLine, deskSection, stepPage, heldStepIndex, cableMode ? 1 : 0, processorRef.outsMask.load(), buses,
+                   (int) vorn::tembra::currentSkin(), processorRef.heardRoot(), juce::roundToInt (processorRef.heardFrequency() * 1000.0f), 0, 0 };
+
+    const bool same = boardShown != nullptr && sameView (boardShown->view, now->view) && boardShown->pattern == now->pattern
+                      && VornTembraProcessor::sameCords (boardShown->cords, now->cords) && sameBytes (boardShown->values, now->values)
+                      && boardShown->state == now->state;
+    if (same && ! cordsMove (now->view, now->cords))
+        return;
+    boardShown = std::move (now);
+    boardView.repaint();
 }
