@@ -1,5 +1,5 @@
 #include "EditorRig.h"
-#include "support/MenuLines.h"
+#include "midi/ui/MenuLines.h"
 
 #include "editor/OutsMenu.h"
 #include "editor/WindowFit.h"

@@ -1,5 +1,5 @@
 #include "midi/ui/MidiLinksMenu.h"
-#include "support/MenuLines.h"
+#include "MenuLines.h"
 
 #include "docks/HistoryNames.h"
 #include "model/ParamTable.h"
