@@ -149,25 +149,15 @@ bool VornTembraEditor::keyPressed (juce::KeyPress const& key)
     const bool command = (mods & juce::ModifierKeys::commandModifier) != 0;
     constexpr int commandOnly = juce::ModifierKeys::commandModifier;
     constexpr int commandShift = juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier;
-    auto& undo = processorRef.undoManager;
 
     if (isLetterKey (code, 'Z') && (mods == commandOnly || mods == commandShift))
     {
-        // A knob turned or an encoder stroke made just before is in the history before the
-        // history moves.
-        closeDeskStroke();
-        processorRef.parameters.syncToTree();
-        if (mods == commandOnly)
-            undo.undo();
-        else
-            undo.redo();
+        moveHistory (mods == commandShift);
         return true;
     }
     if (isLetterKey (code, 'Y') && mods == commandOnly)
     {
-        closeDeskStroke();
-        processorRef.parameters.syncToTree();
-        undo.redo();
+        moveHistory (true);
         return true;
     }
     if (code == juce::KeyPress::tabKey && mods == 0)

@@ -67,18 +67,22 @@ void VornTembraEditor::timerCallback()
     // 2. One copy of the engine's display record for everything below and for the views.
     view = p.readView();
 
-    // 3.-5. The preset key, VAIVÉN, KIT and SEQ.
-    if (presetKey.getButtonText() != held.presetName)
+    // 3.-5. The preset key, VAIVÉN, KIT and SEQ. Once the preset or a lamp changes, the preset
+    // key's tooltip names what is loaded now.
+    const bool presetChanged = presetKey.getButtonText() != held.presetName;
+    if (presetChanged)
         presetKey.setButtonText (held.presetName);
     setLamp (vaivenKey, vaivenDock != nullptr || p.rawValues[(size_t) vaivenOnIndex]->load() > 0.5f);
     const bool kitLit = held.kitName.isNotEmpty(), seqLit = held.sequenceName.isNotEmpty();
-    if (kitKey.getToggleState() != kitLit || seqKey.getToggleState() != seqLit)
+    const bool lampsChanged = kitKey.getToggleState() != kitLit || seqKey.getToggleState() != seqLit;
+    if (lampsChanged)
     {
         kitKey.setToggleState (kitLit, juce::dontSendNotification);
         seqKey.setToggleState (seqLit, juce::dontSendNotification);
+    }
+    if (lampsChanged || presetChanged)
         presetKey.setTooltip ("PRESET  " + held.presetName + (kitLit ? "  + KIT " + held.kitName : juce::String())
                               + (seqLit ? "  + SEQ " + held.sequenceName : juce::String()) + ". One undo step");
-    }
 
     // 6.-7. RANDOM asked for by MIDI opens the dock; its ORIGINAL key and the roll come with
     // the dock itself.

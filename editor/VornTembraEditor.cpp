@@ -7,16 +7,6 @@
 
 namespace
 {
-    // The icon keys' tooltips, also their names.
-    const char* const randomTip = "RANDOM: pick what changes (the modules, LINE, STEPS, LOCKS, CORDS, FX; this line or every line) and how much, then ROLL. ORIGINAL takes you back";
-    const char* const undoTip = "UNDO (ctrl-Z)";
-    const char* const redoTip = "REDO (ctrl-shift-Z)";
-    const char* const historyTip = "HISTORY: every change, newest at the top; click one to go back to it";
-    const char* const resetTip = "RESET: choose what goes back to the start, part by part. Everything else stays; UNDO takes it back";
-    const char* const wxyzTip = "WXYZ: the VORN PAD. X, Y, Z and W each move a control (or four corners blend), with TEMPLATES, HOLD, DRIVE and MIDI LEARN";
-    const char* const skinTip = "SKIN (NOCHE / VORN) and SIZE (60 to 175 %). You can also drag the bottom-right corner.";
-    const char* const tempoTip = "TEMPO: the standalone's clock (in a DAW the sequencer follows the host)";
-
     constexpr int tempoParam = 414;
     constexpr int refreshMs = 33;
     constexpr int paramsPerLine = 50;
@@ -43,16 +33,6 @@ VornTembraEditor::VornTembraEditor (VornTembraProcessor& p)
     // The look and feel follows the skin current now; the stored skin comes with the settings.
     lookAndFeel.applyColours();
 
-    // The icon keys carry their tooltips as their names.
-    const std::pair<juce::Button*, const char*> tips[] = { { &randomKey, randomTip }, { &undoKey, undoTip }, { &redoKey, redoTip }, { &historyKey, historyTip }, { &resetKey, resetTip }, { &wxyzKey, wxyzTip }, { &midiKey, "MIDI" } };
-    for (const auto& [key, tip] : tips)
-    {
-        key->setName (tip);
-        key->setTooltip (tip);
-    }
-    skinKey.setName ("skin");
-    skinKey.setTooltip (skinTip);
-
     setLookAndFeel (&lookAndFeel);
     lookAndFeel.installAsDesktopDefault();
 
@@ -62,14 +42,11 @@ VornTembraEditor::VornTembraEditor (VornTembraProcessor& p)
     thanksSpot.onClick = [this]
     { showThanks(); };
 
-    // The top bar. What each key does comes with the bar's own menus and docks.
+    // The top bar; its tooltips, targets and clicks follow once every key is made.
     for (auto* key : { &previousKey, &nextKey })
         key->getProperties().set ("style", "icon");
     presetKey.getProperties().set ("style", "preset");
     vaivenKey.setButtonText (juce::String::fromUTF8 ("VAIVÉN"));
-    previousKey.getProperties().set ("midiTarget", 100002);
-    nextKey.getProperties().set ("midiTarget", 100001);
-    randomKey.getProperties().set ("midiTarget", 100000);
     for (juce::Component* key : { (juce::Component*) &previousKey, (juce::Component*) &presetKey, (juce::Component*) &nextKey,
                                   (juce::Component*) &saveKey, (juce::Component*) &kitKey, (juce::Component*) &seqKey,
                                   (juce::Component*) &vaivenKey, (juce::Component*) &midiKey, (juce::Component*) &randomKey,
@@ -86,7 +63,6 @@ VornTembraEditor::VornTembraEditor (VornTembraProcessor& p)
     const bool standalone = processorRef.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
     tempoKnob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     showsItsValue (tempoKnob);
-    tempoKnob.setTooltip (tempoTip);
     tempoKnob.getProperties().set ("midiTarget", tempoParam);
     sliderAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
         processorRef.parameters, processorRef.params[(size_t) tempoParam]->paramID, tempoKnob));
@@ -117,6 +93,7 @@ VornTembraEditor::VornTembraEditor (VornTembraProcessor& p)
         key->getProperties().set ("style", "tab");
     for (auto* key : { &boardTab, &sequenceTab, &outsKey, &recordKey })
         content.addAndMakeVisible (key);
+    wireTopBar();
 
     buildBoard();
     buildSequence();

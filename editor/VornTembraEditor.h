@@ -10,6 +10,7 @@
 #include "editor/style/Learnable.h"
 #include "editor/style/LookAndFeel.h"
 #include "editor/style/RubberKey.h"
+#include "editor/style/Skin.h"
 #include "editor/style/SkinButton.h"
 #include "editor/style/TrigKey.h"
 #include "engine/View.h"
@@ -90,13 +91,32 @@ public:
     // there was no such lock (nothing happens then).
     bool removeHeldLock (int index);
 
-    // Docks and the recorder ----------------------------------------------------------------------
+    // Docks -------------------------------------------------------------------------------------
     // Each opens its dock, closing any other first, or closes it when open.
     void toggleRandomDock();
     void toggleResetPanel();
     void toggleWxyz();
     void toggleVaiven();
     void toggleHistory();
+
+    // The top bar -------------------------------------------------------------------------------
+    // Gives every key of the bar its tooltip, MIDI target and click.
+    void wireTopBar();
+    // The VIEW menu under the skin key: the skin and the window size for the free area.
+    juce::PopupMenu viewMenu (juce::Rectangle<int> freeArea) const;
+    void showViewMenu();
+    void viewMenuChosen (int result);
+    // Switches the whole window to skin and stores the choice.
+    void applySkin (vorn::tembra::Skin skin);
+    // UNDO or REDO of the one history, after what was turned just before is in it.
+    void moveHistory (bool redo);
+    // The OUTS menu's answer: the new line-output mask as one undo step, and its notice.
+    void routeChosen (int mask, juce::String const& label);
+    // The MIDI links menu under the MIDI key, or, while a learn is armed, the learn called off.
+    void showMidiLinks();
+    void midiLinksChosen (int result);
+    // Opens the standalone's audio and MIDI device dialog; false when there is none to open.
+    std::function<bool()> openDeviceSettings;
 
     // Presets, kits and sequences ---------------------------------------------------------------
     // The preset menu under presetKey; its result goes to presetMenuChosen with the files listed
@@ -129,7 +149,8 @@ public:
     // The recorder ------------------------------------------------------------------------------
     // Starts a WAV recording of the main output when none runs, else stops it and shows the file.
     void toggleRecording();
-    // Shows a finished recording in the file manager; tests put their own in its place.
+    // Shows a finished recording or a folder in the file manager; tests put their own in its
+    // place.
     std::function<void (juce::File const&)> revealFile = [] (juce::File const& file)
     { file.revealToUser(); };
 

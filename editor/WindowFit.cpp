@@ -101,10 +101,15 @@ namespace vorn::fit
         if (s < minScale)
             s = minScale;
 
-        if (free.getWidth() >= 1 && free.getHeight() >= 1)
-            s = juce::jmax (minScale, juce::jmin (s, (float) (free.getHeight() - 64) / (float) canvasHeight,
-                                                  (float) (free.getWidth() - 16) / (float) canvasWidth));
-        return s;
+        // Both lie within 0.5..1.75, so the smaller does too.
+        return free.getWidth() >= 1 && free.getHeight() >= 1 ? juce::jmin (s, largestScale (free)) : s;
+    }
+
+    float largestScale (juce::Rectangle<int> free)
+    {
+        if (free.getWidth() < 1 || free.getHeight() < 1)
+            return maxScale;
+        return juce::jlimit (minScale, maxScale, juce::jmin ((float) (free.getHeight() - 64) / (float) canvasHeight, (float) (free.getWidth() - 16) / (float) canvasWidth));
     }
 
     juce::Point<int> sizeAt (float scale)

@@ -31,6 +31,10 @@ namespace vorn::fit
     // in width), never below 0.5. An empty free area leaves the factor as held.
     float fittedScale (float stored, juce::Rectangle<int> free);
 
+    // The largest scale factor the free area holds (the same margins), within 0.5..1.75; 1.75
+    // when there is no free area.
+    float largestScale (juce::Rectangle<int> free);
+
     // The editor's size at a scale factor: the canvas scaled, to the nearest whole pixel.
     juce::Point<int> sizeAt (float scale);
 

@@ -149,6 +149,15 @@ namespace vorn
         // Drops every link to the target in both layers, keeping the map before in undoTree,
         // and saves the file. Returns the save's result.
         bool forget (int target);
+        // Clears both layers and the map's name, keeping the map before in undoTree, and saves
+        // the file. Returns the save's result.
+        bool forgetAll();
+        // Clears the controller-map layer and the map's name (the learned links stay), keeping
+        // the map before in undoTree, and saves the file. Returns the save's result.
+        bool unloadControllerMap();
+        // Puts back the map kept in undoTree, once, and saves the file. False when there was
+        // nothing kept (nothing changes then) or the tree was not taken.
+        bool undoLastChange();
 
         // "CC 21  ch 1  ENDLESS", "NOTE C3  ch 1", "NRPN 300  ch 1".
         static juce::String describeControl (const Link& link);
@@ -260,6 +269,8 @@ namespace vorn
         const juce::String productName;
         juce::String controllerMapName;
         std::vector<Job> jobs;
+        // The controller-map files the MIDI links menu listed when it last opened, in its order.
+        std::vector<juce::File> controllerMapFiles;
         Layer userLayer;
         Layer mapLayer;
         juce::ValueTree undoTree;
@@ -310,6 +321,9 @@ namespace vorn
         static std::map<juce::String, int> indexIds (const std::vector<juce::RangedAudioParameter*>& params);
         int targetOfId (const juce::String& id) const;
         void recountNrpnLinks() noexcept;
+        // Keeps the map in undoTree, clears the controller-map layer (and the learned one when
+        // user is set) and the map's name, and saves.
+        bool clearKeeping (bool user);
 
         // Audio-thread helpers of the stage.
         void filterBlock (juce::MidiBuffer& midi, juce::MidiBuffer& scratch, int listenChannel, bool programChangeOn) noexcept;

@@ -225,10 +225,10 @@ TEST (Refresh, theTopBarLampsFollowTheState)
     EXPECT_TRUE (e.wxyzKey.getToggleState());
     EXPECT_TRUE (e.vaivenKey.getToggleState());
 
-    // The tooltip is rewritten only when a lamp changes.
+    // Another preset with the lamps as they were: the tooltip names it too.
     p.held.presetName = "OTRO";
     e.timerCallback();
-    EXPECT_EQ (e.presetKey.getTooltip(), "PRESET  NUEVO  + KIT SECO. One undo step");
+    EXPECT_EQ (e.presetKey.getTooltip(), "PRESET  OTRO  + KIT SECO. One undo step");
     p.held.kitName.clear();
     p.held.sequenceName = "LENTO";
     e.timerCallback();
