@@ -51,7 +51,13 @@ void RubberKey::paintButton (juce::Graphics& g, bool highlighted, bool down)
     }
 
     g.setColour (isEnabled() ? d.legend : d.legendDim.withAlpha ((juce::uint8) 0x80));
-    g.setFont (vorn::tembra::LookAndFeel::font (10.5f).withExtraKerningFactor (0.1f));
-    g.drawText (getButtonText(), juce::Rectangle<float> (18.5f, 0.5f, std::max (0.0f, W - 20.0f), H),
-                juce::Justification::centred, true);
+    // A caption wider than the space beside the lamp (PLAY and STOP on their narrow keys) is
+    // squeezed to fit rather than cut to its first letters.
+    const auto font = vorn::tembra::LookAndFeel::font (10.5f).withExtraKerningFactor (0.1f);
+    const juce::Rectangle<float> caption (18.5f, 0.5f, std::max (0.0f, W - 20.0f), H);
+    g.setFont (font);
+    if (font.getStringWidthFloat (getButtonText()) <= caption.getWidth())
+        g.drawText (getButtonText(), caption, juce::Justification::centred, true);
+    else
+        g.drawFittedText (getButtonText(), caption.getSmallestIntegerContainer(), juce::Justification::centred, 1, 0.5f);
 }
