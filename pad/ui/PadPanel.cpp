@@ -117,6 +117,8 @@ namespace vorn::pad
     Panel::~Panel()
     {
         stopTimer();
+        if (nameDialog != nullptr)
+            nameDialog->exitModalState (0);
         // Closed while the pointer holds the pad: the release never comes, so it happens here.
         if (padEngine.handHeld)
             letGo();

@@ -143,6 +143,9 @@ namespace vorn::pad
         juce::String targetName (int position) const;
         juce::String slotLetter (int slot) const;
 
+        // The "SAVE THE PAD" dialog while it is open; the panel's end dismisses it.
+        juce::Component::SafePointer<juce::AlertWindow> nameDialog;
+
         void paintCorners (juce::Graphics& g, juce::Point<float> dot, juce::Rectangle<int> textBox, float x, float y);
         void paintAxes (juce::Graphics& g, juce::Point<float> dot, juce::Rectangle<int> textBox);
 

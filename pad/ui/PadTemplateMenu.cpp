@@ -116,6 +116,9 @@ namespace vorn::pad
         window->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
         window->setAlwaysOnTop (true);
 
+        if (nameDialog != nullptr)
+            nameDialog->exitModalState (0);
+        nameDialog = window;
         juce::Component::SafePointer<Panel> safe (this);
         juce::Component::SafePointer<juce::AlertWindow> dialog (window);
         window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, dialog] (int result)

@@ -12,6 +12,17 @@ namespace
     using vorn::pad::test::PanelRig;
     using P = juce::Point<float>;
 
+    // A panel in CORNERS or AXES mode with Z and W at 0.2.
+    std::unique_ptr<PanelRig> zAndWAtFifth (bool corners)
+    {
+        auto rig = std::make_unique<PanelRig>();
+        if (corners)
+            rig->panel->toggleMode();
+        rig->pad (2).setValueNotifyingHost (0.2f);
+        rig->pad (3).setValueNotifyingHost (0.2f);
+        return rig;
+    }
+
     TEST (PadSurfacePointer, theInnerAreaMapsOntoZeroToOneWithYUpwardsAndTheMarginClamps)
     {
         struct Case
@@ -73,11 +84,8 @@ namespace
         };
         for (const auto& c : cases)
         {
-            PanelRig rig;
-            if (c.corners)
-                rig.panel->toggleMode();
-            rig.pad (2).setValueNotifyingHost (0.2f);
-            rig.pad (3).setValueNotifyingHost (0.2f);
+            const auto made = zAndWAtFifth (c.corners);
+            auto& rig = *made;
             const P start { 300.0f, 200.0f };
             rig.press (start, c.mods);
             rig.drag (start - P (0.0f, c.dragUp * 246.0f), c.mods);
@@ -185,11 +193,8 @@ namespace
         };
         for (const auto& c : cases)
         {
-            PanelRig rig;
-            if (c.corners)
-                rig.panel->toggleMode();
-            rig.pad (2).setValueNotifyingHost (0.2f);
-            rig.pad (3).setValueNotifyingHost (0.2f);
+            const auto made = zAndWAtFifth (c.corners);
+            auto& rig = *made;
             juce::MouseWheelDetails wheel {};
             wheel.deltaX = c.deltaX;
             wheel.deltaY = c.deltaY;
