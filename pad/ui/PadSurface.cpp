@@ -79,7 +79,8 @@ namespace vorn::pad
         g.drawText ((name.isNotEmpty() ? name + "   " : juce::String()) + "DRAG X / Y   ALT-DRAG Z   SHIFT-DRAG W   RIGHT-CLICK: MIDI LEARN",
                     juce::Rectangle<int> (64, 12, juce::jmax (0, getWidth() - 150), 24), juce::Justification::centredLeft, true);
         const auto slider = sizeSlider.getBounds();
-        g.drawText ("SIZE  " + juce::String (juce::roundToIntAccurate (e.driveSize() * 100.0)) + "%",
+        // The size in percent to the nearest whole number, halves to the even one.
+        g.drawText ("SIZE  " + juce::String ((int) std::nearbyint (e.driveSize() * 100.0)) + "%",
                     juce::Rectangle<int> (slider.getX(), slider.getY() - 16, slider.getWidth(), 14), juce::Justification::centredLeft, true);
 
         // 5.-6. The surface and its grid.
