@@ -290,12 +290,19 @@ namespace vorn::pad
 
     void Panel::resetPad()
     {
+        // The pad's values move inside gestures of their own, so the history keeps them and
+        // UNDO takes the reset back, as the key promises.
+        beginNamedStep ("WXYZ  RESET");
         padEngine.setDrive (false);
         padEngine.endTouch();
         constexpr float rest[] { 0.5f, 0.5f, 0.0f, 0.0f };
         for (int axis = 0; axis < Engine::kNumAxes; ++axis)
             if (auto* p = padEngine.padParams[(size_t) axis])
+            {
+                p->beginChangeGesture();
                 p->setValueNotifyingHost (rest[axis]);
+                p->endChangeGesture();
+            }
         padEngine.endTouch();
         notice ("PAD  |  RESET  |  THE DOT IN THE MIDDLE, Z / W AT 0, DRIVE OFF");
         refresh();

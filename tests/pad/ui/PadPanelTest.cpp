@@ -136,6 +136,30 @@ namespace
         }
     }
 
+    TEST (PadPanelKeys, resetIsOneUndoStepThatUndoTakesBack)
+    {
+        PanelRig rig;
+        rig.pad (0).setValueNotifyingHost (0.9f);
+        rig.pad (2).setValueNotifyingHost (0.4f);
+        rig.tick();
+        rig.engine.setDrive (true);
+        const int steps = rig.processor->undoManager.getUndoDescriptions().size();
+        rig.panel->resetPad();
+        EXPECT_EQ (rig.processor->undoManager.getUndoDescriptions().size(), steps + 1);
+        EXPECT_EQ (rig.lastUndoLabel(), "WXYZ  RESET");
+
+        rig.processor->undoManager.undo();
+        EXPECT_FLOAT_EQ (rig.padValue (0), 0.9f);
+        EXPECT_FLOAT_EQ (rig.padValue (2), 0.4f);
+        EXPECT_TRUE (rig.engine.isDriveOn());
+
+        // At rest already: nothing to take back.
+        rig.panel->resetPad();
+        const int atRest = rig.processor->undoManager.getUndoDescriptions().size();
+        rig.panel->resetPad();
+        EXPECT_EQ (rig.processor->undoManager.getUndoDescriptions().size(), atRest);
+    }
+
     TEST (PadPanelKeys, escapeWithoutModifiersAsksToCloseAndEveryOtherKeyIsLeftToTheEditor)
     {
         using juce::KeyPress;
