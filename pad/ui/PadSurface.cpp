@@ -12,7 +12,6 @@ namespace vorn::pad
     {
         constexpr float kPi = juce::MathConstants<float>::pi;
         constexpr int kFigurePoints = 96;
-        constexpr int kMaxNameLength = 40;
 
         // An alpha given as a fraction, as a byte.
         juce::uint8 alphaOf (float f)

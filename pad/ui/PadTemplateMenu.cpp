@@ -10,7 +10,6 @@ namespace vorn::pad
     namespace
     {
         constexpr int kMinSteps = 17; // a target RANDOM may draw moves in at least this many steps
-        constexpr int kMaxNameLength = 40;
         const char* const kCouldNotWrite = "PAD  |  COULD NOT WRITE THE TEMPLATE FILE";
 
         void removeNamed (std::vector<Template>& list, juce::String const& name)
@@ -190,7 +189,7 @@ namespace vorn::pad
                     e.set (corners ? props::cornerTarget (i) : props::axisTarget (i), p->getParameterID());
                     if (corners)
                         e.set (props::cornerDown (i), randomSource.nextBool());
-                    names.add (p->getName (kMaxNameLength).toUpperCase());
+                    names.add (targetName (candidates[(size_t) i]));
                 }
                 e.set (props::templateName(), juce::String());
                 text = names.joinIntoString (" / ");
