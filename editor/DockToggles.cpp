@@ -1,4 +1,7 @@
 #include "editor/VornTembraEditor.h"
+#include "editor/style/Legible.h"
+#include "midi/ui/MidiLearnMenu.h"
+#include "model/ParamTable.h"
 
 // The docks open one at a time over the editor. What each dock shows, its keys and its stored
 // state come with the dock itself; here they are opened, closed and laid out.
@@ -50,12 +53,65 @@ void VornTembraEditor::toggleHistory()
                 { return std::make_unique<vorn::tembra::ui::HistoryPanel>(); });
 }
 
+std::unique_ptr<vorn::pad::Panel> VornTembraEditor::makePadPanel()
+{
+    const auto& palette = vorn::tembra::getPalette (vorn::tembra::currentSkin());
+    vorn::pad::Style style;
+    style.title = "WXYZ";
+    style.background = palette.background;
+    style.surface = palette.well;
+    style.ink = palette.text;
+    style.muted = vorn::legible::reach (palette.textDim, palette.panel, 5.0f);
+    style.accent = palette.accent;
+    style.rule = palette.groove;
+    style.fontMaker = [] (float h)
+    { return vorn::tembra::LookAndFeel::font (h); };
+    style.painter = [] (juce::Graphics& g, juce::Rectangle<float> area, juce::String const& title)
+    { vorn::tembra::LookAndFeel::drawPanel (g, area, title); };
+
+    auto notice = [this] (juce::String const& text)
+    { this->say (text); };
+    auto midiMenu = [this, notice] (std::vector<int> const& axes, juce::String const& title, juce::Component& anchor)
+    {
+        std::vector<int> targets;
+        for (const int axis : axes)
+            targets.push_back (vorn::tembra::kNumParams + axis);
+        vorn::tembra::ui::showMidiMenuFor (processorRef, targets, title, anchor, notice);
+    };
+    auto panel = std::make_unique<vorn::pad::Panel> (*processorRef.padEngine, std::move (style), std::move (midiMenu), notice, nullptr);
+
+    // The close is asked for from inside the panel: it runs later, so the panel is not destroyed
+    // while it handles its own key.
+    juce::Component::SafePointer<VornTembraEditor> safe (this);
+    panel->onClose = [safe]
+    {
+        juce::MessageManager::callAsync ([safe]
+                                         {
+                                             if (safe != nullptr && safe->padPanel != nullptr)
+                                                 safe->toggleWxyz(); });
+    };
+    return panel;
+}
+
 void VornTembraEditor::toggleWxyz()
 {
     const bool opening = padPanel == nullptr;
-    toggleDock (padPanel, []
-                { return std::make_unique<vorn::pad::Panel>(); });
+    // A pad the pointer still holds is let go by the closing panel, as a release would; its
+    // gesture is then named as the release would have named it.
+    const bool holding = ! opening && processorRef.padEngine != nullptr && processorRef.padEngine->handHeld;
+    toggleDock (padPanel, [this]
+                { return makePadPanel(); });
     wxyzKey.setToggleState (opening, juce::dontSendNotification);
     if (opening)
         padPanel->grabKeyboardFocus();
+    else
+    {
+        if (holding)
+        {
+            processorRef.parameters.syncToTree();
+            nameGesture();
+        }
+        if (isShowing())
+            grabKeyboardFocus();
+    }
 }

@@ -96,6 +96,8 @@ public:
     void toggleRandomDock();
     void toggleResetPanel();
     void toggleWxyz();
+    // The pad panel as toggleWxyz opens it: the skin's colours, the editor's callbacks.
+    std::unique_ptr<vorn::pad::Panel> makePadPanel();
     void toggleVaiven();
     void toggleHistory();
 

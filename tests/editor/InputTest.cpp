@@ -141,7 +141,7 @@ TEST (EditorKeys, escapeBacksOutOfOneThingPerPress)
                                                                    juce::StringArray {}, vorn::tembra::ui::RandomDock::Words {});
     e.resetPanel = std::make_unique<vorn::tembra::ui::RandomDock> (std::vector<vorn::tembra::ui::RandomDock::Chip> {}, std::vector<vorn::tembra::ui::RandomDock::Quick> {},
                                                                    juce::StringArray {}, vorn::tembra::ui::RandomDock::Words {});
-    e.padPanel = std::make_unique<vorn::pad::Panel>();
+    e.padPanel = e.makePadPanel();
     e.vaivenDock = std::make_unique<vorn::tembra::ui::VaivenDock>();
     e.historyPanel = std::make_unique<vorn::tembra::ui::HistoryPanel>();
     e.holdMode = true;

@@ -229,7 +229,7 @@ TEST (ThanksPage, openingThePageClosesAnOpenDockFirst)
     auto& editor = *rig.editor;
     editor.vaivenDock = std::make_unique<vorn::tembra::ui::VaivenDock>();
     editor.content.addAndMakeVisible (*editor.vaivenDock);
-    editor.padPanel = std::make_unique<vorn::pad::Panel>();
+    editor.padPanel = editor.makePadPanel();
     editor.content.addAndMakeVisible (*editor.padPanel);
     editor.wxyzKey.setToggleState (true, juce::dontSendNotification);
 
