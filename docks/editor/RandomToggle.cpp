@@ -121,17 +121,10 @@ namespace
                  { "EVERYTHING", chips } };
     }
 
+    // Title, action, close, their tips, the hint; the amount shown; the where keys.
     RandomDock::Words randomWords()
     {
-        RandomDock::Words words;
-        words.title = "RANDOM";
-        words.action = "ROLL";
-        words.actionTip = "ROLL (RETURN): roll again. Every roll is one undo step";
-        words.close = "CLOSE";
-        words.closeTip = "Close RANDOM (ESC; the RANDOM key opens it again)";
-        words.hint = "TICK WHAT CHANGES, THEN ROLL";
-        words.showAmount = true;
-        return vorn::tembra::ui::withWhere (words);
+        return vorn::tembra::ui::withWhere ({ "RANDOM", "ROLL", "CLOSE", "ROLL (RETURN): roll again. Every roll is one undo step", "Close RANDOM (ESC; the RANDOM key opens it again)", "TICK WHAT CHANGES, THEN ROLL", true, {}, {} });
     }
 }
 

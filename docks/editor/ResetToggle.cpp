@@ -15,17 +15,10 @@ namespace
     using vorn::tembra::ui::RandomDock;
     namespace t = vorn::tembra;
 
+    // Title, action, close, their tips, the hint; no amount; the where keys.
     RandomDock::Words resetWords()
     {
-        RandomDock::Words words;
-        words.title = "RESET";
-        words.action = "RESET";
-        words.actionTip = "RESET (RETURN): what is ticked goes back to the start, as one undo step";
-        words.close = "CANCEL";
-        words.closeTip = "CANCEL (ESC): nothing changes. The RESET key opens it again";
-        words.hint = "EVERYTHING ELSE STAYS (TEMPO, MY PRESETS, THE MIDI MAP, SKIN, SIZE). UNDO TAKES IT BACK.";
-        words.showAmount = false;
-        return vorn::tembra::ui::withWhere (words);
+        return vorn::tembra::ui::withWhere ({ "RESET", "RESET", "CANCEL", "RESET (RETURN): what is ticked goes back to the start, as one undo step", "CANCEL (ESC): nothing changes. The RESET key opens it again", "EVERYTHING ELSE STAYS (TEMPO, MY PRESETS, THE MIDI MAP, SKIN, SIZE). UNDO TAKES IT BACK.", false, {}, {} });
     }
 
     // A step without its locks: the counts 0 and every entry freed to {-1, 0}.

@@ -173,4 +173,21 @@ TEST (ResetDock, aFirstOpeningTicksThePatchAndRandomTicksTimbreAndBocina)
     EXPECT_EQ (rig.reset().getState(), "60|TIMBRE BOCINA COLGAR LLAMADA ESPERA|0");
     EXPECT_FALSE (rig.reset().amountSlider.isVisible());
     EXPECT_EQ (rig.reset().closeKey.getButtonText(), "CANCEL");
+
+    // The texts each dock is given: the keys' captions and tips, the title and the hint.
+    const std::pair<juce::String, juce::String> texts[] = {
+        { rig.reset().actionKey.getTooltip(), "RESET (RETURN): what is ticked goes back to the start, as one undo step" },
+        { rig.reset().closeKey.getTooltip(), "CANCEL (ESC): nothing changes. The RESET key opens it again" },
+        { rig.reset().words.hint, "EVERYTHING ELSE STAYS (TEMPO, MY PRESETS, THE MIDI MAP, SKIN, SIZE). UNDO TAKES IT BACK." },
+        { rig.reset().words.title + " " + rig.reset().actionKey.getButtonText(), "RESET RESET" },
+        { rig.random().actionKey.getTooltip(), "ROLL (RETURN): roll again. Every roll is one undo step" },
+        { rig.random().closeKey.getTooltip(), "Close RANDOM (ESC; the RANDOM key opens it again)" },
+        { rig.random().words.hint, "TICK WHAT CHANGES, THEN ROLL" },
+        { rig.random().words.title + " " + rig.random().actionKey.getButtonText() + " " + rig.random().closeKey.getButtonText(), "RANDOM ROLL CLOSE" },
+        { rig.random().quickKeys[2].first->getTooltip(), "Tick TIMBRE, BOCINA, COLGAR, LLAMADA, ESPERA, LINE, STEPS, LOCKS, CORDS, FX" },
+        { rig.random().whereKeys[1]->getTooltip(), "EVERY LINE: all eight lines" },
+    };
+    for (const auto& [shown, wanted] : texts)
+        EXPECT_EQ (shown, wanted);
+    EXPECT_TRUE (rig.random().amountSlider.isVisible());
 }
