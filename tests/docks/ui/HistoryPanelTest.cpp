@@ -1,4 +1,5 @@
 #include "docks/ui/HistoryPanel.h"
+#include "editor/style/Skin.h"
 
 #include <gtest/gtest.h>
 
@@ -196,4 +197,17 @@ TEST (HistoryPanel, escapeAloneAsksToClose)
     panel.closeKey.onClick();
     EXPECT_EQ (closes, 2);
     EXPECT_EQ (panel.closeKey.getTooltip(), "Close HISTORY (ESC)");
+}
+
+TEST (HistoryPanel, theNowRowCarriesTheAccentBar)
+{
+    History h;
+    h.edit (HistoryPanel::name ("A"));
+    HistoryPanel panel (h.undo);
+    panel.setSize (320, 400);
+    const auto image = panel.createComponentSnapshot (panel.getLocalBounds());
+    const auto& p = vorn::tembra::getPalette (vorn::tembra::currentSkin());
+    // The list starts at (12, 40); the bar is 2 wide at x 2 and y 5 of the row, rows 24 high.
+    EXPECT_EQ (image.getPixelAt (14, 40 + 12).getARGB(), p.accent.getARGB()) << "NOW, row 0";
+    EXPECT_NE (image.getPixelAt (14, 40 + 24 + 12).getARGB(), p.accent.getARGB()) << "OPENED, row 1";
 }
