@@ -40,8 +40,31 @@ void VornTembraEditor::toggleResetPanel() { toggleDock (resetPanel, makeToolDock
 
 void VornTembraEditor::toggleVaiven()
 {
-    toggleDock (vaivenDock, []
-                { return std::make_unique<vorn::tembra::ui::VaivenDock>(); });
+    const bool opening = vaivenDock == nullptr;
+    toggleDock (vaivenDock, [this]
+                {
+                    auto dock = std::make_unique<vorn::tembra::ui::VaivenDock> (processorRef);
+                    dock->onNotice = [this] (juce::String const& text)
+                    { say (text); };
+                    // Posted, so the dock is never destroyed inside its own key or click.
+                    dock->onClose = [safe = juce::Component::SafePointer<VornTembraEditor> (this)]
+                    {
+                        juce::MessageManager::callAsync ([safe]
+                                                         {
+                                                             if (safe != nullptr && safe->vaivenDock != nullptr)
+                                                                 safe->toggleVaiven(); });
+                    };
+                    return dock; });
+
+    if (opening)
+    {
+        vaivenDock->grabKeyboardFocus();
+        vaivenKey.setToggleState (true, juce::dontSendNotification);
+        return;
+    }
+    vaivenKey.setToggleState (processorRef.rawValues[(size_t) vorn::tembra::kVaivenOn]->load() > 0.5f, juce::dontSendNotification);
+    if (isShowing())
+        grabKeyboardFocus();
 }
 
 void VornTembraEditor::toggleHistory()
