@@ -22,6 +22,8 @@ namespace vorn::test
             void SetUp() override
             {
                 p = makeProcessor();
+                head.position = FakePlayHead::playing (120.0, 0.3); // the tide a third of the way on
+                p->setPlayHead (&head);
                 p->prepareToPlay (sampleRate, blockSize);
 
                 Shores shores;
@@ -73,6 +75,7 @@ namespace vorn::test
 
             static constexpr double sampleRate = 44100.0;
             static constexpr int blockSize = 256;
+            FakePlayHead head;
             std::unique_ptr<Processor> p;
         };
 
@@ -83,6 +86,7 @@ namespace vorn::test
             int route;
             float position, x, y;
             bool moves; // whether the crossing plays anything but the knobs there
+            bool tide = false;
         };
 
         const Where kPlaces[] = {
@@ -94,6 +98,8 @@ namespace vorn::test
             { "the pad's middle", true, 0, 0, 0.5f, 0.5f, true },
             { "the pad towards Y", true, 0, 0, 0.3f, 0.8f, true },
             { "the pad at X", true, 0, 0, 1.0f, 0.0f, true },
+            { "3 shores on the tide", false, 1, 0.0f, 0, 0, true, true },
+            { "the pad on the tide", true, 0, 0, 0.6f, 0.4f, true, true },
         };
 
         TEST_F (Keep, TheKnobsItKeepsAreBitForBitWhatTheCrossingPlayed)
@@ -107,6 +113,8 @@ namespace vorn::test
                 setPlain (tembra::kVaivenPos, where.position);
                 setPlain (tembra::kVaivenPadX, where.x);
                 setPlain (tembra::kVaivenPadY, where.y);
+                setPlain (tembra::kVaivenTide, where.tide ? 1.0f : 0.0f);
+                setPlain (tembra::kVaivenTideRate, 0.0f); // a tide a beat: one block moves it
                 p->parameters.syncToTree();
                 p->undoManager.clearUndoHistory();
                 const auto before = p->currentValues();
