@@ -19,6 +19,16 @@ namespace vorn::tembra::ui
         constexpr int kBottomRow = 36; // the hint, KEEP and CLOSE
         constexpr int kTitleRow = 36;
 
+        // The control bound to row index's parameter; empty when the tree lacks it.
+        template <typename Attachment, typename Control>
+        std::unique_ptr<Attachment> attach (VornTembraProcessor& processor, int index, Control& control)
+        {
+            const auto& id = getParamSpec (index).id;
+            if (processor.parameters.getParameter (id) == nullptr)
+                return {};
+            return std::make_unique<Attachment> (processor.parameters, id, control);
+        }
+
         // The box's label rectangle: 16 above it, 14 high.
         juce::Rectangle<int> labelOver (juce::Component const& box) { return { box.getX(), box.getY() - 16, box.getWidth(), 14 }; }
     }
@@ -93,10 +103,7 @@ namespace vorn::tembra::ui
         key.getProperties().set ("midiTarget", index);
         key.setWantsKeyboardFocus (false);
 
-        std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachment;
-        if (processor.parameters.getParameter (getParamSpec (index).id) != nullptr)
-            attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, getParamSpec (index).id, key);
-        buttonAttachments.push_back (std::move (attachment));
+        buttonAttachments.push_back (attach<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor, index, key));
         addAndMakeVisible (key);
     }
 
@@ -106,11 +113,7 @@ namespace vorn::tembra::ui
         box.setTooltip (tooltip);
         box.getProperties().set ("midiTarget", index);
         box.setWantsKeyboardFocus (false);
-
-        std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> attachment;
-        if (processor.parameters.getParameter (getParamSpec (index).id) != nullptr)
-            attachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (processor.parameters, getParamSpec (index).id, box);
-        boxAttachments.push_back (std::move (attachment));
+        boxAttachments.push_back (attach<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (processor, index, box));
         addAndMakeVisible (box);
     }
 
