@@ -1,84 +1,62 @@
 #include "editor/VornTembraEditor.h"
 
-// The docks open one at a time over the editor. What each dock shows, its keys and its stored
-// state come with the dock itself; here they are opened, closed and laid out.
+// The docks open one at a time over the canvas. What the toggles share lives here: closing the
+// others first, showing a dock with its key lit and the focus, giving the focus back when one
+// closes, and the posted close a dock asks for. What each dock shows, its callbacks and its
+// stored state come with its own toggle (docks/editor for RANDOM, RESET, HISTORY and VAIVÉN).
 
-namespace
+void VornTembraEditor::closeEveryDock()
 {
-    using vorn::tembra::ui::RandomDock;
-
-    std::unique_ptr<RandomDock> makeToolDock()
-    {
-        return std::make_unique<RandomDock> (std::vector<RandomDock::Chip> {}, std::vector<RandomDock::Quick> {}, juce::StringArray {}, RandomDock::Words {});
-    }
+    if (randomDock != nullptr)
+        toggleRandomDock();
+    if (resetPanel != nullptr)
+        toggleResetPanel();
+    if (padPanel != nullptr)
+        toggleWxyz();
+    if (vaivenDock != nullptr)
+        toggleVaiven();
+    if (historyPanel != nullptr)
+        toggleHistory();
 }
 
-// Opens the dock held by slot with make, after closing every other open dock, or closes it.
-template <typename Dock, typename Make>
-void VornTembraEditor::toggleDock (std::unique_ptr<Dock>& slot, Make make)
+void VornTembraEditor::showDock (juce::Component& dock, juce::Button& key)
 {
-    if (slot != nullptr)
-        slot.reset();
-    else
-    {
-        // The slot opened is empty, so closing every dock closes the others.
-        if (padPanel != nullptr)
-            toggleWxyz();
-        randomDock.reset();
-        resetPanel.reset();
-        vaivenDock.reset();
-        historyPanel.reset();
-        slot = make();
-        content.addAndMakeVisible (*slot);
-    }
+    content.addAndMakeVisible (dock);
+    key.setToggleState (true, juce::dontSendNotification);
     layoutContent();
+    dock.grabKeyboardFocus();
 }
 
-void VornTembraEditor::toggleRandomDock() { toggleDock (randomDock, makeToolDock); }
-
-void VornTembraEditor::toggleResetPanel() { toggleDock (resetPanel, makeToolDock); }
-
-void VornTembraEditor::toggleVaiven()
+void VornTembraEditor::dockClosed (juce::Button& key, bool lit)
 {
-    const bool opening = vaivenDock == nullptr;
-    toggleDock (vaivenDock, [this]
-                {
-                    auto dock = std::make_unique<vorn::tembra::ui::VaivenDock> (processorRef);
-                    dock->onNotice = [this] (juce::String const& text)
-                    { say (text); };
-                    // Posted, so the dock is never destroyed inside its own key or click.
-                    dock->onClose = [safe = juce::Component::SafePointer<VornTembraEditor> (this)]
-                    {
-                        juce::MessageManager::callAsync ([safe]
-                                                         {
-                                                             if (safe != nullptr && safe->vaivenDock != nullptr)
-                                                                 safe->toggleVaiven(); });
-                    };
-                    return dock; });
-
-    if (opening)
-    {
-        vaivenDock->grabKeyboardFocus();
-        vaivenKey.setToggleState (true, juce::dontSendNotification);
-        return;
-    }
-    vaivenKey.setToggleState (processorRef.rawValues[(size_t) vorn::tembra::kVaivenOn]->load() > 0.5f, juce::dontSendNotification);
+    key.setToggleState (lit, juce::dontSendNotification);
+    layoutContent();
     if (isShowing())
         grabKeyboardFocus();
 }
 
-void VornTembraEditor::toggleHistory()
+std::function<void()> VornTembraEditor::postedClose (juce::Component& dock, void (VornTembraEditor::*toggle)())
 {
-    toggleDock (historyPanel, []
-                { return std::make_unique<vorn::tembra::ui::HistoryPanel>(); });
+    juce::Component::SafePointer<VornTembraEditor> editor (this);
+    juce::Component::SafePointer<juce::Component> asking (&dock);
+    return [editor, asking, toggle]
+    {
+        juce::MessageManager::callAsync ([editor, asking, toggle]
+                                         {
+            if (editor != nullptr && asking != nullptr)
+                (editor.getComponent()->*toggle)(); });
+    };
 }
 
 void VornTembraEditor::toggleWxyz()
 {
-    const bool opening = padPanel == nullptr;
-    toggleDock (padPanel, []
-                { return std::make_unique<vorn::pad::Panel>(); });
-    wxyzKey.setToggleState (opening, juce::dontSendNotification);
-    if (opening)
-        padPanel->grabKeyboardFocus();
+    if (padPanel != nullptr)
+    {
+        padPanel.reset();
+        dockClosed (wxyzKey);
+        return;
+    }
+    closeEveryDock();
+    padPanel = std::make_unique<vorn::pad::Panel>();
+    showDock (*padPanel, wxyzKey);
 }
