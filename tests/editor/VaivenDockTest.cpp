@@ -118,7 +118,7 @@ TEST (VaivenDockWindow, theDockFromItsKeyAndAFerryDragUnderAVirtualScreen)
     vorn::test::runOnScreen (kOnScreen, "VaivenOnScreen.*", 1);
 }
 
-TEST (VaivenOnScreen, theVaivenKeyOpensTheDockAFerryDragMovesPositionAndTheMouseOnThePadOffersMidiLearn)
+TEST (VaivenOnScreen, theVaivenKeyOpensTheDockAFerryDragMovesPositionAShoreTakesTheKnobsAndThePadOffersMidiLearn)
 {
     if (! onScreen())
         GTEST_SKIP() << "run by VaivenDockWindow.theDockFromItsKeyAndAFerryDragUnderAVirtualScreen";
@@ -146,6 +146,26 @@ TEST (VaivenOnScreen, theVaivenKeyOpensTheDockAFerryDragMovesPositionAndTheMouse
     ASSERT_EQ (names.size(), steps + 1);
     EXPECT_EQ (vorn::tembra::ui::HistoryPanel::labelOf (names[0]), juce::String::fromUTF8 ("VAIVÉN  THE FERRY"));
     EXPECT_EQ (e.message, juce::String::fromUTF8 ("VAIVÉN IS OFF  |  TURN IT ON TO HEAR THE CROSSING"));
+
+    // Cell B's shore menu hangs from the cell; its first item takes the knobs as shore B.
+    const auto cellB = strip.localAreaToGlobal (vorn::tembra::ui::strip::menuArea (1, (float) strip.getWidth()));
+    ASSERT_TRUE (xdotool ("mousemove " + screenPoint (strip, vorn::tembra::ui::strip::cell (1, (float) strip.getWidth()).getCentre()) + " sleep 0.2 click 1"));
+    ASSERT_TRUE (pumpUntil ([&e]
+                            { return menuWindow (&e) != nullptr; }))
+        << "the shore menu opened";
+    auto* menu = menuWindow (&e);
+    const auto menuArea = menu->getScreenBounds();
+    EXPECT_TRUE (std::abs (menuArea.getY() - cellB.getBottom()) <= 4 || std::abs (menuArea.getBottom() - cellB.getY()) <= 4)
+        << "menu " << menuArea.toString() << ", cell " << cellB.toString();
+    ASSERT_GE (menu->getNumChildComponents(), 2);
+    const auto item = menu->getChildComponent (1)->getScreenBounds().getCentre();
+    ASSERT_TRUE (xdotool ("mousemove " + juce::String (item.x) + " " + juce::String (item.y) + " sleep 0.3 click 1"));
+    ASSERT_TRUE (pumpUntil ([&rig]
+                            { return rig.processor->shores[1].has_value(); }))
+        << "shore B took the knobs";
+    EXPECT_EQ (rig.processor->shores[1]->name, "INIT");
+    EXPECT_EQ (e.message, "SHORE B  |  INIT  |  UNDO TAKES IT BACK");
+    EXPECT_EQ (vorn::tembra::ui::HistoryPanel::labelOf (rig.processor->undoManager.getUndoDescriptions()[0]), "SHORE B  INIT (THE KNOBS)");
 
     // On the pad face, a right click on the square opens the MIDI learn menu of PAD X and PAD Y.
     e.vaivenDock->padKey.triggerClick();
