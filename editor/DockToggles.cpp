@@ -1,5 +1,7 @@
 #include "editor/VornTembraEditor.h"
 
+#include "editor/EditorSettings.h"
+
 // The docks open one at a time over the canvas. What the toggles share lives here: closing the
 // others first, showing a dock with its key lit and the focus, giving the focus back when one
 // closes, and the posted close a dock asks for. What each dock shows, its callbacks and its
@@ -46,6 +48,17 @@ std::function<void()> VornTembraEditor::postedClose (juce::Component& dock, void
             if (editor != nullptr && asking != nullptr)
                 (editor.getComponent()->*toggle)(); });
     };
+}
+
+void VornTembraEditor::storeDockState()
+{
+    if (settings == nullptr)
+        return;
+    if (randomDock != nullptr)
+        settings->setValue (vorn::tembra::randomSettingKey, randomDock->getState());
+    if (resetPanel != nullptr)
+        settings->setValue (vorn::tembra::resetSettingKey, resetPanel->getState());
+    settings->saveIfNeeded();
 }
 
 void VornTembraEditor::toggleWxyz()

@@ -113,6 +113,20 @@ public:
     // The close request of a dock: posted to the message loop, it calls toggle only while the
     // editor and that very dock still exist.
     std::function<void()> postedClose (juce::Component& dock, void (VornTembraEditor::*toggle)());
+    // Stores the open RANDOM or RESET dock's state text under its settings key.
+    void storeDockState();
+
+    // RANDOM (docks/editor/RandomToggle.cpp): a roll of the ticked parts as one undo step, the
+    // live amount's gesture (one undo step a drag), ORIGINAL and BACK TO RANDOM, and what the
+    // refresh does for the dock: its ORIGINAL key, and a roll a MIDI RANDOM asked for.
+    void randomRoll (juce::StringArray const& ticked, float amount);
+    void randomAmountStart();
+    void randomAmountLive (float amount);
+    void randomAmountEnd (float amount);
+    void randomOriginal();
+    void refreshRandomDock();
+    // RESET (docks/editor/ResetToggle.cpp): the ticked parts back to the start as one undo step.
+    void resetParts (juce::StringArray const& ticked);
 
     // The top bar -------------------------------------------------------------------------------
     // Gives every key of the bar its tooltip, MIDI target and click.

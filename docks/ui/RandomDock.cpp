@@ -397,6 +397,14 @@ namespace vorn::tembra::ui
         return {};
     }
 
+    std::vector<RandomDock::Chip> chipsNamed (juce::StringArray const& names)
+    {
+        std::vector<RandomDock::Chip> chips;
+        for (const auto& name : names)
+            chips.push_back ({ name, partTip (name) });
+        return chips;
+    }
+
     RandomDock::Words withWhere (RandomDock::Words words)
     {
         words.where = { "THIS LINE", "EVERY LINE" };

@@ -100,6 +100,9 @@ namespace vorn::tembra::ui
     // The tooltip of a chip by its name; empty for any other name.
     juce::String partTip (juce::String const& name);
 
+    // A chip for each name, with its partTip.
+    std::vector<RandomDock::Chip> chipsNamed (juce::StringArray const& names);
+
     // The words with the where keys THIS LINE (choice 0) and EVERY LINE (1) and their tips.
     RandomDock::Words withWhere (RandomDock::Words words);
 }
