@@ -8,12 +8,7 @@
 // The docks open one at a time over the canvas. What the toggles share lives here: closing the
 // others first, showing a dock with its key lit and the focus, giving the focus back when one
 // closes, and the posted close a dock asks for. What each dock shows, its callbacks and its
-// stored state come with its own toggle (docks/editor for RANDOM, RESET and HISTORY).
-
-namespace
-{
-    constexpr int vaivenOnIndex = 415;
-}
+// stored state come with its own toggle (docks/editor for RANDOM, RESET, HISTORY and VAIVÉN).
 
 void VornTembraEditor::closeEveryDock()
 {
@@ -67,19 +62,6 @@ void VornTembraEditor::storeDockState()
     if (resetPanel != nullptr)
         settings->setValue (vorn::tembra::resetSettingKey, resetPanel->getState());
     settings->saveIfNeeded();
-}
-
-void VornTembraEditor::toggleVaiven()
-{
-    if (vaivenDock != nullptr)
-    {
-        vaivenDock.reset();
-        dockClosed (vaivenKey, processorRef.rawValues[(size_t) vaivenOnIndex]->load() > 0.5f);
-        return;
-    }
-    closeEveryDock();
-    vaivenDock = std::make_unique<vorn::tembra::ui::VaivenDock>();
-    showDock (*vaivenDock, vaivenKey);
 }
 
 std::unique_ptr<vorn::pad::Panel> VornTembraEditor::makePadPanel()

@@ -351,6 +351,13 @@ public:
     void putShores (std::array<std::optional<Shore>, 8> const& s);
     // Replaces the shores as one undo step named after label; an empty label joins the open one.
     bool changeShores (std::array<std::optional<Shore>, 8> const& s, juce::String const& label);
+    // The 440 plain values VAIVÉN plays now: the knobs and the shores blended by the crossing's
+    // own rule at the point the last block left it; the knobs while VAIVÉN is off.
+    Controls crossingNow() const;
+    // KEEP: what VAIVÉN plays now becomes the knobs, VAIVÉN goes off and rests at A, and the
+    // RANDOM roll memory ends, as one undo step named "VAIVÉN  KEEP". While VAIVÉN is off it
+    // keeps nothing, records nothing and leaves the RANDOM memory alone. True when it recorded.
+    bool keepCrossing();
     // The parameter tree with the Held's names, selected line, pattern and cords: what the host
     // state and the user's preset, kit and sequence files store.
     juce::ValueTree makeStateTree();

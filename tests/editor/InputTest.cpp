@@ -142,7 +142,7 @@ TEST (EditorKeys, escapeBacksOutOfOneThingPerPress)
     e.resetPanel = std::make_unique<vorn::tembra::ui::RandomDock> (std::vector<vorn::tembra::ui::RandomDock::Chip> {}, std::vector<vorn::tembra::ui::RandomDock::Quick> {},
                                                                    juce::StringArray {}, vorn::tembra::ui::RandomDock::Words {});
     e.padPanel = e.makePadPanel();
-    e.vaivenDock = std::make_unique<vorn::tembra::ui::VaivenDock>();
+    e.vaivenDock = std::make_unique<vorn::tembra::ui::VaivenDock> (e.processorRef);
     e.historyPanel = std::make_unique<vorn::tembra::ui::HistoryPanel> (e.processorRef.undoManager);
     e.holdMode = true;
     e.holdStep (4);

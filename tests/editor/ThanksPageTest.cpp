@@ -227,7 +227,7 @@ TEST (ThanksPage, openingThePageClosesAnOpenDockFirst)
 {
     EditorRig rig;
     auto& editor = *rig.editor;
-    editor.vaivenDock = std::make_unique<vorn::tembra::ui::VaivenDock>();
+    editor.vaivenDock = std::make_unique<vorn::tembra::ui::VaivenDock> (editor.processorRef);
     editor.content.addAndMakeVisible (*editor.vaivenDock);
     editor.padPanel = editor.makePadPanel();
     editor.content.addAndMakeVisible (*editor.padPanel);
