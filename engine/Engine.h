@@ -98,14 +98,18 @@ namespace vorn::tembra
             bool asleep = false;       // fallen silent: only what carries on exactly runs per sample
             bool exactFormulas = true; // the engine's exactFormulas, for the stages
             // Resting: asleep with nothing to run per sample (no cord touches the line, its
-            // string and resonators are quiet, what it plays has died away). Its phases are
-            // brought forward from restFrom, a sample of the block, when a sub-block starts or
-            // something wakes it; restLength counts the samples rested.
+            // string and resonators are quiet, what it plays is silenced or has died away). Its
+            // phases are brought forward from restFrom, a sample of the block, when a sub-block
+            // starts or something wakes it; restLength counts the samples rested, restPhase holds
+            // TIMBRE's phases as they stood when the rest began.
             bool resting = false;
-            bool settled = false;  // the last control pass changed nothing
-            bool restHeld = false; // resting on controls that hold until the block ends
+            bool settled = false;     // the last control pass changed nothing
+            bool restHeld = false;    // resting on controls that hold until the block ends
+            bool restReplays = false; // TIMBRE sounds on behind a closed COLGAR: replayed on waking
             std::int32_t restFrom = 0;
             std::int64_t restLength = 0;
+            double restPhase[3] {};
+            float restDcLow = 0.0f; // what the DC blocker took away when the rest began
             BocinaFilter bocina;
             TimbreVoice timbre;
 

@@ -57,7 +57,13 @@ namespace vorn::tembra
             state.restHeld = true;
             return;
         }
-        if (state.resting)
+        // A line replayed on waking replays with the controls it rested on, so it wakes before
+        // they move.
+        if (state.resting && state.restReplays)
+        {
+            wakeLine (line, subBlockStart);
+        }
+        else if (state.resting)
         {
             restForward (state, subBlockStart - state.restFrom, blockTempo, sampleRate);
             state.restFrom = subBlockStart;
@@ -151,15 +157,19 @@ namespace vorn::tembra
         // rests, skipping its samples, until a strike, a note or a change of its controls.
         const bool untouched = cordsToCount[line] == 0 && ! cordsFrom[line];
         const RestKind rest = stayAwake || ! untouched ? RestKind::none : restKind (state);
-        if (rest == RestKind::none)
-        {
+        // A silent rest that would now replay ends first: its samples were silent.
+        if (rest == RestKind::none || (state.resting && state.restReplays != (rest == RestKind::replays)))
             wakeLine (line, subBlockStart);
-        }
-        else if (! state.resting)
+        if (rest != RestKind::none && ! state.resting)
         {
             state.resting = true;
             state.restFrom = subBlockStart;
             state.restLength = 0;
+            state.restReplays = rest == RestKind::replays;
+            state.restPhase[0] = state.timbre.phaseA;
+            state.restPhase[1] = state.timbre.phaseB;
+            state.restPhase[2] = state.timbre.subPhase;
+            state.restDcLow = state.timbre.dcIn - state.timbre.dcOut;
         }
         state.asleep = state.resting || (! stayAwake && quietEnoughToSleep (state));
     }
@@ -171,6 +181,8 @@ namespace vorn::tembra
             return;
         restForward (state, sample - state.restFrom, blockTempo, sampleRate);
         state.restHeld = false;
+        if (state.restReplays)
+            replayRest (state, static_cast<float> (sampleRate));
         state.resting = false;
         state.asleep = false;
     }

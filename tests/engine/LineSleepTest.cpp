@@ -155,3 +155,101 @@ TEST (LineSleep, aLineKeepsAwakeWhileItsSoundOrItsCordsGoOn)
     engine->process (controls, buffer, midi, transport, nullptr, nullptr);
     EXPECT_FALSE (engine->lineStates[1].asleep) << "switched off: the exact engine";
 }
+
+namespace
+{
+    // An oscillator line with nothing touching it: struck at 0 s, 2.5 s and 2.9 s (after a long
+    // rest and after one of a few thousand samples), each note 50 ms long. COLGAR shuts its sound
+    // between the notes while TIMBRE plays on behind it. Returns the main output's left side and
+    // the blocks at whose end the line rested.
+    struct OscillatorCase
+    {
+        const char* name;
+        TimbreModel model;
+        int gateMode; // LPG, VCA
+        float bocinaDrive;
+        float colgarDecay; // ms
+    };
+
+    Played playOscillator (const OscillatorCase& c, bool sleep)
+    {
+        auto engine = std::make_unique<Engine>();
+        engine->stayAwake = ! sleep;
+        engine->prepare (kRate, kBlock);
+        engine->seedLineGenerators (7);
+
+        auto controls = seqtest::defaultControls();
+        controls[kTimModel] = (float) c.model;
+        controls[kTimSub] = 0.3f;
+        controls[kColMode] = (float) c.gateMode;
+        controls[kColDecay] = c.colgarDecay;
+        controls[kBocDrive] = c.bocinaDrive;
+        controls[kEspOn] = 1.0f;
+        controls[kEspWave] = (float) LfoWave::random; // its draws would show a slip
+        controls[kEspRate] = 7.0f;
+
+        const double notes[] = { 0.0, 2.5, 2.9 };
+        Played out;
+        juce::AudioBuffer<float> buffer (2, kBlock);
+        juce::MidiBuffer midi;
+        const Transport transport;
+        const auto total = (long long) (3.4 * kRate);
+        for (long long done = 0; done < total; done += kBlock)
+        {
+            midi.clear();
+            for (const double at : notes)
+            {
+                const auto on = (long long) (at * kRate), off = (long long) ((at + 0.05) * kRate);
+                if (on >= done && on < done + kBlock)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 45, (juce::uint8) 100), (int) (on - done));
+                if (off >= done && off < done + kBlock)
+                    midi.addEvent (juce::MidiMessage::noteOff (1, 45), (int) (off - done));
+            }
+            juce::ScopedNoDenormals noDenormals;
+            engine->process (controls, buffer, midi, transport, nullptr, nullptr);
+            out.left.insert (out.left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + kBlock);
+            out.asleepBlocks += engine->lineStates[0].resting ? 1 : 0;
+        }
+        return out;
+    }
+
+    double rmsOf (const std::vector<float>& x)
+    {
+        double sum = 0.0;
+        for (const float v : x)
+            sum += (double) v * v;
+        return std::sqrt (sum / (double) std::max<size_t> (x.size(), 1));
+    }
+}
+
+TEST (LineSleep, anOscillatorLineRestsBehindItsClosedGateAndWakesInaudibly)
+{
+    const OscillatorCase cases[] = {
+        { "PAR through LPG", TimbreModel::par, 0, 0.1f, 150.0f },
+        { "DOBLADO through VCA", TimbreModel::doblado, 1, 0.6f, 150.0f },
+        { "PLIEGUE through LPG", TimbreModel::pliegue, 0, 0.3f, 80.0f },
+    };
+    for (const auto& c : cases)
+    {
+        const auto awake = playOscillator (c, false);
+        const auto resting = playOscillator (c, true);
+        EXPECT_EQ (awake.asleepBlocks, 0) << c.name;
+        EXPECT_GT (resting.asleepBlocks, (int) (0.5 * kRate / kBlock)) << c.name << ": the line rests between its notes";
+
+        // What a rest changes, over each note after one (its first 0.4 s), lies below -80 dB of
+        // that note's RMS (measured: -88 to -170 dB after the long rest, below -115 dB after the
+        // short one): TIMBRE's phases come forward exactly, its filters are replayed, and after a
+        // long rest the DC blocker starts from its steady state at the rest's pitch.
+        for (const double from : { 2.5, 2.9 })
+        {
+            const auto begin = (long) (from * kRate), end = (long) ((from + 0.4) * kRate);
+            const std::vector<float> a (awake.left.begin() + begin, awake.left.begin() + end);
+            std::vector<float> difference (a.size());
+            for (size_t i = 0; i < a.size(); ++i)
+                difference[i] = resting.left[(size_t) begin + i] - a[i];
+            const double note = rmsOf (a);
+            ASSERT_GT (note, 1.0e-3) << c.name;
+            EXPECT_LT (20.0 * std::log10 (rmsOf (difference) / note + 1.0e-30), -80.0) << c.name << " at " << from << " s";
+        }
+    }
+}
