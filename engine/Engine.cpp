@@ -120,6 +120,21 @@ namespace vorn::tembra
     //==============================================================================================
     // Preparation
 
+    void Engine::markSequencedLines (const Controls& controls, const BlockTime& time) noexcept
+    {
+        const bool sequencing = time.running && isOn (controls[kSeqOn]);
+        const auto hasTrig = [] (const LineSeq& seq)
+        {
+            const int length = std::clamp (seq.length, 1, kStepsPerLine);
+            return std::any_of (seq.steps.begin(), seq.steps.begin() + length, [] (const Step& step)
+                                { return step.trig; });
+        };
+        for (int line = 0; line < numLines; ++line)
+            lineSequenced[line] = sequencing
+                                  && (hasTrig (livePattern.lines[(size_t) line])
+                                      || (switchArmed.load (std::memory_order_relaxed) && hasTrig (nextPattern.lines[(size_t) line])));
+    }
+
     void Engine::prepare (double newSampleRate, int samplesPerBlock)
     {
         sampleRate = (std::isfinite (newSampleRate) && newSampleRate > 0.0) ? newSampleRate : fallbackSampleRate;
@@ -178,6 +193,7 @@ namespace vorn::tembra
         if (time.tempo > 0.0)
             lastBpm = time.tempo;
         blockTempo = time.tempo;
+        markSequencedLines (controls, time);
 
         // 10. Played notes.
         addMidiEvents (controls, midi, numSamples);

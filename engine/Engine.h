@@ -290,7 +290,11 @@ namespace vorn::tembra
         float liveAmount[maxCords] {};
         std::int32_t cordsTo[numLines][maxCords] {};
         std::int32_t cordsToCount[numLines] {};
-        bool cordsFrom[numLines] {};    // some usable cord reads one of the line's sources
+        bool cordsFrom[numLines] {}; // some usable cord reads one of the line's sources
+        // The sequencer may trig the line this block: the transport runs and its pattern (or the
+        // queued one) has a trig step. Such a line plays on instead of resting with replays, so
+        // its steps never wait for a replay.
+        bool lineSequenced[numLines] {};
         std::int32_t subBlockStart = 0; // the sample of the block the current sub-block starts at
         std::int32_t currentSample = 0; // the sample of the block being rendered
         double blockTempo = 0.0;        // the block's tempo, for lines brought forward
@@ -335,6 +339,7 @@ namespace vorn::tembra
         void takeCords();
         BlockTime runTransport (const Controls& controls, const Transport& transport, int numSamples);
         void stopLines();
+        void markSequencedLines (const Controls& controls, const BlockTime& time) noexcept;
         void publishView (const Controls& controls, const BlockTime& time, std::int64_t startTicks);
 
         // Step sequencer (Sequencer.cpp).

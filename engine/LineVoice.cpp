@@ -47,10 +47,11 @@ namespace vorn::tembra
         // forward to this sub-block with the values of the last one.
         // The controls and cords hold for the whole block and a step that locks without a trig
         // clears restHeld, so the check is made once a block.
-        if (state.resting && state.restHeld)
+        if (state.resting && state.restHeld && ! (state.restReplays && lineSequenced[line]))
             return;
         const float* lineControls = controls.data() + line * numLineControls;
         if (state.resting && state.settled && ! stayAwake && cordsToCount[line] == 0 && ! cordsFrom[line]
+            && ! (state.restReplays && lineSequenced[line])
             && std::memchr (state.locked, 1, sizeof (state.locked)) == nullptr
             && std::memcmp (lineControls, state.controlTarget, sizeof (state.controlTarget)) == 0)
         {
@@ -156,7 +157,9 @@ namespace vorn::tembra
         // 8. A line fallen silent sleeps until something reaches it; one that no cord touches
         // rests, skipping its samples, until a strike, a note or a change of its controls.
         const bool untouched = cordsToCount[line] == 0 && ! cordsFrom[line];
-        const RestKind rest = stayAwake || ! untouched ? RestKind::none : restKind (state);
+        RestKind rest = stayAwake || ! untouched ? RestKind::none : restKind (state);
+        if (rest == RestKind::replays && lineSequenced[line])
+            rest = RestKind::none;
         // A silent rest that would now replay ends first: its samples were silent.
         if (rest == RestKind::none || (state.resting && state.restReplays != (rest == RestKind::replays)))
             wakeLine (line, subBlockStart);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -252,4 +253,49 @@ TEST (LineSleep, anOscillatorLineRestsBehindItsClosedGateAndWakesInaudibly)
             EXPECT_LT (20.0 * std::log10 (rmsOf (difference) / note + 1.0e-30), -80.0) << c.name << " at " << from << " s";
         }
     }
+}
+
+TEST (LineSleep, aSequencedOscillatorLinePlaysOnWhileItsPatternCanTrigItAndRestsWhenStopped)
+{
+    // Line 0 a PAR tone with one trig in 16 steps (a 2 s rest between notes at 120 BPM); line 1
+    // a PAR tone with no trig. Rendered as it runs and kept awake, then compared.
+    const auto render = [] (bool sleep, std::vector<int>* restingBlocks)
+    {
+        seqtest::SequencerRig rig (256);
+        rig.engine->stayAwake = ! sleep;
+        rig.engine->seedLineGenerators (5);
+        Pattern pattern;
+        pattern.lines[0].steps[0] = seqtest::trigStep (45);
+        pattern.lines[0].steps[0].length = 0.3f;
+        rig.setPattern (pattern);
+        rig.play();
+        std::vector<float> out;
+        for (int b = 0; b < (int) (5.0 * seqtest::SequencerRig::rate / 256); ++b)
+        {
+            juce::ScopedNoDenormals noDenormals;
+            rig.run (256);
+            out.insert (out.end(), rig.buffer.getReadPointer (0), rig.buffer.getReadPointer (0) + 256);
+            if (restingBlocks != nullptr)
+                for (int l = 0; l < 2; ++l)
+                    restingBlocks[l].push_back (rig.line (l).resting ? 1 : 0);
+        }
+        // Stopped, line 0 rests behind its closed gate too.
+        rig.play (false);
+        for (int b = 0; b < 400; ++b)
+            rig.run (256);
+        if (restingBlocks != nullptr)
+            restingBlocks[0].push_back (rig.line (0).resting ? 1 : 0);
+        return out;
+    };
+
+    std::vector<int> resting[2];
+    const auto sleeping = render (true, resting);
+    const auto awake = render (false, nullptr);
+    ASSERT_GT (peak (awake), 0.05f);
+    // What the resting line 1 and the sleeping effects leave out lies below -120 dBFS; line 0
+    // plays every sample as kept awake.
+    EXPECT_LT (largestDifference (sleeping, awake), 1.0e-6f) << "a line its pattern can trig never rests while the transport runs";
+    EXPECT_EQ (std::count (resting[0].begin(), resting[0].end() - 1, 1), 0);
+    EXPECT_EQ (resting[0].back(), 1) << "stopped, it rests";
+    EXPECT_GT (std::count (resting[1].begin(), resting[1].end(), 1), (long) resting[1].size() - 4) << "a line with no trig rests as it plays on";
 }
