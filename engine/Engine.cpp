@@ -120,21 +120,6 @@ namespace vorn::tembra
     //==============================================================================================
     // Preparation
 
-    void Engine::markSequencedLines (const Controls& controls, const BlockTime& time) noexcept
-    {
-        const bool sequencing = time.running && isOn (controls[kSeqOn]);
-        const auto hasTrig = [] (const LineSeq& seq)
-        {
-            const int length = std::clamp (seq.length, 1, kStepsPerLine);
-            return std::any_of (seq.steps.begin(), seq.steps.begin() + length, [] (const Step& step)
-                                { return step.trig; });
-        };
-        for (int line = 0; line < numLines; ++line)
-            lineSequenced[line] = sequencing
-                                  && (hasTrig (livePattern.lines[(size_t) line])
-                                      || (switchArmed.load (std::memory_order_relaxed) && hasTrig (nextPattern.lines[(size_t) line])));
-    }
-
     void Engine::prepare (double newSampleRate, int samplesPerBlock)
     {
         sampleRate = (std::isfinite (newSampleRate) && newSampleRate > 0.0) ? newSampleRate : fallbackSampleRate;
@@ -397,6 +382,21 @@ namespace vorn::tembra
         }
 
         return time;
+    }
+
+    void Engine::markSequencedLines (const Controls& controls, const BlockTime& time) noexcept
+    {
+        const bool sequencing = time.running && isOn (controls[kSeqOn]);
+        const auto hasTrig = [] (const LineSeq& seq)
+        {
+            const int length = std::clamp (seq.length, 1, kStepsPerLine);
+            return std::any_of (seq.steps.begin(), seq.steps.begin() + length, [] (const Step& step)
+                                { return step.trig; });
+        };
+        for (int line = 0; line < numLines; ++line)
+            lineSequenced[line] = sequencing
+                                  && (hasTrig (livePattern.lines[(size_t) line])
+                                      || (switchArmed.load (std::memory_order_relaxed) && hasTrig (nextPattern.lines[(size_t) line])));
     }
 
     void Engine::stopLines()

@@ -109,7 +109,6 @@ namespace vorn::tembra
             std::int32_t restFrom = 0;
             std::int64_t restLength = 0;
             double restPhase[3] {};
-            float restDcLow = 0.0f; // what the DC blocker took away when the rest began
             BocinaFilter bocina;
             TimbreVoice timbre;
 

@@ -172,7 +172,6 @@ namespace vorn::tembra
             state.restPhase[0] = state.timbre.phaseA;
             state.restPhase[1] = state.timbre.phaseB;
             state.restPhase[2] = state.timbre.subPhase;
-            state.restDcLow = state.timbre.dcIn - state.timbre.dcOut;
         }
         state.asleep = state.resting || (! stayAwake && quietEnoughToSleep (state));
     }
