@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include "engine/LineStages.h"
 #include "engine/Platform.h"
 #include "model/Conditions.h"
 #include "model/ControlValues.h"
@@ -179,6 +180,7 @@ namespace vorn::tembra
             lastBpm = time.tempo;
         blockTempo = time.tempo;
         markSequencedLines (controls, time);
+        replayBudget = voice::kReplayPerSample * numSamples;
 
         // 10. Played notes.
         addMidiEvents (controls, midi, numSamples);

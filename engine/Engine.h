@@ -294,6 +294,7 @@ namespace vorn::tembra
         // queued one) has a trig step. Such a line plays on instead of resting with replays, so
         // its steps never wait for a replay.
         bool lineSequenced[numLines] {};
+        std::int32_t replayBudget = 0;  // samples resting lines may still replay in this block
         std::int32_t subBlockStart = 0; // the sample of the block the current sub-block starts at
         std::int32_t currentSample = 0; // the sample of the block being rendered
         double blockTempo = 0.0;        // the block's tempo, for lines brought forward

@@ -786,7 +786,12 @@ namespace vorn::tembra::voice
     };
 
     // The longest replay: 2048 samples at 48 kHz (43 ms), what the filters after the DC blocker
-    // (COLGAR's 40 Hz low-passes the slowest) forget to -90 dB.
+    // (COLGAR's 40 Hz low-passes the slowest) forget to -90 dB. A block replays at most
+    // kReplayPerSample samples for each of its own, so waking costs a bounded share of the block
+    // (about a tenth of its time): a line woken when that is spent replays shorter, cut to what is
+    // left, an eighth of the longest at least.
+    inline constexpr int kReplayPerSample = 24;
+
     inline int restReplayLimit (double sampleRate) noexcept
     {
         return std::max (1, static_cast<int> (std::ceil (2048.0 * sampleRate / 48000.0)));
@@ -934,6 +939,13 @@ namespace vorn::tembra::voice
         };
 
         const double r = 1.0 - static_cast<double> (kTwoPiF * 10.0f / rate);
+        constexpr double twoPi = 2.0 * juce::MathConstants<double>::pi;
+        double cosines[kDcPoints], sines[kDcPoints];
+        for (int j = 0; j < kDcPoints; ++j)
+        {
+            cosines[j] = std::cos (twoPi * j / kDcPoints);
+            sines[j] = std::sin (twoPi * j / kDcPoints);
+        }
         const double both = sampleAt (next[0], next[1]);
         double low = -both;
         for (int osc = 0; osc < 2; ++osc)
@@ -949,13 +961,15 @@ namespace vorn::tembra::voice
             low += mean / kDcPoints;
             for (int h = 1; h <= kDcHarmonics; ++h)
             {
-                std::complex<double> c {};
-                const std::complex<double> turn = std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * h / kDcPoints);
-                std::complex<double> w = 1.0;
-                for (int j = 0; j < kDcPoints; ++j, w *= turn)
-                    c += wave[j] * w;
-                c /= (double) kDcPoints;
-                const std::complex<double> back = std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * h * steps[osc]);
+                double re = 0.0, im = 0.0;
+                for (int j = 0; j < kDcPoints; ++j)
+                {
+                    const int k = (h * j) % kDcPoints;
+                    re += wave[j] * cosines[k];
+                    im -= wave[j] * sines[k];
+                }
+                const std::complex<double> c { re / kDcPoints, im / kDcPoints };
+                const std::complex<double> back = std::polar (1.0, -twoPi * h * steps[osc]);
                 low += 2.0 * (c * (1.0 - r) * back / (1.0 - r * back)).real();
             }
         }
@@ -969,14 +983,18 @@ namespace vorn::tembra::voice
     // restReplayLimit samples, else the last restReplayLimit from phases set back by as many
     // samples, which leaves what its filters held before below what they forget over that time,
     // and the DC blocker (which forgets far more slowly) set to its steady state.
-    inline void replayRest (LineState& s, float rate) noexcept
+    // `budget` is what is left of the block's replay work: a replay longer than that is cut to it,
+    // but to no less than an eighth of the longest. Returns the samples replayed.
+    inline int replayRest (LineState& s, float rate, int budget) noexcept
     {
         auto& t = s.timbre;
         const int limit = restReplayLimit (rate);
-        const int n = static_cast<int> (std::min<std::int64_t> (s.restLength, limit));
+        int n = static_cast<int> (std::min<std::int64_t> (s.restLength, limit));
+        if (n > budget)
+            n = std::max (budget, limit / 8);
         if (n <= 0)
-            return;
-        if (s.restLength <= limit)
+            return 0;
+        if (s.restLength <= n)
         {
             t.phaseA = s.restPhase[0];
             t.phaseB = s.restPhase[1];
@@ -1000,7 +1018,8 @@ namespace vorn::tembra::voice
         for (int j = 0; j < n; ++j)
         {
             const float timbreOut = runTimbre (s, frequency, none, rate);
-            runColgar (s, runBocina (s, timbreOut, none, env, rate), none, env, 1.0f, rate);
+            guardOutput (s, runColgar (s, runBocina (s, timbreOut, none, env, rate), none, env, 1.0f, rate));
         }
+        return n;
     }
 }

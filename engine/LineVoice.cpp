@@ -184,7 +184,7 @@ namespace vorn::tembra
         restForward (state, sample - state.restFrom, blockTempo, sampleRate);
         state.restHeld = false;
         if (state.restReplays)
-            replayRest (state, static_cast<float> (sampleRate));
+            replayBudget -= replayRest (state, static_cast<float> (sampleRate), replayBudget);
         state.resting = false;
         state.asleep = false;
     }

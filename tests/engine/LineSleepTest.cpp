@@ -299,3 +299,65 @@ TEST (LineSleep, aSequencedOscillatorLinePlaysOnWhileItsPatternCanTrigItAndRests
     EXPECT_EQ (resting[0].back(), 1) << "stopped, it rests";
     EXPECT_GT (std::count (resting[1].begin(), resting[1].end(), 1), (long) resting[1].size() - 4) << "a line with no trig rests as it plays on";
 }
+
+TEST (LineSleep, aChordThatWakesEveryRestingLineReplaysWithinTheBlocksBudget)
+{
+    // Eight PAR lines, each on its own MIDI channel, play a chord at 0 s and, after a long rest
+    // behind their closed gates, again at 2.5 s: all eight wake in one block.
+    struct Chord
+    {
+        std::vector<float> left;
+        int budgetLeft = 0; // after the block of the second chord
+    };
+    const auto play = [] (bool sleep)
+    {
+        auto engine = std::make_unique<Engine>();
+        engine->stayAwake = ! sleep;
+        engine->prepare (kRate, kBlock);
+        engine->seedLineGenerators (3);
+        auto controls = seqtest::defaultControls();
+        controls[kMidiMode] = 1.0f; // LINE BY CHANNEL
+        Chord out;
+        juce::AudioBuffer<float> buffer (2, kBlock);
+        juce::MidiBuffer midi;
+        const Transport transport;
+        const long long second = (long long) (2.5 * kRate);
+        for (long long done = 0; done < (long long) (2.9 * kRate); done += kBlock)
+        {
+            midi.clear();
+            for (const long long at : { 0LL, second })
+                if (at >= done && at < done + kBlock)
+                    for (int channel = 1; channel <= kNumLines; ++channel)
+                        midi.addEvent (juce::MidiMessage::noteOn (channel, 40 + 3 * channel, (juce::uint8) 100), (int) (at - done));
+            for (const long long at : { (long long) (0.05 * kRate), second + (long long) (0.05 * kRate) })
+                if (at >= done && at < done + kBlock)
+                    for (int channel = 1; channel <= kNumLines; ++channel)
+                        midi.addEvent (juce::MidiMessage::noteOff (channel, 40 + 3 * channel), (int) (at - done));
+            juce::ScopedNoDenormals noDenormals;
+            engine->process (controls, buffer, midi, transport, nullptr, nullptr);
+            out.left.insert (out.left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + kBlock);
+            if (second >= done && second < done + kBlock)
+                out.budgetLeft = engine->replayBudget;
+        }
+        return out;
+    };
+
+    const auto awake = play (false);
+    const auto resting = play (true);
+    // A 256-sample block may replay 24 x 256 samples: three lines in full (2048 each at 48 kHz),
+    // the five after them an eighth of that each.
+    const int longest = 2048;
+    EXPECT_EQ (resting.budgetLeft, 24 * kBlock - 3 * longest - 5 * longest / 8);
+
+    const auto begin = (long) (2.5 * kRate), end = (long) (2.9 * kRate);
+    const std::vector<float> a (awake.left.begin() + begin, awake.left.begin() + end);
+    std::vector<float> difference (a.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        difference[i] = resting.left[(size_t) begin + i] - a[i];
+    const double chord = rmsOf (a);
+    ASSERT_GT (chord, 1.0e-3);
+    // The lines cut short leave a trace of what their filters held (measured: -46 dB of the
+    // chord, against below -80 dB for a line woken alone); the lines replayed in full wake as
+    // one woken alone does.
+    EXPECT_LT (20.0 * std::log10 (rmsOf (difference) / chord + 1.0e-30), -40.0);
+}
