@@ -787,9 +787,9 @@ namespace vorn::tembra::voice
 
     // The longest replay: 2048 samples at 48 kHz (43 ms), what the filters after the DC blocker
     // (COLGAR's 40 Hz low-passes the slowest) forget to -90 dB. A block replays at most
-    // kReplayPerSample samples for each of its own, so waking costs a bounded share of the block
-    // (about a tenth of its time): a line woken when that is spent replays shorter, cut to what is
-    // left, an eighth of the longest at least.
+    // kReplayPerSample samples for each of its own, so waking costs a bounded share of the block:
+    // a line woken when that is spent replays shorter, cut to what is left, an eighth of the
+    // longest at least.
     inline constexpr int kReplayPerSample = 24;
 
     inline int restReplayLimit (double sampleRate) noexcept
