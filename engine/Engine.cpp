@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include "engine/LineStages.h"
 #include "engine/Platform.h"
 #include "model/Conditions.h"
 #include "model/ControlValues.h"
@@ -178,6 +179,8 @@ namespace vorn::tembra
         if (time.tempo > 0.0)
             lastBpm = time.tempo;
         blockTempo = time.tempo;
+        markSequencedLines (controls, time);
+        replayBudget = voice::kReplayPerSample * numSamples;
 
         // 10. Played notes.
         addMidiEvents (controls, midi, numSamples);
@@ -381,6 +384,21 @@ namespace vorn::tembra
         }
 
         return time;
+    }
+
+    void Engine::markSequencedLines (const Controls& controls, const BlockTime& time) noexcept
+    {
+        const bool sequencing = time.running && isOn (controls[kSeqOn]);
+        const auto hasTrig = [] (const LineSeq& seq)
+        {
+            const int length = std::clamp (seq.length, 1, kStepsPerLine);
+            return std::any_of (seq.steps.begin(), seq.steps.begin() + length, [] (const Step& step)
+                                { return step.trig; });
+        };
+        for (int line = 0; line < numLines; ++line)
+            lineSequenced[line] = sequencing
+                                  && (hasTrig (livePattern.lines[(size_t) line])
+                                      || (switchArmed.load (std::memory_order_relaxed) && hasTrig (nextPattern.lines[(size_t) line])));
     }
 
     void Engine::stopLines()

@@ -98,14 +98,17 @@ namespace vorn::tembra
             bool asleep = false;       // fallen silent: only what carries on exactly runs per sample
             bool exactFormulas = true; // the engine's exactFormulas, for the stages
             // Resting: asleep with nothing to run per sample (no cord touches the line, its
-            // string and resonators are quiet, what it plays has died away). Its phases are
-            // brought forward from restFrom, a sample of the block, when a sub-block starts or
-            // something wakes it; restLength counts the samples rested.
+            // string and resonators are quiet, what it plays is silenced or has died away). Its
+            // phases are brought forward from restFrom, a sample of the block, when a sub-block
+            // starts or something wakes it; restLength counts the samples rested, restPhase holds
+            // TIMBRE's phases as they stood when the rest began.
             bool resting = false;
-            bool settled = false;  // the last control pass changed nothing
-            bool restHeld = false; // resting on controls that hold until the block ends
+            bool settled = false;     // the last control pass changed nothing
+            bool restHeld = false;    // resting on controls that hold until the block ends
+            bool restReplays = false; // TIMBRE sounds on behind a closed COLGAR: replayed on waking
             std::int32_t restFrom = 0;
             std::int64_t restLength = 0;
+            double restPhase[3] {};
             BocinaFilter bocina;
             TimbreVoice timbre;
 
@@ -286,7 +289,12 @@ namespace vorn::tembra
         float liveAmount[maxCords] {};
         std::int32_t cordsTo[numLines][maxCords] {};
         std::int32_t cordsToCount[numLines] {};
-        bool cordsFrom[numLines] {};    // some usable cord reads one of the line's sources
+        bool cordsFrom[numLines] {}; // some usable cord reads one of the line's sources
+        // The sequencer may trig the line this block: the transport runs and its pattern (or the
+        // queued one) has a trig step. Such a line plays on instead of resting with replays, so
+        // its steps never wait for a replay.
+        bool lineSequenced[numLines] {};
+        std::int32_t replayBudget = 0;  // samples resting lines may still replay in this block
         std::int32_t subBlockStart = 0; // the sample of the block the current sub-block starts at
         std::int32_t currentSample = 0; // the sample of the block being rendered
         double blockTempo = 0.0;        // the block's tempo, for lines brought forward
@@ -331,6 +339,7 @@ namespace vorn::tembra
         void takeCords();
         BlockTime runTransport (const Controls& controls, const Transport& transport, int numSamples);
         void stopLines();
+        void markSequencedLines (const Controls& controls, const BlockTime& time) noexcept;
         void publishView (const Controls& controls, const BlockTime& time, std::int64_t startTicks);
 
         // Step sequencer (Sequencer.cpp).

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -777,9 +778,51 @@ namespace vorn::tembra::voice
     // How a line that no cord touches may rest (skip its samples altogether).
     enum class RestKind
     {
-        none,   // it plays on, or something moves that only running it would carry on
-        silent, // asleep as quietEnoughToSleep says, string and resonators quiet
+        none,    // it plays on, or something moves that only running it would carry on
+        silent,  // asleep as quietEnoughToSleep says, string and resonators quiet
+        replays, // TIMBRE sounds on behind a COLGAR or LINE switch that silences it: on waking the
+                 // line replays its last samples (at most restReplayLimit) to bring its filters to
+                 // where they would stand
     };
+
+    // The longest replay: 2048 samples at 48 kHz (43 ms), what the filters after the DC blocker
+    // (COLGAR's 40 Hz low-passes the slowest) forget to -90 dB. A block replays at most
+    // kReplayPerSample samples for each of its own, so waking costs a bounded share of the block:
+    // a line woken when that is spent replays shorter, cut to what is left, an eighth of the
+    // longest at least.
+    inline constexpr int kReplayPerSample = 24;
+
+    inline int restReplayLimit (double sampleRate) noexcept
+    {
+        return std::max (1, static_cast<int> (std::ceil (2048.0 * sampleRate / 48000.0)));
+    }
+
+    // Whether nothing of what the line plays reaches its output: LINE off, or COLGAR on (settled)
+    // in LPG or VCA with OPEN at 0 and its gate shut (LPG: the gate envelope died away; VCA:
+    // LLAMADA at rest, or without LLAMADA the followed note gate below the sleep level).
+    inline bool outputShut (const LineState& s) noexcept
+    {
+        const auto* c = s.current;
+        if (! isOn (c[kLineOn]))
+            return true;
+        const int mode = choiceIndex (c[kColMode], kGateVcf);
+        if (! isOn (c[kColOn]) || s.colgarMix != 1.0f || mode == kGateVcf || c[kColOpen] != 0.0f || s.rampFrom[kRampOpen] != 0.0f)
+            return false;
+        return mode == kGateLpg || isOn (c[kLlaOn]) || belowSleepLevel (s.gateFollow);
+    }
+
+    // Whether the model, and its morph partner when it morphs, is a plain function of TIMBRE's two
+    // phases (PAR, DOBLADO, PLIEGUE): the sum of a wave of each phase.
+    inline bool playsWithoutState (const LineState& s) noexcept
+    {
+        const auto stateless = [] (int m)
+        {
+            return m == static_cast<int> (TimbreModel::par) || m == static_cast<int> (TimbreModel::doblado)
+                   || m == static_cast<int> (TimbreModel::pliegue);
+        };
+        const int model = modelIndex (s.current[kTimModel]);
+        return stateless (model) && (! (clampUnit (s.current[kTimMorph]) > 0.001f) || stateless ((model + 1) % kTimbreModelCount));
+    }
 
     // Whether the model or its morph partner draws from the line's generator on every sample.
     inline bool drawsEverySample (const LineState& s) noexcept
@@ -792,14 +835,16 @@ namespace vorn::tembra::voice
 
     // How the line may rest, given that no cord reads or reaches it: its note, envelope and latches
     // at rest, no slide under way, the pitch modulation at zero, string and resonators quiet and
-    // no draws per sample; then silent if asleep.
+    // no draws per sample; then silent if asleep, or replaying if only its output is shut.
     inline RestKind restKind (const LineState& s) noexcept
     {
         if (! noteAtRest (s) || s.slideBlocks > 0 || s.pitchModA != 0.0f || s.pitchModB != 0.0f || s.pitchMod != 0.0f)
             return RestKind::none;
         if (! s.timbre.ringingQuiet() || drawsEverySample (s))
             return RestKind::none;
-        return quietEnoughToSleep (s) ? RestKind::silent : RestKind::none;
+        if (quietEnoughToSleep (s))
+            return RestKind::silent;
+        return colgarAtRest (s) && outputShut (s) && playsWithoutState (s) ? RestKind::replays : RestKind::none;
     }
 
     // TIMBRE's increments per sample at the line's frequency: the two detuned phases and SUB, as
@@ -816,7 +861,7 @@ namespace vorn::tembra::voice
     // Brings a resting line forward by n samples: ESPERA (its phase and fade), DERIVA and
     // TIMBRE's phases as they would have run, a cycle's draws in the order they come awake, then
     // the ESPERA and DERIVA sources. The states of string, resonators, filters and gates stay:
-    // they stand below the sleep level.
+    // they stand below the sleep level, or are replayed on waking.
     inline void restForward (LineState& s, int n, double bpm, double sampleRate) noexcept
     {
         if (n <= 0)
@@ -857,5 +902,124 @@ namespace vorn::tembra::voice
         sources[kSrcEsperaLfo] = esperaOutput (s);
         sources[kSrcDeriva] = derivaOutput (s);
         holdSourcePeaks (s);
+    }
+
+    // What the DC blocker takes away (its one-pole low-pass at about 10 Hz) on the next sample
+    // of a model played steadily at its present phases and pitch: the model's mean and, harmonic
+    // by harmonic, each phase's wave through that low-pass. The model is the sum of a wave of
+    // phase A and a wave of phase B (playsWithoutState), each measured at kDcPoints phases of
+    // its cycle with the other phase held.
+    inline double steadyDcLow (LineState& s, float rate) noexcept
+    {
+        constexpr int kDcPoints = 128, kDcHarmonics = 48;
+        auto& t = s.timbre;
+        const auto* current = s.current;
+        TimbreInputs in;
+        in.frequency = lineFrequency (s, rate);
+        in.increment = in.frequency / rate;
+        in.color = clampUnit (current[kTimColor]);
+        in.shape = clampUnit (current[kTimShape]);
+        in.sampleRate = rate;
+        in.exact = s.exactFormulas;
+        const int model = modelIndex (current[kTimModel]);
+        const float morph = clampUnit (current[kTimMorph]);
+        juce::Random unused { 1 }; // the models played here draw nothing
+        const double i = in.increment;
+        const double detune = 0.012 * in.color;
+        const double steps[2] = { i * (1.0 + detune), i * (1.0 - detune) };
+        const double startA = t.phaseA, startB = t.phaseB;
+        const double next[2] = { wrapTurns (startA + steps[0]), wrapTurns (startB + steps[1]) };
+
+        const auto sampleAt = [&] (double a, double b)
+        {
+            t.phaseA = a;
+            t.phaseB = b;
+            const float own = t.model (model, in, unused);
+            return morph > 0.001f ? own * (1.0f - morph) + t.model ((model + 1) % kTimbreModelCount, in, unused) * morph : own;
+        };
+
+        const double r = 1.0 - static_cast<double> (kTwoPiF * 10.0f / rate);
+        constexpr double twoPi = 2.0 * juce::MathConstants<double>::pi;
+        double cosines[kDcPoints], sines[kDcPoints];
+        for (int j = 0; j < kDcPoints; ++j)
+        {
+            cosines[j] = std::cos (twoPi * j / kDcPoints);
+            sines[j] = std::sin (twoPi * j / kDcPoints);
+        }
+        const double both = sampleAt (next[0], next[1]);
+        double low = -both;
+        for (int osc = 0; osc < 2; ++osc)
+        {
+            double wave[kDcPoints];
+            double mean = 0.0;
+            for (int j = 0; j < kDcPoints; ++j)
+            {
+                const double p = wrapTurns (next[osc] + (double) j / kDcPoints);
+                wave[j] = osc == 0 ? sampleAt (p, next[1]) : sampleAt (next[0], p);
+                mean += wave[j];
+            }
+            low += mean / kDcPoints;
+            for (int h = 1; h <= kDcHarmonics; ++h)
+            {
+                double re = 0.0, im = 0.0;
+                for (int j = 0; j < kDcPoints; ++j)
+                {
+                    const int k = (h * j) % kDcPoints;
+                    re += wave[j] * cosines[k];
+                    im -= wave[j] * sines[k];
+                }
+                const std::complex<double> c { re / kDcPoints, im / kDcPoints };
+                const std::complex<double> back = std::polar (1.0, -twoPi * h * steps[osc]);
+                low += 2.0 * (c * (1.0 - r) * back / (1.0 - r * back)).real();
+            }
+        }
+        t.phaseA = startA;
+        t.phaseB = startB;
+        return low;
+    }
+
+    // A line that rested with its output shut replays its last samples of TIMBRE, BOCINA and
+    // COLGAR: all of them from the phases it rested at when it rested no longer than
+    // restReplayLimit samples, else the last restReplayLimit from phases set back by as many
+    // samples, which leaves what its filters held before below what they forget over that time,
+    // and the DC blocker (which forgets far more slowly) set to its steady state.
+    // `budget` is what is left of the block's replay work: a replay longer than that is cut to it,
+    // but to no less than an eighth of the longest. Returns the samples replayed.
+    inline int replayRest (LineState& s, float rate, int budget) noexcept
+    {
+        auto& t = s.timbre;
+        const int limit = restReplayLimit (rate);
+        int n = static_cast<int> (std::min<std::int64_t> (s.restLength, limit));
+        if (n > budget)
+            n = std::max (budget, limit / 8);
+        if (n <= 0)
+            return 0;
+        if (s.restLength <= n)
+        {
+            t.phaseA = s.restPhase[0];
+            t.phaseB = s.restPhase[1];
+            t.subPhase = s.restPhase[2];
+        }
+        else
+        {
+            const auto steps = timbreSteps (s, rate);
+            t.phaseA = wrapTurns (t.phaseA - n * steps[0]);
+            t.phaseB = wrapTurns (t.phaseB - n * steps[1]);
+            t.subPhase = wrapTurns (t.subPhase - n * steps[2]);
+            // The DC blocker starts where it would stand after playing these phases for ever, so
+            // the replay need not outlast its slow memory.
+            const double low = steadyDcLow (s, rate);
+            t.dcIn = 0.0f;
+            t.dcOut = static_cast<float> (-low / (1.0 - kTwoPiF * 10.0f / rate));
+        }
+        const CordSums none;
+        const float frequency = lineFrequency (s, rate);
+        const float env = envelopeOutput (s);
+        for (int j = 0; j < n; ++j)
+        {
+            const float timbreOut = runTimbre (s, frequency, none, rate);
+            guardOutput (s, runColgar (s, runBocina (s, timbreOut, none, env, rate), none, env, 1.0f, rate));
+        }
+        return n;
     }
 }

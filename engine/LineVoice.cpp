@@ -47,17 +47,24 @@ namespace vorn::tembra
         // forward to this sub-block with the values of the last one.
         // The controls and cords hold for the whole block and a step that locks without a trig
         // clears restHeld, so the check is made once a block.
-        if (state.resting && state.restHeld)
+        if (state.resting && state.restHeld && ! (state.restReplays && lineSequenced[line]))
             return;
         const float* lineControls = controls.data() + line * numLineControls;
         if (state.resting && state.settled && ! stayAwake && cordsToCount[line] == 0 && ! cordsFrom[line]
+            && ! (state.restReplays && lineSequenced[line])
             && std::memchr (state.locked, 1, sizeof (state.locked)) == nullptr
             && std::memcmp (lineControls, state.controlTarget, sizeof (state.controlTarget)) == 0)
         {
             state.restHeld = true;
             return;
         }
-        if (state.resting)
+        // A line replayed on waking replays with the controls it rested on, so it wakes before
+        // they move.
+        if (state.resting && state.restReplays)
+        {
+            wakeLine (line, subBlockStart);
+        }
+        else if (state.resting)
         {
             restForward (state, subBlockStart - state.restFrom, blockTempo, sampleRate);
             state.restFrom = subBlockStart;
@@ -150,16 +157,21 @@ namespace vorn::tembra
         // 8. A line fallen silent sleeps until something reaches it; one that no cord touches
         // rests, skipping its samples, until a strike, a note or a change of its controls.
         const bool untouched = cordsToCount[line] == 0 && ! cordsFrom[line];
-        const RestKind rest = stayAwake || ! untouched ? RestKind::none : restKind (state);
-        if (rest == RestKind::none)
-        {
+        RestKind rest = stayAwake || ! untouched ? RestKind::none : restKind (state);
+        if (rest == RestKind::replays && lineSequenced[line])
+            rest = RestKind::none;
+        // A silent rest that would now replay ends first: its samples were silent.
+        if (rest == RestKind::none || (state.resting && state.restReplays != (rest == RestKind::replays)))
             wakeLine (line, subBlockStart);
-        }
-        else if (! state.resting)
+        if (rest != RestKind::none && ! state.resting)
         {
             state.resting = true;
             state.restFrom = subBlockStart;
             state.restLength = 0;
+            state.restReplays = rest == RestKind::replays;
+            state.restPhase[0] = state.timbre.phaseA;
+            state.restPhase[1] = state.timbre.phaseB;
+            state.restPhase[2] = state.timbre.subPhase;
         }
         state.asleep = state.resting || (! stayAwake && quietEnoughToSleep (state));
     }
@@ -171,6 +183,8 @@ namespace vorn::tembra
             return;
         restForward (state, sample - state.restFrom, blockTempo, sampleRate);
         state.restHeld = false;
+        if (state.restReplays)
+            replayBudget -= replayRest (state, static_cast<float> (sampleRate), replayBudget);
         state.resting = false;
         state.asleep = false;
     }
