@@ -127,7 +127,13 @@ namespace vorn::tembra::ui
 
     VaivenStrip::VaivenStrip (VornTembraProcessor& p) : processor (p) {}
 
-    VaivenStrip::~VaivenStrip() = default;
+    VaivenStrip::~VaivenStrip()
+    {
+        // Gone while the pointer still holds the ferry or the puck (the dock closed by Escape or
+        // by the editor going): the release never comes, so the drag ends here, its gestures
+        // closed and its step written, without a notice.
+        endDrag (false);
+    }
 
     float VaivenStrip::raw (int index) const { return processor.rawValues[(size_t) index]->load(); }
 
@@ -408,27 +414,32 @@ namespace vorn::tembra::ui
         repaint();
     }
 
-    void VaivenStrip::mouseUp (juce::MouseEvent const&)
+    void VaivenStrip::mouseUp (juce::MouseEvent const&) { endDrag (true); }
+
+    void VaivenStrip::endDrag (bool tell)
     {
         const bool on = raw (kVaivenOn) >= 0.5f;
+        juce::String offNotice;
         if (draggingPuck)
         {
             draggingPuck = false;
             processor.params[(size_t) kVaivenPadX]->endChangeGesture();
             processor.params[(size_t) kVaivenPadY]->endChangeGesture();
-            // The drag's changes go into its own transaction now, before anything else opens one.
-            processor.parameters.syncToTree();
-            if (! on)
-                notice (vaiven() + " IS OFF  |  TURN IT ON TO HEAR THE PAD");
+            offNotice = vaiven() + " IS OFF  |  TURN IT ON TO HEAR THE PAD";
         }
         else if (draggingFerry)
         {
             draggingFerry = false;
             processor.params[(size_t) kVaivenPos]->endChangeGesture();
-            processor.parameters.syncToTree();
-            if (! on)
-                notice (vaiven() + " IS OFF  |  TURN IT ON TO HEAR THE CROSSING");
+            offNotice = vaiven() + " IS OFF  |  TURN IT ON TO HEAR THE CROSSING";
         }
+        else
+            return;
+
+        // The drag's changes go into its own transaction now, before anything else opens one.
+        processor.parameters.syncToTree();
+        if (tell && ! on)
+            notice (offNotice);
     }
 
     //==============================================================================================

@@ -99,6 +99,9 @@ namespace vorn::tembra::ui
         void notice (juce::String const& text) const;
         void setFerry (float x);
         void setPuck (juce::Point<float> at);
+        // What the release does: the drag's gestures end and its step is written; with tell, the
+        // VAIVÉN IS OFF notice when the crossing cannot be heard.
+        void endDrag (bool tell);
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VaivenStrip)
     };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace vorn::test
 {
     namespace
@@ -232,6 +234,55 @@ namespace vorn::test
             EXPECT_EQ (plain (tembra::kVaivenPadX), 0.0f);
             EXPECT_TRUE (notices.isEmpty());
             EXPECT_EQ (p.undoManager.getUndoDescriptions().size(), 0);
+        }
+
+        // Counts the processor's open change gestures per parameter.
+        struct Gestures : juce::AudioProcessorListener
+        {
+            void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+            void audioProcessorChanged (juce::AudioProcessor*, ChangeDetails const&) override {}
+            void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { ++open[index]; }
+            void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { --open[index]; }
+            std::map<int, int> open;
+        };
+
+        TEST_F (Strip, AStripGoneMidDragEndsItsGesturesAndWritesItsStep)
+        {
+            struct Held
+            {
+                bool pad;
+                juce::Point<float> from, to;
+                std::vector<int> targets;
+                const char* label;
+            };
+            const Held drags[] = {
+                { false, { 40.0f, 45.0f }, { 87.75f, 50.0f }, { tembra::kVaivenPos }, "  THE FERRY" },
+                { true, { 10.0f, 100.0f }, { 66.0f, 66.0f }, { tembra::kVaivenPadX, tembra::kVaivenPadY }, "  THE PUCK" },
+            };
+            for (const auto& held : drags)
+            {
+                setPlain (tembra::kVaivenPad, held.pad ? 1.0f : 0.0f);
+                p.parameters.syncToTree();
+                p.undoManager.clearUndoHistory();
+                Gestures gestures;
+                p.addListener (&gestures);
+                {
+                    VaivenStrip gone { p };
+                    gone.setSize ((int) kWidth, (int) kHeight);
+                    gone.mouseDown (event (held.from));
+                    gone.mouseDrag (event (held.to));
+                    for (int target : held.targets)
+                        EXPECT_EQ (gestures.open[target], 1) << target;
+                }
+                p.removeListener (&gestures);
+
+                for (int target : held.targets)
+                    EXPECT_EQ (gestures.open[target], 0) << target << " left in a gesture";
+                EXPECT_EQ (labels(), juce::StringArray { vaiven (held.label) });
+                p.undoManager.undo();
+                for (int target : held.targets)
+                    EXPECT_FLOAT_EQ (plain (target), 0.0f) << target;
+            }
         }
 
         //==========================================================================================
