@@ -1,6 +1,7 @@
 #include "DockRig.h"
 #include "WindowRig.h"
 
+#include "presets/FactoryPresets.h"
 #include "processor/CordWiring.h"
 
 #include <cmath>
@@ -344,4 +345,33 @@ TEST (RandomDock, escapeAndCloseArePostedClosesThatKeepTheTicks)
     rig.e().toggleRandomDock();
     vorn::test::pumpMessages (50);
     EXPECT_NE (rig.e().randomDock, nullptr);
+}
+
+TEST (RandomDock, aVaivenRollTurnsItOnAndFillsTheRoutesShoresWithFactoryPresetsButTheFirst)
+{
+    const auto& presets = t::getFactoryPresets();
+    ASSERT_GE (presets.size(), 3u);
+    for (const float amount : { 0.0f, 0.5f, 1.0f })
+        for (int seed = 1; seed <= 12; ++seed)
+        {
+            DockRig rig;
+            rig.p().rollRandom.setSeed (seed);
+            rig.roll ({ "VAIVEN" }, false, amount);
+            const auto values = rig.p().currentValues();
+            EXPECT_EQ (values[(size_t) t::kVaivenOn], 1.0f) << "at any amount";
+            EXPECT_EQ (values[(size_t) t::kVaivenPos], 0.0f);
+            const int route = (int) values[(size_t) t::kVaivenRoute];
+            ASSERT_GE (route, 0);
+            ASSERT_LE (route, 2) << "2, 3 or 4 SHORES";
+            const auto& shores = rig.p().shores;
+            EXPECT_FALSE (shores[0].has_value()) << "A stays the knobs";
+            for (int j = 1; j < 8; ++j)
+            {
+                EXPECT_EQ (shores[(size_t) j].has_value(), j <= route + 1) << "shore " << j << " at route " << route;
+                if (shores[(size_t) j].has_value())
+                {
+                    EXPECT_NE (shores[(size_t) j]->name, presets.front().name) << "the first preset is never chosen";
+                }
+            }
+        }
 }

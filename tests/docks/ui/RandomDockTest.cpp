@@ -169,6 +169,28 @@ TEST (RandomDock, anAmountChangeOutsideADragIsOneGestureAndADoubleClickPutsBackS
     EXPECT_FALSE (d.dock.dragging);
 }
 
+TEST (RandomDock, aDragIsOneStartALiveCallPerValueAndOneEndWithTheLastValue)
+{
+    Dock d;
+    d.dock.resized();
+    auto& slider = d.dock.amountSlider;
+    ASSERT_GT (slider.getWidth(), 100);
+    const float y = 0.5f * (float) slider.getHeight();
+    slider.mouseDown (mouseAt (slider, { 80.0f, y }));
+    for (const float x : { 60.0f, 40.0f, 20.0f })
+        slider.mouseDrag (mouseAt (slider, { x, y }));
+    slider.mouseUp (mouseAt (slider, { 20.0f, y }));
+
+    ASSERT_GE (d.calls.size(), 5) << "start, a live call for each of the three moves, end: " << d.calls.joinIntoString (", ");
+    EXPECT_EQ (d.calls[0], "start");
+    EXPECT_EQ (d.calls.joinIntoString (", ").indexOf ("start"), d.calls.joinIntoString (", ").lastIndexOf ("start")) << d.calls.joinIntoString (", ");
+    EXPECT_EQ (d.calls[d.calls.size() - 1], "end " + juce::String (slider.getValue() / 100.0, 2)) << d.calls.joinIntoString (", ");
+    for (int i = 1; i < d.calls.size() - 1; ++i)
+        EXPECT_TRUE (d.calls[i].startsWith ("live ")) << d.calls.joinIntoString (", ");
+    EXPECT_LT (slider.getValue(), 60.0) << "the drag moved the amount";
+    EXPECT_FALSE (d.dock.dragging);
+}
+
 TEST (RandomDock, escapeClosesAndReturnRollsOnlyWithoutModifiers)
 {
     Dock d;
