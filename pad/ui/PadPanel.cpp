@@ -20,14 +20,13 @@ namespace vorn::pad
         constexpr int kLeftWidth = 196, kRowHeight = 28, kCornerKeyWidth = 28, kModeGap = 8, kKeyRowHeight = 26;
         constexpr int kRightWidth = 128, kPadGap = 10;
 
-        // Corner letters of the corners 0..3: W top left, X top right, Y bottom left, Z bottom right.
-        juce::String cornerLetter (int corner)
-        {
-            static const char* const letters[] { "W", "X", "Y", "Z" };
-            return letters[juce::jlimit (0, kNumSlots - 1, corner)];
-        }
-
         const char* const kTargetTooltipEnd = " moves (click to choose; MIDI LEARN is in the same menu)";
+    }
+
+    juce::String cornerLetter (int corner)
+    {
+        static const char* const letters[] { "W", "X", "Y", "Z" };
+        return letters[juce::jlimit (0, kNumSlots - 1, corner)];
     }
 
     juce::Font Style::makeFont (float h) const
@@ -181,12 +180,16 @@ namespace vorn::pad
     }
 
     //==============================================================================================
-    juce::String Panel::targetName (int position) const
+    juce::RangedAudioParameter* Panel::targetAt (int position) const
     {
         const auto& targets = padEngine.setup.targets;
-        if (position < 0 || position >= (int) targets.size() || targets[(size_t) position] == nullptr)
-            return "-";
-        return targets[(size_t) position]->getName (kMaxNameLength).toUpperCase();
+        return position >= 0 && position < (int) targets.size() ? targets[(size_t) position] : nullptr;
+    }
+
+    juce::String Panel::targetName (int position) const
+    {
+        const auto* p = targetAt (position);
+        return p == nullptr ? juce::String ("-") : p->getName (kMaxNameLength).toUpperCase();
     }
 
     juce::String Panel::slotLetter (int slot) const
@@ -256,6 +259,7 @@ namespace vorn::pad
             cornersShown = corners;
             resized();
         }
+        shownLook = surfaceLook();
         repaint();
     }
 
@@ -415,13 +419,12 @@ namespace vorn::pad
             return;
         }
 
-        const auto& targets = padEngine.setup.targets;
         const int chosen = result == kNothingItem ? -1 : result - 1;
-        const bool inList = chosen >= 0 && chosen < (int) targets.size() && targets[(size_t) chosen] != nullptr;
-        const juce::String id = inList ? targets[(size_t) chosen]->getParameterID() : juce::String();
+        const auto* target = targetAt (chosen);
+        const juce::String id = target != nullptr ? target->getParameterID() : juce::String();
         const bool corners = padEngine.isCorners();
 
-        beginNamedStep ("WXYZ  " + (corners ? "CORNER " + cornerLetter (slot) : axisLetter (slot)) + "  " + (inList ? targetName (chosen) : juce::String ("NOTHING")));
+        beginNamedStep ("WXYZ  " + (corners ? "CORNER " + cornerLetter (slot) : axisLetter (slot)) + "  " + (target != nullptr ? targetName (chosen) : juce::String ("NOTHING")));
         padEngine.endTouch();
         padEngine.set (corners ? props::cornerTarget (slot) : props::axisTarget (slot), id);
         padEngine.set (props::templateName(), juce::String());
@@ -448,8 +451,12 @@ namespace vorn::pad
             trail[(size_t) trailNext] = { x, y, 0.0f };
             trailNext = (trailNext + 1) % kTrailLength;
         }
+        bool fading = false;
         for (auto& point : trail)
+        {
+            fading = fading || point.age < 1.0f;
             point.age = juce::jmin (1.0f, point.age + kTrailFade);
+        }
 
         const int revision = padEngine.revision.load();
         if (revision != seenRevision)
@@ -458,6 +465,13 @@ namespace vorn::pad
             refresh();
             return;
         }
+
+        // A still pad with its trail faded out costs nothing: the surface is repainted only
+        // when what it draws changed.
+        auto look = surfaceLook();
+        if (! fading && look == shownLook)
+            return;
+        shownLook = std::move (look);
         repaint (padArea.expanded (kSurfaceMargin));
     }
 

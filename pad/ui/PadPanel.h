@@ -11,6 +11,10 @@
 
 namespace vorn::pad
 {
+    // "W", "X", "Y", "Z" for the corners 0..3: top left, top right, bottom left, bottom right
+    // (the index clamped into 0..3).
+    juce::String cornerLetter (int corner);
+
     // What the editor hands the pad panel: its title, colours, font maker and frame painter.
     struct Style
     {
@@ -130,6 +134,22 @@ namespace vorn::pad
         juce::Point<float> lastDot { -1.0f, -1.0f };
 
     private:
+        // What the surface draws that the engine's revision does not count: the pad's four values,
+        // the held dot, the drive's centre and the value readout.
+        struct SurfaceLook
+        {
+            std::array<float, Engine::kNumAxes> values {};
+            bool held = false;
+            juce::Point<float> centre;
+            juce::String readout;
+            bool operator== (SurfaceLook const&) const = default;
+        };
+        SurfaceLook surfaceLook() const;
+
+        // The surface as the last repaint asked for it; a tick that finds it so, with no trail
+        // point fading, repaints nothing.
+        SurfaceLook shownLook;
+
         // The normalised value of pad axis 0..3, 0 when the parameter is missing.
         float axisValue (int axis) const;
         // X and Y from a pointer position (an axis whose inner size is 0 is left alone).
@@ -140,7 +160,11 @@ namespace vorn::pad
         // A named undo step of its own for an edit that comes from a menu or the dialog.
         void beginNamedStep (juce::String const& label);
         void notice (juce::String const& text) const;
+        // The target at a position of the engine's list, nullptr outside it.
+        juce::RangedAudioParameter* targetAt (int position) const;
         juce::String targetName (int position) const;
+        // What the X and Y targets play, as the readout beside the dot shows it (AXES mode).
+        juce::String readoutText() const;
         juce::String slotLetter (int slot) const;
 
         // The "SAVE THE PAD" dialog while it is open; the panel's end dismisses it.

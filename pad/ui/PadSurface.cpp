@@ -162,7 +162,6 @@ namespace vorn::pad
         const juce::Point<float> corners[] { inner.getTopLeft(), inner.getTopRight(), inner.getBottomLeft(), inner.getBottomRight() };
         const juce::Justification places[] { juce::Justification::topLeft, juce::Justification::topRight,
                                              juce::Justification::bottomLeft, juce::Justification::bottomRight };
-        static const char* const letters[] { "W", "X", "Y", "Z" };
         const auto weights = cornerWeights (x, y);
         for (int i = 0; i < kNumCorners; ++i)
         {
@@ -170,7 +169,7 @@ namespace vorn::pad
             g.setColour (s.accent.withAlpha (alphaOf (0.6f * w + 0.08f)));
             g.drawLine ({ dot, corners[i] }, 2.0f * w + 1.0f);
             g.setColour (s.ink.withAlpha (alphaOf (0.6f * w + 0.4f)));
-            const auto label = juce::String (letters[i]) + (padEngine.cornerDown (i) ? " - " : " + ") + targetName (padEngine.cornerTarget (i));
+            const auto label = cornerLetter (i) + (padEngine.cornerDown (i) ? " - " : " + ") + targetName (padEngine.cornerTarget (i));
             g.drawText (label, textBox, places[i], true);
         }
     }
@@ -195,18 +194,7 @@ namespace vorn::pad
         paintIndicator (g, s.ink, dot, axisValue (3), 1.15f * kPi, 0.7f * kPi, "W");
 
         // The readout of what X and Y play, beside the dot and never above the inner top + 14.
-        const auto part = [this, &e] (int axis)
-        {
-            const int p = e.axisTarget (axis);
-            const auto& targets = e.setup.targets;
-            const bool inList = p >= 0 && p < (int) targets.size() && targets[(size_t) p] != nullptr;
-            return targetName (p) + " " + e.valueText (p, inList ? targets[(size_t) p]->getValue() : 0.0f);
-        };
-        juce::String text;
-        if (e.axisTarget (0) >= 0)
-            text << part (0);
-        if (e.axisTarget (1) >= 0)
-            text << "   " << part (1);
+        const auto text = readoutText();
         if (text.isEmpty())
             return;
 
@@ -216,6 +204,35 @@ namespace vorn::pad
         const juce::Rectangle<int> readout (juce::roundToInt (rightHalf ? dot.x - 262.0f : dot.x + 26.0f), juce::roundToInt (readoutY), 236, 12);
         g.setColour (s.ink);
         g.drawText (text, readout, rightHalf ? juce::Justification::centredRight : juce::Justification::centredLeft, true);
+    }
+
+    juce::String Panel::readoutText() const
+    {
+        const auto& e = padEngine;
+        const auto part = [this, &e] (int axis)
+        {
+            const int p = e.axisTarget (axis);
+            const auto* target = targetAt (p);
+            return targetName (p) + " " + e.valueText (p, target != nullptr ? target->getValue() : 0.0f);
+        };
+        juce::String text;
+        if (e.axisTarget (0) >= 0)
+            text << part (0);
+        if (e.axisTarget (1) >= 0)
+            text << "   " << part (1);
+        return text;
+    }
+
+    Panel::SurfaceLook Panel::surfaceLook() const
+    {
+        SurfaceLook look;
+        for (int axis = 0; axis < Engine::kNumAxes; ++axis)
+            look.values[(size_t) axis] = axisValue (axis);
+        look.held = padEngine.handHeld;
+        look.centre = padEngine.driveCentre;
+        if (! padEngine.isCorners())
+            look.readout = readoutText();
+        return look;
     }
 
     //==============================================================================================

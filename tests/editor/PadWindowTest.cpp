@@ -205,17 +205,25 @@ TEST (PadOnScreen, theSaveDialogSavesTheTypedNameAsATemplateOfYours)
     EXPECT_EQ (field->getText(), "MY PAD");
     field->setText ("  evening  ");
 
-    // Its SAVE button, clicked.
+    // Its SAVE button, clicked. On a loaded machine the dialog's window may not take a click yet
+    // when it is first given (the dialog blocks the editor, so a click that misses does nothing):
+    // it is given again while the dialog stays open.
     juce::Button* save = nullptr;
     for (auto* child : alert->getChildren())
         if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == "SAVE")
             save = button;
     ASSERT_NE (save, nullptr);
-    const auto at = save->getScreenBounds().getCentre();
-    ASSERT_TRUE (xdotool ("mousemove " + juce::String (at.x) + " " + juce::String (at.y) + " sleep 0.3 click 1"));
-    ASSERT_TRUE (pumpUntil ([&e]
-                            { return e.message == "PAD  |  SAVED AS EVENING"; }))
-        << e.message;
+    const auto saved = [&e]
+    { return e.message == "PAD  |  SAVED AS EVENING"; };
+    for (int attempt = 0; attempt < 5 && ! saved() && vorn::test::openAlert() == alert; ++attempt)
+    {
+        pumpUntil ([save]
+                   { return save->isShowing(); });
+        const auto at = save->getScreenBounds().getCentre();
+        ASSERT_TRUE (xdotool ("mousemove " + juce::String (at.x) + " " + juce::String (at.y) + " sleep 0.3 click 1"));
+        pumpUntil (saved, 3000);
+    }
+    ASSERT_TRUE (saved()) << e.message;
 
     const auto yours = rig.processor->padEngine->userTemplates();
     ASSERT_EQ (yours.size(), 1u);

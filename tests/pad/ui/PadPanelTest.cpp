@@ -309,6 +309,70 @@ namespace
         EXPECT_EQ (point.age, 1.0f) << "gone after 25";
     }
 
+    // Records what a component asks to repaint, in place of its cached image.
+    struct RepaintSpy : juce::CachedComponentImage
+    {
+        explicit RepaintSpy (std::vector<juce::Rectangle<int>>& a) : asked (a) {}
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override
+        {
+            asked.push_back ({ 0, 0, 700, 300 });
+            return true;
+        }
+        bool invalidate (juce::Rectangle<int> const& area) override
+        {
+            asked.push_back (area);
+            return true;
+        }
+        void releaseResources() override {}
+        std::vector<juce::Rectangle<int>>& asked;
+    };
+
+    TEST (PadPanelRefresh, aStillPadIsNotRepaintedOnceItsTrailHasFadedAndAnyChangeOnTheSurfaceIs)
+    {
+        std::vector<juce::Rectangle<int>> asked;
+        PanelRig rig;
+        auto& p = *rig.panel;
+        p.setVisible (true);
+        p.setCachedComponentImage (new RepaintSpy (asked));
+        const auto surface = p.padArea.expanded (4);
+
+        const auto ticks = [&] (int n)
+        {
+            asked.clear();
+            for (int i = 0; i < n; ++i)
+                p.timerCallback();
+            return asked.size();
+        };
+        EXPECT_GT (ticks (1), 0u) << "the first tick puts the dot on the trail";
+        ticks (30);
+        EXPECT_EQ (ticks (10), 0u) << "nothing moves, nothing fades";
+
+        struct Case
+        {
+            const char* what;
+            std::function<void()> change;
+        };
+        const Case cases[] {
+            { "the X target moved from outside changes the readout", [&]
+              { rig.targetOf (0).setValueNotifyingHost (0.1f); } },
+            { "Z moved by the wheel", [&]
+              { juce::MouseWheelDetails wheel {};
+                wheel.deltaY = 0.2f;
+                p.mouseWheelMove (rig.mouse ({ 300.0f, 200.0f }, {}), wheel); } },
+            { "an alt-press holds the dot without moving it", [&]
+              { rig.press ({ 300.0f, 200.0f }, vorn::pad::test::kAlt); } },
+        };
+        for (const auto& c : cases)
+        {
+            c.change();
+            ASSERT_EQ (ticks (1), 1u) << c.what;
+            EXPECT_EQ (asked[0], surface) << c.what << ": the surface alone";
+            EXPECT_EQ (ticks (3), 0u) << c.what << ": once";
+        }
+        rig.release ({ 300.0f, 200.0f });
+    }
+
     TEST (PadPanelRefresh, aChangedEngineIsShownAtTheNextTick)
     {
         PanelRig rig;
