@@ -19,6 +19,16 @@ namespace
     // The desk screen's moving part, in the desk view's coordinates.
     const juce::Rectangle<int> screenArea { 226, 14, 392, 164 };
 
+    // Sets a lamp field of a desk key; true when that changed it, so the key needs a repaint.
+    template <typename T>
+    bool update (T& field, T value)
+    {
+        if (field == value)
+            return false;
+        field = value;
+        return true;
+    }
+
     void setLamp (juce::Button& key, bool lit)
     {
         if (key.getToggleState() != lit)
@@ -109,23 +119,23 @@ void VornTembraEditor::timerCallback()
     // 12. The desk's keys and the sixteen steps of the shown page.
     const int line = juce::jlimit (0, VornTembraProcessor::numLines - 1, (int) held.selectedLine);
     const auto& steps = held.pattern.lines[(size_t) line];
-    funcKey.lit = funcMode;
-    fillKey.lit = view.viewFill;
-    recKey.lit = p.recordOn().load();
-    playKey.lit = p.standalonePlay().load();
+    // A key is repainted when one of its lamp fields changed: a key at rest stays as painted.
+    const auto repaintIf = [] (juce::Component& key, bool changed)
+    {
+        if (changed)
+            key.repaint();
+    };
+    repaintIf (funcKey, update (funcKey.lit, funcMode));
+    repaintIf (fillKey, update (fillKey.lit, view.viewFill));
+    repaintIf (recKey, update (recKey.lit, p.recordOn().load()));
+    repaintIf (playKey, update (playKey.lit, p.standalonePlay().load()));
     if (editKeys[0] != nullptr)
-    {
-        editKeys[0]->lit = holdMode || heldStepIndex >= 0;
-        editKeys[0]->amber = heldStepIndex >= 0;
-    }
+        repaintIf (*editKeys[0], update (editKeys[0]->lit, holdMode || heldStepIndex >= 0) | update (editKeys[0]->amber, heldStepIndex >= 0));
     if (editKeys[1] != nullptr)
-    {
-        editKeys[1]->lit = cableMode;
-        editKeys[1]->amber = true;
-    }
+        repaintIf (*editKeys[1], update (editKeys[1]->lit, cableMode) | update (editKeys[1]->amber, true));
     for (int i = 0; i < 4; ++i)
         if (editKeys[(size_t) (4 + i)] != nullptr)
-            editKeys[(size_t) (4 + i)]->lit = stepPage == i;
+            repaintIf (*editKeys[(size_t) (4 + i)], update (editKeys[(size_t) (4 + i)]->lit, stepPage == i));
     const auto colour = vorn::tembra::lineColour (line);
     for (int i = 0; i < (int) trigKeys.size(); ++i)
     {
@@ -134,21 +144,11 @@ void VornTembraEditor::timerCallback()
             continue;
         const int s = stepsPerPage * stepPage + i;
         const auto& step = steps.steps[(size_t) juce::jlimit (0, vorn::tembra::kStepsPerLine - 1, s)];
-        key->trig = step.trig;
-        key->lockTrig = step.lockTrig;
-        key->hasLocks = step.lockCount > 0;
-        key->hasCableLocks = step.cableLockCount > 0;
-        key->stepHeld = s == heldStepIndex;
-        key->stepPlaying = s == view.step[line];
-        key->beyondLength = s >= steps.length;
-        key->stepColour = colour;
-        key->repaint();
+        repaintIf (*key, update (key->trig, step.trig) | update (key->lockTrig, step.lockTrig) | update (key->hasLocks, step.lockCount > 0)
+                             | update (key->hasCableLocks, step.cableLockCount > 0) | update (key->stepHeld, s == heldStepIndex)
+                             | update (key->stepPlaying, s == view.step[line]) | update (key->beyondLength, s >= steps.length)
+                             | update (key->stepColour, colour));
     }
-    for (auto* key : { &funcKey, &fillKey, &recKey, &playKey })
-        key->repaint();
-    for (auto& key : editKeys)
-        if (key != nullptr)
-            key->repaint();
 
     // 13. Encoders showing a held step follow changes made elsewhere (undo, MIDI, the menus).
     if (heldStepIndex >= 0 && ! p.strokeSnapshot.has_value() && deskPage >= firstSoundPage && deskPage <= lastSoundPage)

@@ -1,4 +1,5 @@
 #include "EditorRig.h"
+#include "RepaintCounter.h"
 
 #include "editor/EditorTimer.h"
 #include "processor/ProcessorProbe.h"
@@ -261,4 +262,57 @@ TEST (Refresh, aRandomAskedForByMidiOpensTheDock)
     midiRandom();
     e.timerCallback();
     EXPECT_NE (e.randomDock, nullptr) << "an open dock stays open";
+}
+
+// The sixteen trig keys and the desk's lamp keys are repainted when a lamp of theirs changes,
+// not on every tick: a window at rest repaints none of them.
+TEST (Refresh, aDeskKeyIsRepaintedOnlyWhenItsLampsChange)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    e.timerCallback();
+
+    std::vector<std::unique_ptr<vorn::test::RepaintCounter>> trig, lamps;
+    for (auto& key : e.trigKeys)
+        trig.push_back (std::make_unique<vorn::test::RepaintCounter> (*key));
+    for (auto* key : { &e.funcKey, &e.fillKey, &e.recKey, &e.playKey })
+        lamps.push_back (std::make_unique<vorn::test::RepaintCounter> (*key));
+    for (auto& key : e.editKeys)
+        lamps.push_back (std::make_unique<vorn::test::RepaintCounter> (*key));
+    const auto counts = [] (auto const& counters)
+    {
+        std::vector<int> n;
+        for (const auto& c : counters)
+            n.push_back (c->count);
+        return n;
+    };
+    const auto none = [] (size_t size)
+    { return std::vector<int> (size, 0); };
+
+    for (int tick = 0; tick < 30; ++tick)
+        e.timerCallback();
+    EXPECT_EQ (counts (trig), none (16)) << "at rest";
+    EXPECT_EQ (counts (lamps), none (12)) << "at rest";
+
+    rig.processor->held.pattern.lines[0].steps[2].trig = true;
+    e.funcMode = true;
+    e.timerCallback();
+    e.timerCallback();
+    auto once = none (16);
+    once[2] = 1;
+    EXPECT_EQ (counts (trig), once) << "the key of the new trig, once";
+    auto func = none (12);
+    func[0] = 1;
+    EXPECT_EQ (counts (lamps), func) << "FUNC lit, once";
+
+    ASSERT_EQ (rig.processor->held.pattern.lines[0].length, 16);
+    e.stepPage = 1;
+    e.timerCallback();
+    auto beyond = std::vector<int> (16, 1);
+    beyond[2] = 2;
+    EXPECT_EQ (counts (trig), beyond) << "the second page lies beyond the line's length, and the trig is not on it: each key once";
+    e.timerCallback();
+    EXPECT_EQ (counts (trig), beyond) << "and not again";
+    EXPECT_EQ (lamps[8]->count, 1) << "the first step page key goes out";
+    EXPECT_EQ (lamps[9]->count, 1) << "the second lights";
 }
