@@ -1,9 +1,11 @@
 #include "editor/EditorTimer.h"
+#include "desk/ScreenPicture.h"
 #include "editor/VornTembraEditor.h"
 #include "editor/WindowFit.h"
 #include "editor/style/Skin.h"
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace
@@ -18,6 +20,15 @@ namespace
 
     // The desk screen's moving part, in the desk view's coordinates.
     const juce::Rectangle<int> screenArea { 226, 14, 392, 164 };
+
+    // Whether two records made by shownView agree in all the screen draws of them.
+    bool sameOnScreen (vorn::tembra::View const& a, vorn::tembra::View const& b) noexcept
+    {
+        const auto same = [] (auto const& x, auto const& y)
+        { return std::memcmp (&x, &y, sizeof (x)) == 0; };
+        return same (a.step, b.step) && same (a.envelope, b.envelope) && same (a.lfo, b.lfo) && same (a.cordAmount, b.cordAmount)
+               && same (a.cordDest, b.cordDest) && same (a.hopFlash, b.hopFlash) && a.viewPlaying == b.viewPlaying;
+    }
 
     // Sets a lamp field of a desk key; true when that changed it, so the key needs a repaint.
     template <typename T>
@@ -177,8 +188,8 @@ void VornTembraEditor::timerCallback()
         sequenceGrid.repaint();
     else
         refreshBoard();
-    deskView.repaint (screenArea.getIntersection (deskView.getLocalBounds()));
-    content.repaint (mixerArea.getIntersection (content.getLocalBounds()));
+    refreshScreen();
+    refreshMixer();
 
     // A HEAR release the full queue refused goes again.
     if (hearNote.releaseWaiting)
@@ -187,4 +198,49 @@ void VornTembraEditor::timerCallback()
     // 18.-19. The status line.
     updateSilenceHint();
     expireMessage();
+}
+
+// The screen's texts and picture are pure functions of the desk's reading (DeskReading): it is
+// repainted when the reading, with the part of the display record it draws, differs from the one
+// it was last repainted for.
+void VornTembraEditor::refreshScreen()
+{
+    const auto reading = deskReading();
+    auto now = std::make_unique<ScreenShown>();
+    now->view = vorn::tembra::ui::shownView (reading);
+    now->pattern = reading.pattern;
+    now->cords = reading.cords;
+    for (size_t i = 0; i < now->values.size(); ++i)
+        now->values[i] = processorRef.rawValues[i]->load();
+    now->state = { reading.page, reading.section, reading.heldStep, reading.holdLit ? 1 : 0, reading.line, reading.standalone ? 1 : 0 };
+    std::copy (reading.encoderParam.begin(), reading.encoderParam.end(), now->state.begin() + 6);
+    now->newTrig = reading.newTrig;
+    now->presetName = reading.presetName;
+
+    if (screenShown != nullptr && sameOnScreen (screenShown->view, now->view) && screenShown->pattern == now->pattern
+        && VornTembraProcessor::sameCords (screenShown->cords, now->cords)
+        && std::memcmp (screenShown->values.data(), now->values.data(), sizeof (now->values)) == 0 && screenShown->state == now->state
+        && screenShown->newTrig == now->newTrig && screenShown->presetName == now->presetName)
+        return;
+    screenShown = std::move (now);
+    deskView.repaint (screenArea.getIntersection (deskView.getLocalBounds()));
+}
+
+void VornTembraEditor::refreshMixer()
+{
+    MixerShown now;
+    for (int n = 0; n < VornTembraProcessor::numLines; ++n)
+    {
+        now.meters[(size_t) n] = juce::roundToInt (256.0f * juce::jlimit (0.0f, 50.0f, 100.0f * view.level[n]));
+        for (int k = 0; k < 3; ++k)
+            now.values[(size_t) (3 * n + k)] = processorRef.rawValues[(size_t) (n * perLine + (k == 0 ? 0 : 2 + k))]->load();
+    }
+    now.selected = processorRef.held.selectedLine;
+    now.skin = (std::int32_t) vorn::tembra::currentSkin();
+
+    if (mixerShown.has_value() && mixerShown->meters == now.meters && mixerShown->values == now.values && mixerShown->selected == now.selected
+        && mixerShown->skin == now.skin)
+        return;
+    mixerShown = now;
+    content.repaint (mixerArea.getIntersection (content.getLocalBounds()));
 }

@@ -269,19 +269,11 @@ TEST (BoardWiring, theBoardOfAPresetAtRestIsNotRepaintedWhileItsCordsSourceIsSil
 {
     EditorRig rig (true);
     auto& p = *rig.processor;
-    for (int i = 0; i < p.getNumPrograms(); ++i)
-        if (p.getProgramName (i) == "GRAVE DE MINA")
-            p.setCurrentProgram (i);
-    ASSERT_EQ (p.held.presetName, "GRAVE DE MINA");
+    ASSERT_TRUE (vorn::test::loadFactoryPreset (p, "GRAVE DE MINA"));
     ASSERT_EQ (p.held.cords.count, 1);
     p.prepareToPlay (48000.0, 512);
-    juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
-    const auto blocks = [&] (int n)
-    {
-        for (int b = 0; b < n; ++b)
-            p.processBlock (buffer, midi);
-    };
+    const auto blocks = [&p] (int n)
+    { vorn::test::renderBlocks (p, n); };
     auto& e = *rig.editor;
     e.showSequence (false);
     blocks (400); // what sounded as the preset came has died away

@@ -7,6 +7,8 @@
 #include "editor/style/Skin.h"
 #include "pad/PadProperties.h"
 
+#include <algorithm>
+
 using vorn::test::EditorRig;
 using vorn::test::startRecording;
 
@@ -315,4 +317,57 @@ TEST (Refresh, aDeskKeyIsRepaintedOnlyWhenItsLampsChange)
     EXPECT_EQ (counts (trig), beyond) << "and not again";
     EXPECT_EQ (lamps[8]->count, 1) << "the first step page key goes out";
     EXPECT_EQ (lamps[9]->count, 1) << "the second lights";
+}
+
+// A factory preset at rest in the standalone, its LFOs running on: the refresh repaints nothing
+// of the canvas while nothing it shows moves; the desk's LFO page, whose dot follows the selected
+// line's LFO, is repainted while it moves; a send turned elsewhere repaints the CENTRAL column.
+TEST (Refresh, aWindowAtRestRepaintsNothingButWhatMoves)
+{
+    EditorRig rig (true);
+    auto& p = *rig.processor;
+    auto& e = *rig.editor;
+    ASSERT_TRUE (vorn::test::loadFactoryPreset (p, "GRAVE DE MINA"));
+    e.showSequence (false);
+    e.selectPage (1);
+    p.prepareToPlay (48000.0, 512);
+    vorn::test::renderBlocks (p, 400); // what sounded as the preset came has died away
+    e.timerCallback();
+
+    // The board's and the desk's repaints are counted apart from the rest of the canvas. The
+    // board repaints its line of the engine's CPU share whenever the whole percent changes, as
+    // fast as the machine is: its whole repaints are counted.
+    vorn::test::RepaintCounter canvas (e.content), board (e.boardView), screen (e.deskView);
+    int boardRepaints = 0;
+    float lfoLowest = 1.0f, lfoHighest = -1.0f;
+    const auto ticks = [&] (int n)
+    {
+        for (int tick = 0; tick < n; ++tick)
+        {
+            vorn::test::renderBlocks (p, 3); // 33 ms of audio
+            const auto* before = e.boardShown.get();
+            e.timerCallback();
+            boardRepaints += e.boardShown.get() != before ? 1 : 0;
+            lfoLowest = std::min (lfoLowest, e.view.lfo[0]);
+            lfoHighest = std::max (lfoHighest, e.view.lfo[0]);
+        }
+    };
+    ticks (60);
+    EXPECT_LT (lfoLowest, lfoHighest) << "the first line's LFO runs";
+    EXPECT_EQ (canvas.count, 0) << "at rest on the SRC page";
+    EXPECT_EQ (screen.count, 0) << "at rest on the SRC page";
+    EXPECT_EQ (boardRepaints, 0) << "at rest on the SRC page";
+
+    e.selectPage (5);
+    canvas.count = screen.count = 0;
+    ticks (10);
+    EXPECT_GE (screen.count, 5) << "the LFO page's dot follows the LFO";
+
+    e.selectPage (1);
+    ticks (2);
+    canvas.count = 0;
+    rig.setPlain (2 * 50 + 3, 0.25f); // line 3's send to ECHO
+    ticks (2);
+    EXPECT_EQ (canvas.count, 1) << "the send's bar in the CENTRAL column";
+    p.releaseResources();
 }
