@@ -371,3 +371,16 @@ TEST (Refresh, aWindowAtRestRepaintsNothingButWhatMoves)
     EXPECT_EQ (canvas.count, 1) << "the send's bar in the CENTRAL column";
     p.releaseResources();
 }
+
+// A host may open the window before it plays a single block: the display record the engine has
+// then says the transport stands, so no trig key shows a playing step.
+TEST (Refresh, beforeTheFirstBlockNoStepPlays)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    e.timerCallback();
+    for (int line = 0; line < 8; ++line)
+        EXPECT_EQ (e.view.step[line], -1) << "line " << line + 1;
+    for (const auto& key : e.trigKeys)
+        EXPECT_FALSE (key->stepPlaying);
+}
