@@ -105,10 +105,8 @@ void VornTembraEditor::timerCallback()
         presetKey.setTooltip ("PRESET  " + held.presetName + (kitLit ? "  + KIT " + held.kitName : juce::String())
                               + (seqLit ? "  + SEQ " + held.sequenceName : juce::String()) + ". One undo step");
 
-    // 6.-7. RANDOM asked for by MIDI opens the dock; its ORIGINAL key and the roll come with
-    // the dock itself.
-    if (p.takeRandomRequest() && randomDock == nullptr)
-        toggleRandomDock();
+    // 6.-7. The RANDOM dock's ORIGINAL key, and a roll MIDI asked for.
+    refreshRandomDock();
 
     // 8. The line changed where the desk was not rebound (MIDI, a restored state).
     if (held.selectedLine != shownLine)

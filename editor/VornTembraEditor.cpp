@@ -136,6 +136,8 @@ VornTembraEditor::~VornTembraEditor()
     else if (hearNote.releaseWaiting)
         sendHearRelease();
     closeDeskStroke();
+    // An open RANDOM or RESET dock keeps its ticks for the next window as a closed one does.
+    storeDockState();
     processorRef.onStatus = nullptr;
     deskAttachments.clear();
     lookAndFeel.releaseDesktopDefault();

@@ -96,8 +96,39 @@ public:
     void toggleRandomDock();
     void toggleResetPanel();
     void toggleWxyz();
+    // The pad panel as toggleWxyz opens it: the skin's colours, the editor's callbacks.
+    std::unique_ptr<vorn::pad::Panel> makePadPanel();
     void toggleVaiven();
     void toggleHistory();
+
+    // What the toggles share. Opening: closeEveryDock, the dock built with its callbacks filled,
+    // then showDock. Closing: the owner emptied, then dockClosed. A close the dock asks for itself
+    // (its CLOSE key, Escape) is a postedClose, so no dock is destroyed inside its own handler.
+    // Closes each open dock through its own toggle: RANDOM, RESET, WXYZ, VAIVÉN, HISTORY.
+    void closeEveryDock();
+    // Adds the dock as the canvas's last child, lights its key, lays the canvas out and gives the
+    // dock the keyboard focus.
+    void showDock (juce::Component& dock, juce::Button& key);
+    // After a dock is gone: its key lit as given (dark unless something else lights it), the
+    // canvas laid out again, and the focus back with the editor while it shows.
+    void dockClosed (juce::Button& key, bool lit = false);
+    // The close request of a dock: posted to the message loop, it calls toggle only while the
+    // editor and that very dock still exist.
+    std::function<void()> postedClose (juce::Component& dock, void (VornTembraEditor::*toggle)());
+    // Stores the open RANDOM or RESET dock's state text under its settings key.
+    void storeDockState();
+
+    // RANDOM (docks/editor/RandomToggle.cpp): a roll of the ticked parts as one undo step, the
+    // live amount's gesture (one undo step a drag), ORIGINAL and BACK TO RANDOM, and what the
+    // refresh does for the dock: its ORIGINAL key, and a roll a MIDI RANDOM asked for.
+    void randomRoll (juce::StringArray const& ticked, float amount);
+    void randomAmountStart();
+    void randomAmountLive (float amount);
+    void randomAmountEnd (float amount);
+    void randomOriginal();
+    void refreshRandomDock();
+    // RESET (docks/editor/ResetToggle.cpp): the ticked parts back to the start as one undo step.
+    void resetParts (juce::StringArray const& ticked);
 
     // The top bar -------------------------------------------------------------------------------
     // Gives every key of the bar its tooltip, MIDI target and click.
@@ -392,9 +423,6 @@ public:
     vorn::tembra::View view;
 
 private:
-    template <typename Dock, typename Make>
-    void toggleDock (std::unique_ptr<Dock>& slot, Make make);
-
     // The values of the table parameters as a press began their gestures: a fader has jumped to
     // the click before the editor hears of the press.
     std::unique_ptr<vorn::tembra::GestureWatch> gestureWatch;

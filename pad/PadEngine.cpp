@@ -245,6 +245,7 @@ namespace vorn::pad
 
         touchOpen = true;
         touchDot = { axisValue (0), axisValue (1) };
+        touchZW = { axisValue (2), axisValue (3) };
         touched.clear();
 
         for (int i = 0; i < kNumSlots; ++i)

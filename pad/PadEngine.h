@@ -114,6 +114,7 @@ namespace vorn::pad
         std::atomic<bool> ignoreMoves { false };
         std::atomic<bool> resetPending { false };
         juce::Point<float> touchDot { 0.5f, 0.5f };
+        juce::Point<float> touchZW { 0.0f, 0.0f };  // Z and W when the open touch began
         std::vector<std::pair<int, float>> touched; // (target position, start value), slot order
         juce::uint32 touchTime = 0;
         std::atomic<std::int32_t> revision { 0 };

@@ -70,17 +70,20 @@ bool VornTembraProcessor::removeCord (int index)
     undoManager.beginNewTransaction (vorn::tembra::ui::HistoryNames::name (label));
     const Held snapshot = held;
     vorn::tembra::pullCord (held.cords, held.pattern, index);
+    publishHeld();
+    return addHeldStepFollowing (snapshot, vorn::tembra::cordMapWithout (snapshot.cords.count, index));
+}
 
+bool VornTembraProcessor::addHeldStepFollowing (Held const& before, vorn::tembra::CordMap const& ahead)
+{
     // The bank patterns and the clipboard follow in two actions around the HeldSwap: undo runs
     // the HeldSwap first, which stores the live pattern into its bank slot, and then puts the
     // stored patterns back; redo runs the HeldSwap first and then renumbers them again. Whatever
     // pattern is live when they run is the HeldSwap's to handle.
     using Follow = vorn::tembra::StoredPatternsFollow;
-    const auto flip = vorn::tembra::makeCordFlip (*this, snapshot.cords, held.cords,
-                                                  vorn::tembra::cordMapWithout (snapshot.cords.count, index));
+    const auto flip = vorn::tembra::makeCordFlip (*this, before.cords, held.cords, ahead);
     undoManager.perform (new Follow (*this, flip, Follow::Move::none, Follow::Move::back));
-    publishHeld();
-    const bool recorded = addHeldStep (snapshot);
+    const bool recorded = addHeldStep (before);
     undoManager.perform (new Follow (*this, flip, Follow::Move::ahead, Follow::Move::none));
     return recorded;
 }

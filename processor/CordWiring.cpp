@@ -77,6 +77,16 @@ namespace vorn::tembra
         return map;
     }
 
+    CordMap invertedCordMap (const CordMap& map) noexcept
+    {
+        CordMap inverse;
+        inverse.fill (-1);
+        for (int c = 0; c < kMaxCords; ++c)
+            if (map[(size_t) c] >= 0 && map[(size_t) c] < kMaxCords)
+                inverse[(size_t) map[(size_t) c]] = c;
+        return inverse;
+    }
+
     CordMap cordMapWithout (int count, int index) noexcept
     {
         CordMap map;

@@ -35,6 +35,10 @@ namespace vorn::tembra
     using CordMap = std::array<int, kMaxCords>;
     CordMap cordMapBetween (const Cords& from, const Cords& to) noexcept;
 
+    // The map the other way: where each cord of the second set stood in the first, -1 for one
+    // the first lacks.
+    CordMap invertedCordMap (const CordMap& map) noexcept;
+
     // The places after cord index is removed from count cords: the cords above it move down one.
     CordMap cordMapWithout (int count, int index) noexcept;
 

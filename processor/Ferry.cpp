@@ -165,6 +165,54 @@ namespace vorn::vaiven
         return weights;
     }
 
+    void blendAt (const std::int32_t* kinds, const Point& point, const std::array<const float*, kPlaces>& places,
+                  float* out) noexcept
+    {
+        constexpr auto n = (size_t) kNumParams;
+        const float* knobs = places[0];
+        const auto at = [&places, knobs] (int i)
+        { return places[(size_t) i] != nullptr ? places[(size_t) i] : knobs; };
+
+        if (point.pad)
+        {
+            const auto weights = PadWeights::at (point.x, point.y);
+            const float* w = knobs;
+            const float* x = at (1);
+            const float* y = at (2);
+            const float* z = at (3);
+            const float* switchedFrom = at (weights.switchPlace);
+
+            for (size_t j = 0; j < n; ++j)
+            {
+                switch (kinds[j])
+                {
+                    case blended: out[j] = weights.x * x[j] + weights.w * w[j] + weights.y * y[j] + weights.z * z[j]; break;
+                    case switched: out[j] = switchedFrom[j]; break;
+                    default: out[j] = knobs[j]; break;
+                }
+            }
+            return;
+        }
+
+        // The route blend: between place k and place k + 1 at fraction t.
+        const int route = std::clamp (point.route, 0, kPlaces - 2);
+        const float u = (float) (route + 1) * unit (point.position);
+        const int k = std::clamp ((int) std::floor (u), 0, route);
+        const float t = clampTo (u - (float) k, 0.0f, 1.0f);
+        const float* from = at (k);
+        const float* to = at (k + 1);
+
+        for (size_t j = 0; j < n; ++j)
+        {
+            switch (kinds[j])
+            {
+                case blended: out[j] = from[j] + (to[j] - from[j]) * t; break;
+                case switched: out[j] = t < 0.5f ? from[j] : to[j]; break;
+                default: out[j] = knobs[j]; break;
+            }
+        }
+    }
+
     //==============================================================================================
 
     Ferry::Ferry()
@@ -278,64 +326,32 @@ namespace vorn::vaiven
         }
         const double f = tidePhase - std::floor (tidePhase);
 
+        Point point;
+        point.pad = s.pad;
+        point.route = s.route;
         if (s.pad)
         {
-            if (s.tide)
-            {
-                const auto puck = tidePuck (s.shape, s.padX, s.padY, f);
-                pad[0] = puck[0];
-                pad[1] = puck[1];
-            }
-            else
-            {
-                const auto puck = padGlide ({ pad[0], pad[1] }, s.padX, s.padY, blockBeats, s.crossing);
-                pad[0] = puck[0];
-                pad[1] = puck[1];
-            }
+            const auto puck = s.tide ? tidePuck (s.shape, s.padX, s.padY, f)
+                                     : padGlide ({ pad[0], pad[1] }, s.padX, s.padY, blockBeats, s.crossing);
+            pad[0] = puck[0];
+            pad[1] = puck[1];
             shownPad[0].store (pad[0]);
             shownPad[1].store (pad[1]);
-
-            const auto weights = PadWeights::at (pad[0], pad[1]);
-            const float* w = place (0, morphIn);
-            const float* x = place (1, morphIn);
-            const float* y = place (2, morphIn);
-            const float* z = place (3, morphIn);
-            const float* switchedFrom = place (weights.switchPlace, morphIn);
-
-            for (size_t j = 0; j < n; ++j)
-            {
-                switch (kinds[j])
-                {
-                    case blended: morphOut[j] = weights.x * x[j] + weights.w * w[j] + weights.y * y[j] + weights.z * z[j]; break;
-                    case switched: morphOut[j] = switchedFrom[j]; break;
-                    default: morphOut[j] = morphIn[j]; break;
-                }
-            }
+            point.x = pad[0];
+            point.y = pad[1];
         }
         else
         {
             position = s.tide ? tidePosition (s.shape, s.route, f)
                               : handGlide (position, s.hand, blockBeats, s.crossing, s.route);
             shownPosition.store (position);
-
-            // The route blend: between place k and place k + 1 at fraction t.
-            const int legs = s.route + 1;
-            const float u = (float) legs * unit (position);
-            const int k = std::clamp ((int) std::floor (u), 0, s.route);
-            const float t = clampTo (u - (float) k, 0.0f, 1.0f);
-            const float* from = place (k, morphIn);
-            const float* to = place (k + 1, morphIn);
-
-            for (size_t j = 0; j < n; ++j)
-            {
-                switch (kinds[j])
-                {
-                    case blended: morphOut[j] = from[j] + (to[j] - from[j]) * t; break;
-                    case switched: morphOut[j] = t < 0.5f ? from[j] : to[j]; break;
-                    default: morphOut[j] = morphIn[j]; break;
-                }
-            }
+            point.position = position;
         }
+
+        std::array<const float*, kPlaces> places {};
+        for (int i = 0; i < kPlaces; ++i)
+            places[(size_t) i] = place (i, morphIn);
+        blendAt (kinds.data(), point, places, morphOut.data());
 
         for (size_t j = 0; j < n; ++j)
             if (kinds[j] != notCarried && params[j] != nullptr)

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -80,6 +81,38 @@ namespace vorn::vaiven
 
         static PadWeights at (float x, float y) noexcept;
     };
+
+    // Where the crossing stands: along the route (route + 2 places, A first) at position 0..1,
+    // or, on the pad, at the point (x, y) between the corners W, X, Y and Z.
+    struct Point
+    {
+        bool pad = false;
+        int route = 0;
+        float position = 0.0f;
+        float x = 0.0f, y = 0.0f;
+    };
+
+    // The crossing's blend at a point, in knob travel (0..1): per control by its kind, the places
+    // blended or the nearest or heaviest one taken; a control not carried keeps the knobs, place 0.
+    // places[i] holds the 440 values of place i; a null place counts as the knobs. Both the audio
+    // thread's crossing and KEEP blend through this one function, so what KEEP makes the knobs
+    // is, bit for bit, what the crossing played.
+    void blendAt (const std::int32_t* kinds, const Point& point, const std::array<const float*, kPlaces>& places,
+                  float* out) noexcept;
+
+    // A shore's plain values in knob travel; a value that is not a number counts as the
+    // parameter's default, a missing parameter as 0.
+    template <typename Params>
+    void shoreTravel (const Params& params, const float* plain, float* travel) noexcept
+    {
+        for (int j = 0; j < tembra::kNumParams; ++j)
+        {
+            const auto* p = params[(size_t) j];
+            travel[j] = p == nullptr               ? 0.0f
+                        : std::isfinite (plain[j]) ? p->convertTo0to1 (plain[j])
+                                                   : p->getDefaultValue();
+        }
+    }
 
     // The VAIVÉN hand-over and crossing. The message thread writes the normalised shores into
     // the inbox under lock; the audio thread takes a copy of them at the start of a crossing

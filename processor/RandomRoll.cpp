@@ -1,5 +1,6 @@
 #include "processor/VornTembraProcessor.h"
 
+#include "docks/HistoryNames.h"
 #include "model/MusicTables.h"
 #include "processor/CordWiring.h"
 #include "processor/KnobTravel.h"
@@ -340,7 +341,7 @@ void VornTembraProcessor::blendLive (float amount)
         const auto previous = held.cords;
         held = result;
         if (! vorn::tembra::samePlaces (previous, held.cords))
-            followCordPlaces (previous, held.cords);
+            followCordPlaces (previous, held.cords, vorn::tembra::cordMapBetween (previous, held.cords));
         publishHeld();
     }
     roll.lastHeld = held;
@@ -349,7 +350,8 @@ void VornTembraProcessor::blendLive (float amount)
 // The stored patterns follow the live cords into their new places, as an action of the
 // transaction the caller has open. Going back across the last change restores the patterns as
 // that change found them, so a blend back to the old cords gives back the cable locks it took.
-void VornTembraProcessor::followCordPlaces (vorn::tembra::Cords const& from, vorn::tembra::Cords const& to)
+void VornTembraProcessor::followCordPlaces (vorn::tembra::Cords const& from, vorn::tembra::Cords const& to,
+                                            vorn::tembra::CordMap const& ahead)
 {
     using Follow = vorn::tembra::StoredPatternsFollow;
 
@@ -360,6 +362,72 @@ void VornTembraProcessor::followCordPlaces (vorn::tembra::Cords const& from, vor
         return;
     }
 
-    lastCordFlip = vorn::tembra::makeCordFlip (*this, from, to, vorn::tembra::cordMapBetween (from, to));
+    lastCordFlip = vorn::tembra::makeCordFlip (*this, from, to, ahead);
     undoManager.perform (new Follow (*this, lastCordFlip, Follow::Move::ahead, Follow::Move::back));
+}
+
+namespace
+{
+    // Everything a Held holds but the selected line, which no swap of the roll changes.
+    bool sameHeld (VornTembraProcessor::Held const& a, VornTembraProcessor::Held const& b)
+    {
+        return a.presetName == b.presetName && a.program == b.program && a.factory == b.factory && a.pattern == b.pattern
+               && VornTembraProcessor::sameCords (a.cords, b.cords) && a.kitName == b.kitName && a.sequenceName == b.sequenceName
+               && a.currentPattern == b.currentPattern;
+    }
+}
+
+bool VornTembraProcessor::toggleOriginal()
+{
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    if (! rollOriginalValues.has_value() || ! rollOriginalHeld.has_value())
+        return false;
+
+    // A stroke still open is its own undo step, before the swap.
+    closeStroke();
+    liveRoll.reset();
+    liveDragStart.reset();
+
+    const Held before = held;
+    const bool toOriginal = ! showingOriginal;
+    Held target;
+    bool recorded = false;
+    if (showingOriginal)
+    {
+        recorded = setValues (rolledValues, vorn::tembra::ui::HistoryNames::name ("BACK TO RANDOM"));
+        target = rolledHeld;
+    }
+    else
+    {
+        // What the user has now, knobs moved after the roll included, is what BACK TO RANDOM
+        // returns to.
+        rolledValues = currentValues();
+        rolledHeld = held;
+        recorded = setValues (*rollOriginalValues, vorn::tembra::ui::HistoryNames::name ("ORIGINAL"));
+        target = *rollOriginalHeld;
+    }
+    showingOriginal = ! showingOriginal;
+
+    // The live pattern's edits stay in their bank slot, whichever slot the swap goes to.
+    patternBank[(size_t) juce::jlimit (0, numSlots - 1, (int) held.currentPattern)] = held.pattern;
+    const auto line = held.selectedLine;
+    held = target;
+    held.selectedLine = line;
+    held.currentPattern = juce::jlimit (0, numSlots - 1, (int) held.currentPattern);
+    patternBank[(size_t) held.currentPattern] = held.pattern;
+    publishHeld();
+
+    if (sameHeld (before, held))
+        return recorded;
+
+    recorded = addHeldStep (before) || recorded;
+    // After the HeldSwap, so that undo first moves the stored patterns back and then swaps, and
+    // redo swaps and then moves them again, whichever slot is live. The roll kept the original's
+    // cords in order and added its own after them: going back to the original, each cord finds
+    // its place through that map the other way round.
+    if (! vorn::tembra::samePlaces (before.cords, held.cords))
+        followCordPlaces (before.cords, held.cords,
+                          toOriginal ? vorn::tembra::invertedCordMap (vorn::tembra::cordMapBetween (held.cords, before.cords))
+                                     : vorn::tembra::cordMapBetween (before.cords, held.cords));
+    return recorded;
 }

@@ -36,10 +36,7 @@ namespace vorn::tembra
         flip->from = from;
         flip->to = to;
         flip->ahead = ahead;
-        flip->back.fill (-1);
-        for (int c = 0; c < kMaxCords; ++c)
-            if (flip->ahead[(size_t) c] >= 0)
-                flip->back[(size_t) flip->ahead[(size_t) c]] = c;
+        flip->back = invertedCordMap (ahead);
 
         forStoredPatterns (processor, processor.held.currentPattern, [&flip] (int place, const Pattern& pattern)
                            {

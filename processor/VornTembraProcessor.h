@@ -5,6 +5,7 @@
 #include "model/ParamTable.h"
 #include "model/Pattern.h"
 #include "pad/PadEngine.h"
+#include "processor/CordWiring.h"
 #include "processor/Ferry.h"
 #include "processor/HostClock.h"
 #include "processor/MessageThreadHold.h"
@@ -145,6 +146,9 @@ public:
     // Records one HeldSwap from before to the live Held, joining the open transaction; false when
     // the undo manager dropped it (an action performed while it undoes or redoes).
     bool addHeldStep (Held const& before);
+    // The same for an edit that moved the cords to other places (ahead maps each cord of before
+    // to its place now): the stored patterns follow them, and undo puts them back as they were.
+    bool addHeldStepFollowing (Held const& before, vorn::tembra::CordMap const& ahead);
 
     // Hand-over of the live Held: the pattern by the slot rule, then the cords, then activeLine.
     void publishHeld();
@@ -219,6 +223,12 @@ public:
     void rollCords (Held& target, int line, float amount);
     // Sets parameters, Held, pattern and cords for a RANDOM amount between liveRoll's two ends.
     void blendLive (float amount);
+    // ORIGINAL, or BACK TO RANDOM while the original shows: the 440 values and the Held before
+    // the first roll, or the roll as it was last left, as one undo step named so. The live
+    // pattern's edits are stored into their bank slot first and the stored patterns follow the
+    // cords; the live amount ends. Nothing without a roll to go back to; a swap that changes
+    // nothing records nothing. True when an undo step was recorded.
+    bool toggleOriginal();
 
     // The 440 plain parameter values as the parameters hold them now.
     Controls currentValues() const;
@@ -341,6 +351,13 @@ public:
     void putShores (std::array<std::optional<Shore>, 8> const& s);
     // Replaces the shores as one undo step named after label; an empty label joins the open one.
     bool changeShores (std::array<std::optional<Shore>, 8> const& s, juce::String const& label);
+    // The 440 plain values VAIVÉN plays now: the knobs and the shores blended by the crossing's
+    // own rule at the point the last block left it; the knobs while VAIVÉN is off.
+    Controls crossingNow() const;
+    // KEEP: what VAIVÉN plays now becomes the knobs, VAIVÉN goes off and rests at A, and the
+    // RANDOM roll memory ends, as one undo step named "VAIVÉN  KEEP". While VAIVÉN is off it
+    // keeps nothing, records nothing and leaves the RANDOM memory alone. True when it recorded.
+    bool keepCrossing();
     // The parameter tree with the Held's names, selected line, pattern and cords: what the host
     // state and the user's preset, kit and sequence files store.
     juce::ValueTree makeStateTree();
@@ -422,7 +439,7 @@ private:
     void feedPad (vorn::tembra::Transport const& transport);
 
     // The stored patterns follow a RANDOM blend that moves the live cords to other places.
-    void followCordPlaces (vorn::tembra::Cords const& from, vorn::tembra::Cords const& to);
+    void followCordPlaces (vorn::tembra::Cords const& from, vorn::tembra::Cords const& to, vorn::tembra::CordMap const& ahead);
     std::shared_ptr<const vorn::tembra::CordFlip> lastCordFlip; // the blends' last change of places
 
     juce::MidiBuffer midiPiece; // events of one piece of a block longer than the prepared size

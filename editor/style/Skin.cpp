@@ -40,6 +40,13 @@ namespace vorn::tembra
         return skin == Skin::noche ? nochePalette() : vornPalette();
     }
 
+    juce::Colour paletteColour (int n) noexcept
+    {
+        const auto& p = getPalette (currentSkin());
+        const Colour colours[12] { p.background, p.panel, p.edge, p.well, p.raised, p.muted, p.groove, p.textDim, p.text, p.accent, p.accent2, p.accent3 };
+        return colours[juce::jlimit (0, 11, n)];
+    }
+
     juce::Colour lineColour (int line) noexcept
     {
         static const std::array<Colour, 8> kLineColours {

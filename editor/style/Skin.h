@@ -35,6 +35,9 @@ namespace vorn::tembra
     // NOCHE's palette for Skin::noche, the brand palette for every other value.
     Palette const& getPalette (Skin skin) noexcept;
 
+    // Palette colour n (0..11, in table order; n clamped into the table) of the current skin.
+    juce::Colour paletteColour (int n) noexcept;
+
     // The colour of a line (0..7), the same in every skin; the index is clamped into the table.
     juce::Colour lineColour (int line) noexcept;
 

@@ -96,7 +96,7 @@ TEST (Gestures, controlsThatNameTheirOwnStepsOpenNoTransaction)
     EditorRig rig;
     auto& e = *rig.editor;
     std::vector<juce::Component*> own { &e.boardView, &e.deskView, &e.sequenceGrid, e.trigKeys[3].get() };
-    auto strip = std::make_unique<vorn::tembra::ui::VaivenDock>();
+    auto strip = std::make_unique<vorn::tembra::ui::VaivenDock> (*rig.processor);
     own.push_back (&strip->strip);
     std::vector<vorn::tembra::ui::RandomDock::Chip> chips { { "TIMBRE", {} } };
     vorn::tembra::ui::RandomDock dock (chips, {}, {}, {});
@@ -106,6 +106,8 @@ TEST (Gestures, controlsThatNameTheirOwnStepsOpenNoTransaction)
     EXPECT_FALSE (e.isOwnGesture (&dock)) << "the dock itself is not inside a dock";
     EXPECT_FALSE (e.isOwnGesture (&e.saveKey));
     EXPECT_FALSE (e.isOwnGesture (e.lineFaders[0].get()));
+    for (juce::Component* c : { (juce::Component*) &strip->vaivenKey, (juce::Component*) &strip->routeBox, (juce::Component*) strip.get() })
+        EXPECT_FALSE (e.isOwnGesture (c)) << "the VAIVÉN dock's keys and boxes are ordinary controls";
 
     auto* encoder = e.encoders[2].get();
     EXPECT_FALSE (e.isOwnGesture (encoder)) << "a sound page without a held step";

@@ -141,9 +141,9 @@ TEST (EditorKeys, escapeBacksOutOfOneThingPerPress)
                                                                    juce::StringArray {}, vorn::tembra::ui::RandomDock::Words {});
     e.resetPanel = std::make_unique<vorn::tembra::ui::RandomDock> (std::vector<vorn::tembra::ui::RandomDock::Chip> {}, std::vector<vorn::tembra::ui::RandomDock::Quick> {},
                                                                    juce::StringArray {}, vorn::tembra::ui::RandomDock::Words {});
-    e.padPanel = std::make_unique<vorn::pad::Panel>();
-    e.vaivenDock = std::make_unique<vorn::tembra::ui::VaivenDock>();
-    e.historyPanel = std::make_unique<vorn::tembra::ui::HistoryPanel>();
+    e.padPanel = e.makePadPanel();
+    e.vaivenDock = std::make_unique<vorn::tembra::ui::VaivenDock> (e.processorRef);
+    e.historyPanel = std::make_unique<vorn::tembra::ui::HistoryPanel> (e.processorRef.undoManager);
     e.holdMode = true;
     e.holdStep (4);
     e.funcMode = true;

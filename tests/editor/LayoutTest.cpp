@@ -125,9 +125,9 @@ TEST (Layout, openDocksTakeTheirPlaces)
     }
 
     e.resetPanel = dock (6, false);
-    e.historyPanel = std::make_unique<vorn::tembra::ui::HistoryPanel>();
-    e.vaivenDock = std::make_unique<vorn::tembra::ui::VaivenDock>();
-    e.padPanel = std::make_unique<vorn::pad::Panel>();
+    e.historyPanel = std::make_unique<vorn::tembra::ui::HistoryPanel> (e.processorRef.undoManager);
+    e.vaivenDock = std::make_unique<vorn::tembra::ui::VaivenDock> (e.processorRef);
+    e.padPanel = e.makePadPanel();
     e.layoutContent();
     EXPECT_EQ (e.resetPanel->getBounds(), R (24, 730, 720, 146));
     EXPECT_EQ (e.historyPanel->getBounds(), R (896, 64, 320, 400));

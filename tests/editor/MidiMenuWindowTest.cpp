@@ -16,23 +16,11 @@ namespace
 
     bool onScreen() { return std::getenv (kOnScreen) != nullptr; }
 
-    // Clicks the open menu's first item, under its header, and waits for the learn it arms. A
-    // click that comes before the menu is ready to take it is given again while the menu stays.
+    // Clicks the open menu's first item and waits for the learn it arms.
     bool chooseFirstItem (EditorRig& rig)
     {
-        const auto armed = [&rig]
-        { return rig.processor->midiMap->learnTarget.load() >= 0; };
-        for (int attempt = 0; attempt < 5 && ! armed(); ++attempt)
-        {
-            auto* menu = menuWindow (rig.editor.get());
-            if (menu == nullptr || menu->getNumChildComponents() < 2)
-                break;
-            const auto item = menu->getChildComponent (1)->getScreenBounds().getCentre();
-            if (! xdotool ("mousemove " + juce::String (item.x) + " " + juce::String (item.y) + " sleep 0.5 click 1"))
-                return false;
-            pumpUntil (armed, 3000);
-        }
-        return armed();
+        return vorn::test::chooseFirstMenuItem (rig.editor.get(), [&rig]
+                                                { return rig.processor->midiMap->learnTarget.load() >= 0; });
     }
 
     juce::MouseEvent rightClickOn (juce::Component& c)

@@ -74,6 +74,11 @@ namespace vorn::test
         EXPECT_TRUE (output.contains ("[  PASSED  ] " + juce::String (expected) + (expected == 1 ? " test." : " tests."))) << output;
     }
 
+    // Clicks the first item, under its header, of the menu open over editor until done says so. A
+    // click that comes before the menu is ready to take it is given again while the menu stays.
+    template <typename Done>
+    bool chooseFirstMenuItem (juce::Component const* editor, Done done);
+
     // The editor as a window of its own at the screen's top-left corner, at the canvas's size.
     inline void putOnScreen (juce::Component& editor)
     {
@@ -93,5 +98,21 @@ namespace vorn::test
             if (auto* c = desktop.getComponent (i); c != editor && c->isShowing() && c->getNumChildComponents() > 0)
                 return c;
         return nullptr;
+    }
+
+    template <typename Done>
+    bool chooseFirstMenuItem (juce::Component const* editor, Done done)
+    {
+        for (int attempt = 0; attempt < 5 && ! done(); ++attempt)
+        {
+            auto* menu = menuWindow (editor);
+            if (menu == nullptr || menu->getNumChildComponents() < 2)
+                break;
+            const auto item = menu->getChildComponent (1)->getScreenBounds().getCentre();
+            if (! xdotool ("mousemove " + juce::String (item.x) + " " + juce::String (item.y) + " sleep 0.5 click 1"))
+                return false;
+            pumpUntil (done, 3000);
+        }
+        return done();
     }
 }

@@ -31,17 +31,20 @@ sleep 1
 import -window root "$shot"
 echo PICTURE >>"$shot.out"
 # The move is tried again at another place while no fit follows it, so a move the window
-# missed while the machine was busy cannot end the run without one.
+# missed while the machine was busy cannot end the run without one. The window is looked up
+# again for each move: setting it up can give it a new X window after the first search.
 before=$(fits)
 if [ -n "$window" ]; then
     for place in "40 60" "90 110" "140 160" "190 210"; do
-        xdotool windowmove "$window" $place
+        now=$(xdotool search --onlyvisible --name "VORN TEMBRA" 2>/dev/null | tail -n 1)
+        xdotool windowmove "${now:-$window}" $place
         for i in $(seq 1 30); do
             [ "$(fits)" -gt "$before" ] && break 2
             kill -0 "$pid" 2>/dev/null || break 2
             sleep 0.25
         done
     done
+    echo "MOVES  windows $(xdotool search --name "VORN TEMBRA" 2>/dev/null | tr '\n' ' ') $(xdotool getwindowgeometry "$window" 2>&1 | tr '\n' ' ') display $DISPLAY alive $(kill -0 "$pid" 2>/dev/null && echo yes || echo no)" >>"$out"
 fi
 )sh" + juce::String (vorn::test::stopApplicationScript);
 

@@ -227,9 +227,9 @@ TEST (ThanksPage, openingThePageClosesAnOpenDockFirst)
 {
     EditorRig rig;
     auto& editor = *rig.editor;
-    editor.vaivenDock = std::make_unique<vorn::tembra::ui::VaivenDock>();
+    editor.vaivenDock = std::make_unique<vorn::tembra::ui::VaivenDock> (editor.processorRef);
     editor.content.addAndMakeVisible (*editor.vaivenDock);
-    editor.padPanel = std::make_unique<vorn::pad::Panel>();
+    editor.padPanel = editor.makePadPanel();
     editor.content.addAndMakeVisible (*editor.padPanel);
     editor.wxyzKey.setToggleState (true, juce::dontSendNotification);
 
