@@ -38,7 +38,7 @@ ready() {
     running "$pid" || return 0
     jack_ports | grep -q '^VORN TEMBRA:out_1$' && [ -n "$(editor)" ] && screen_shows_canvas "$work" "$(editor)"
 }
-await 120 ready
+wait_for 120 ready
 running "$pid" || { cat "$work/app.log"; fail "the application ended"; }
 ready || { cat "$work/app.log" "$work/check.log"; fail "the application did not open its window and its JACK ports"; }
 

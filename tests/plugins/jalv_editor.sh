@@ -28,19 +28,17 @@ mkdir -p "$HOME"
 export LV2_PATH="$bundle_parent"
 start_dummy_jack vorn-jalv-editor
 
-# Starts jalv as JACK client name: its pid in pid_<name>.
+# Starts jalv as JACK client name.
 start_jalv() {
     jalv.gtk3 -n "$1" "$uri" >"$work/$1.log" 2>&1 &
     eval "pid_$1=$!"
     pids+=($!)
 }
-pid_of() { eval "echo \$pid_$1"; }
 
 # The host's window, titled after the plug-in.
 window_of() { xdotool search --all --pid "$(pid_of "$1")" --name "VORN TEMBRA" 2>/dev/null | head -n 1; }
 
-# The editor inside the host's window: the innermost window of the canvas's shape, as
-# "x y width height" on the screen.
+# The editor inside the host's window: the innermost window of the canvas's shape.
 editor_of() {
     local top
     top="$(window_of "$1")"
@@ -50,68 +48,35 @@ editor_of() {
 }
 has_editor() { [ -n "$(editor_of "$1")" ] || ! running "$(pid_of "$1")"; }
 
-shows_canvas() {
-    local areas=() name
-    for name in "$@"; do
-        running "$(pid_of "$name")" || return 0
-        areas+=("$(editor_of "$name")")
-    done
-    screen_shows_canvas "$work" "${areas[@]}"
-}
-
+# Opens jalv as name and waits for the editor's canvas in its window.
 open_jalv() {
     local name="$1"
     start_jalv "$name"
-    await 60 has_editor "$name"
+    wait_for 60 has_editor "$name"
     if [ -z "$(editor_of "$name")" ]; then
         cat "$work/$name.log"
         xwininfo -root -tree
         fail "jalv ($name) shows no window of the editor's shape"
     fi
-    echo "editor window of $name: $(editor_of "$name")"
-}
-
-await_canvas() {
-    await 90 shows_canvas "$@"
-    local name
-    for name in "$@"; do
-        running "$(pid_of "$name")" || { cat "$work/$name.log"; fail "jalv ($name) ended with the editor open"; }
-    done
-    shows_canvas "$@" || { cat "$work/check.log"; fail "the screen does not show the canvas of $*"; }
-    echo "canvas shown: $*"
+    await_canvas "$name"
 }
 
 # jalv closes its window and the plug-in's editor on SIGTERM and must end with status 0.
 close_jalv() {
-    local name="$1" pid
-    pid="$(pid_of "$name")"
-    kill -TERM "$pid"
-    ended() { ! running "$pid"; }
-    await 60 ended || { cat "$work/$name.log"; fail "jalv ($name) did not end when asked"; }
-    wait "$pid"
-    local status=$?
-    [ $status -eq 0 ] || { cat "$work/$name.log"; fail "jalv ($name) ended with status $status after closing the editor"; }
-    echo "closed: $name"
+    kill -TERM "$(pid_of "$1")"
+    await_end "$1"
 }
 
 # 1. One host, twice in a row.
 for round in first second; do
     open_jalv "$round"
-    await_canvas "$round"
     close_jalv "$round"
 done
 
 # 2. Two hosts at once, their windows moved apart.
 open_jalv left
 open_jalv right
-xdotool windowmove "$(window_of left)" 0 0
-xdotool windowmove "$(window_of right)" 1300 0
-apart() {
-    read -r lx ly lw lh <<<"$(editor_of left)"
-    read -r rx ry rw rh <<<"$(editor_of right)"
-    [ -n "${lw:-}" ] && [ -n "${rw:-}" ] && [ $((lx + lw)) -le "$rx" ]
-}
-await 60 apart || fail "the two windows did not move apart: left at $(editor_of left), right at $(editor_of right)"
+move_apart left right
 await_canvas left right
 close_jalv right
 close_jalv left
