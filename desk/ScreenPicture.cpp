@@ -6,7 +6,9 @@
 #include "model/MusicTables.h"
 #include "model/ParamTable.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace vorn::tembra::ui
 {
@@ -215,6 +217,25 @@ namespace vorn::tembra::ui
                 return { "A + B", "ECHO + SPACE", {} };
             default: return {};
         }
+    }
+
+    View shownView (DeskReading const& r) noexcept
+    {
+        View shown;
+        const int line = r.shownLine();
+        shown.step[line] = r.view.step[line];
+        if (r.page == kEnvPage)
+            shown.envelope[line] = r.view.envelope[line];
+        if (r.page == kLfoPage)
+            shown.lfo[line] = r.view.lfo[line];
+        if (r.page == kFxPage && r.section == kCruceSection)
+        {
+            shown.viewPlaying = r.view.viewPlaying;
+            shown.hopFlash = r.view.hopFlash;
+            std::copy (std::begin (r.view.cordAmount), std::end (r.view.cordAmount), std::begin (shown.cordAmount));
+            std::copy (std::begin (r.view.cordDest), std::end (r.view.cordDest), std::begin (shown.cordDest));
+        }
+        return shown;
     }
 
     void drawScreenPicture (juce::Graphics& g, Rectangle<float> a, DeskReading const& r)

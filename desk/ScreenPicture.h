@@ -19,6 +19,11 @@ namespace vorn::tembra::ui
     // staircase every time.
     juce::Path lfoPath (juce::Rectangle<float> area, int wave, float skew, float depth);
 
+    // What the screen draws of the engine's display record for a reading, all else cleared: the
+    // selected line's playing step, its envelope on ENV, its LFO on LFO, the live cords on FX with
+    // CRUCE. Two readings that agree in all else and in this paint the same screen.
+    View shownView (DeskReading const& reading) noexcept;
+
     // The texts of the picture: the large word and its caption, or the notice of an empty board.
     struct PictureWords
     {

@@ -1,9 +1,11 @@
 #include "editor/EditorTimer.h"
+#include "desk/ScreenPicture.h"
 #include "editor/VornTembraEditor.h"
 #include "editor/WindowFit.h"
 #include "editor/style/Skin.h"
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace
@@ -18,6 +20,25 @@ namespace
 
     // The desk screen's moving part, in the desk view's coordinates.
     const juce::Rectangle<int> screenArea { 226, 14, 392, 164 };
+
+    // Whether two records made by shownView agree in all the screen draws of them.
+    bool sameOnScreen (vorn::tembra::View const& a, vorn::tembra::View const& b) noexcept
+    {
+        const auto same = [] (auto const& x, auto const& y)
+        { return std::memcmp (&x, &y, sizeof (x)) == 0; };
+        return same (a.step, b.step) && same (a.envelope, b.envelope) && same (a.lfo, b.lfo) && same (a.cordAmount, b.cordAmount)
+               && same (a.cordDest, b.cordDest) && same (a.hopFlash, b.hopFlash) && a.viewPlaying == b.viewPlaying;
+    }
+
+    // Sets a lamp field of a desk key; true when that changed it, so the key needs a repaint.
+    template <typename T>
+    bool update (T& field, T value)
+    {
+        if (field == value)
+            return false;
+        field = value;
+        return true;
+    }
 
     void setLamp (juce::Button& key, bool lit)
     {
@@ -107,23 +128,23 @@ void VornTembraEditor::timerCallback()
     // 12. The desk's keys and the sixteen steps of the shown page.
     const int line = juce::jlimit (0, VornTembraProcessor::numLines - 1, (int) held.selectedLine);
     const auto& steps = held.pattern.lines[(size_t) line];
-    funcKey.lit = funcMode;
-    fillKey.lit = view.viewFill;
-    recKey.lit = p.recordOn().load();
-    playKey.lit = p.standalonePlay().load();
+    // A key is repainted when one of its lamp fields changed: a key at rest stays as painted.
+    const auto repaintIf = [] (juce::Component& key, bool changed)
+    {
+        if (changed)
+            key.repaint();
+    };
+    repaintIf (funcKey, update (funcKey.lit, funcMode));
+    repaintIf (fillKey, update (fillKey.lit, view.viewFill));
+    repaintIf (recKey, update (recKey.lit, p.recordOn().load()));
+    repaintIf (playKey, update (playKey.lit, p.standalonePlay().load()));
     if (editKeys[0] != nullptr)
-    {
-        editKeys[0]->lit = holdMode || heldStepIndex >= 0;
-        editKeys[0]->amber = heldStepIndex >= 0;
-    }
+        repaintIf (*editKeys[0], update (editKeys[0]->lit, holdMode || heldStepIndex >= 0) | update (editKeys[0]->amber, heldStepIndex >= 0));
     if (editKeys[1] != nullptr)
-    {
-        editKeys[1]->lit = cableMode;
-        editKeys[1]->amber = true;
-    }
+        repaintIf (*editKeys[1], update (editKeys[1]->lit, cableMode) | update (editKeys[1]->amber, true));
     for (int i = 0; i < 4; ++i)
         if (editKeys[(size_t) (4 + i)] != nullptr)
-            editKeys[(size_t) (4 + i)]->lit = stepPage == i;
+            repaintIf (*editKeys[(size_t) (4 + i)], update (editKeys[(size_t) (4 + i)]->lit, stepPage == i));
     const auto colour = vorn::tembra::lineColour (line);
     for (int i = 0; i < (int) trigKeys.size(); ++i)
     {
@@ -132,21 +153,11 @@ void VornTembraEditor::timerCallback()
             continue;
         const int s = stepsPerPage * stepPage + i;
         const auto& step = steps.steps[(size_t) juce::jlimit (0, vorn::tembra::kStepsPerLine - 1, s)];
-        key->trig = step.trig;
-        key->lockTrig = step.lockTrig;
-        key->hasLocks = step.lockCount > 0;
-        key->hasCableLocks = step.cableLockCount > 0;
-        key->stepHeld = s == heldStepIndex;
-        key->stepPlaying = s == view.step[line];
-        key->beyondLength = s >= steps.length;
-        key->stepColour = colour;
-        key->repaint();
+        repaintIf (*key, update (key->trig, step.trig) | update (key->lockTrig, step.lockTrig) | update (key->hasLocks, step.lockCount > 0)
+                             | update (key->hasCableLocks, step.cableLockCount > 0) | update (key->stepHeld, s == heldStepIndex)
+                             | update (key->stepPlaying, s == view.step[line]) | update (key->beyondLength, s >= steps.length)
+                             | update (key->stepColour, colour));
     }
-    for (auto* key : { &funcKey, &fillKey, &recKey, &playKey })
-        key->repaint();
-    for (auto& key : editKeys)
-        if (key != nullptr)
-            key->repaint();
 
     // 13. Encoders showing a held step follow changes made elsewhere (undo, MIDI, the menus).
     if (heldStepIndex >= 0 && ! p.strokeSnapshot.has_value() && deskPage >= firstSoundPage && deskPage <= lastSoundPage)
@@ -175,8 +186,8 @@ void VornTembraEditor::timerCallback()
         sequenceGrid.repaint();
     else
         refreshBoard();
-    deskView.repaint (screenArea.getIntersection (deskView.getLocalBounds()));
-    content.repaint (mixerArea.getIntersection (content.getLocalBounds()));
+    refreshScreen();
+    refreshMixer();
 
     // A HEAR release the full queue refused goes again.
     if (hearNote.releaseWaiting)
@@ -185,4 +196,49 @@ void VornTembraEditor::timerCallback()
     // 18.-19. The status line.
     updateSilenceHint();
     expireMessage();
+}
+
+// The screen's texts and picture are pure functions of the desk's reading (DeskReading): it is
+// repainted when the reading, with the part of the display record it draws, differs from the one
+// it was last repainted for.
+void VornTembraEditor::refreshScreen()
+{
+    const auto reading = deskReading();
+    auto now = std::make_unique<ScreenShown>();
+    now->view = vorn::tembra::ui::shownView (reading);
+    now->pattern = reading.pattern;
+    now->cords = reading.cords;
+    for (size_t i = 0; i < now->values.size(); ++i)
+        now->values[i] = processorRef.rawValues[i]->load();
+    now->state = { reading.page, reading.section, reading.heldStep, reading.holdLit ? 1 : 0, reading.line, reading.standalone ? 1 : 0 };
+    std::copy (reading.encoderParam.begin(), reading.encoderParam.end(), now->state.begin() + 6);
+    now->newTrig = reading.newTrig;
+    now->presetName = reading.presetName;
+
+    if (screenShown != nullptr && sameOnScreen (screenShown->view, now->view) && screenShown->pattern == now->pattern
+        && VornTembraProcessor::sameCords (screenShown->cords, now->cords)
+        && std::memcmp (screenShown->values.data(), now->values.data(), sizeof (now->values)) == 0 && screenShown->state == now->state
+        && screenShown->newTrig == now->newTrig && screenShown->presetName == now->presetName)
+        return;
+    screenShown = std::move (now);
+    deskView.repaint (screenArea.getIntersection (deskView.getLocalBounds()));
+}
+
+void VornTembraEditor::refreshMixer()
+{
+    MixerShown now;
+    for (int n = 0; n < VornTembraProcessor::numLines; ++n)
+    {
+        now.meters[(size_t) n] = juce::roundToInt (256.0f * juce::jlimit (0.0f, 50.0f, 100.0f * view.level[n]));
+        for (int k = 0; k < 3; ++k)
+            now.values[(size_t) (3 * n + k)] = processorRef.rawValues[(size_t) (n * perLine + (k == 0 ? 0 : 2 + k))]->load();
+    }
+    now.selected = processorRef.held.selectedLine;
+    now.skin = (std::int32_t) vorn::tembra::currentSkin();
+
+    if (mixerShown.has_value() && mixerShown->meters == now.meters && mixerShown->values == now.values && mixerShown->selected == now.selected
+        && mixerShown->skin == now.skin)
+        return;
+    mixerShown = now;
+    content.repaint (mixerArea.getIntersection (content.getLocalBounds()));
 }

@@ -274,6 +274,32 @@ public:
     };
     std::unique_ptr<BoardShown> boardShown;
 
+    // The refresh's repaints of the desk screen and of the CENTRAL column: each whenever anything
+    // it draws from changed since it was last repainted so.
+    void refreshScreen();
+    void refreshMixer();
+    // Everything the desk screen paints from, as the refresh last had it repainted.
+    struct ScreenShown
+    {
+        vorn::tembra::View view {};
+        vorn::tembra::Pattern pattern;
+        vorn::tembra::Cords cords;
+        std::array<float, VornTembraProcessor::numParams> values {};
+        std::array<std::int32_t, 14> state {};
+        vorn::tembra::Step newTrig;
+        juce::String presetName;
+    };
+    std::unique_ptr<ScreenShown> screenShown;
+    // Everything the CENTRAL column paints, as the refresh last had it repainted: each line's
+    // meter in 1/256 px, its on switch and two sends, the selected line, the skin.
+    struct MixerShown
+    {
+        std::array<std::int32_t, 8> meters {};
+        std::array<float, 24> values {};
+        std::int32_t selected = 0, skin = 0;
+    };
+    std::optional<MixerShown> mixerShown;
+
     // Why the held step of the selected line cannot take a cable lock of the cord; empty when it can.
     juce::String cableLockRefusal (int cord) const;
 

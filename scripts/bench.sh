@@ -12,3 +12,7 @@ done
 if [ "$found" -eq 0 ]; then
     echo "No benchmarks are built yet." >&2
 fi
+# The standalone application's share of a core, idle and playing, on a screen and a JACK server
+# of its own; it says so and goes on when it cannot run here.
+echo "== standalone_cpu"
+bash "$(dirname "$0")/../bench/standalone_cpu.sh" "$build_dir" || echo "standalone_cpu ended with status $?"

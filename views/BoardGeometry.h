@@ -19,6 +19,8 @@ namespace vorn::tembra::ui::board
     inline constexpr int kEcho = 256, kSpace = 257, kEscucha = 258, kDirectorio = 259, kCruce = 260;
     inline constexpr int kBoxTop = 404;
     inline constexpr int kCordCapacity = 32;
+    // The line of the sends, the cord count and the CPU share, right of the shared boxes' label.
+    inline const juce::Rectangle<int> kSendsLine { 772, 410, 360, 12 };
 
     // The class of a cord source, which gives a cord its colour, its width and its legend word.
     enum class SourceClass

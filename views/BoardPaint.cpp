@@ -100,7 +100,7 @@ namespace vorn::tembra::ui
         g.setFont (LAF::data (9.0f));
         g.setColour (k.dim);
         text (g, "SENDS FROM CENTRAL  |  " + juce::String (getCords().count) + " / " + juce::String (board::kCordCapacity) + " CORDS  |  CPU " + juce::String (board::roundHalfEven (100.0 * view.cpuLoad)) + "%",
-              { 772, 410, 360, 12 });
+              board::kSendsLine.toFloat());
 
         const float y0 = (float) getHeight() - 16.0f;
         const board::SourceClass classes[] = { board::SourceClass::audio, board::SourceClass::value, board::SourceClass::gate };

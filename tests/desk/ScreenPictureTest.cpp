@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using vorn::test::ScreenRig;
@@ -197,4 +198,80 @@ TEST (ScreenPicture, theOtherPagesShowALargeWord)
     rig.heldStep = 9;
     rig.step (9).note = 38;
     EXPECT_EQ (vorn::tembra::ui::pictureWords (rig.reading()).word, "D1") << "the held step's note";
+}
+
+// The refresh repaints the screen when the part of the display record shownView keeps changed:
+// whatever it leaves out, the picture does not draw, on any page; what it keeps on the ENV, LFO
+// and CRUCE pages, the picture does draw.
+TEST (ScreenPicture, theShownViewKeepsWhatThePictureDrawsOfTheDisplayRecord)
+{
+    using vorn::tembra::View;
+    const auto sameShown = [] (View const& a, View const& b)
+    {
+        const auto same = [] (auto const& x, auto const& y)
+        { return std::memcmp (&x, &y, sizeof (x)) == 0; };
+        return same (a.step, b.step) && same (a.level, b.level) && same (a.sourceLevel, b.sourceLevel) && same (a.strike, b.strike)
+               && same (a.lfo, b.lfo) && same (a.envelope, b.envelope) && same (a.deriva, b.deriva) && same (a.cordAmount, b.cordAmount)
+               && same (a.cordDest, b.cordDest) && same (a.hopFlash, b.hopFlash) && a.cruceOn == b.cruceOn && a.viewPlaying == b.viewPlaying
+               && a.viewFill == b.viewFill && same (a.cpuLoad, b.cpuLoad);
+    };
+    struct Change
+    {
+        const char* what;
+        void (*apply) (View&);
+    };
+    const Change changes[] = {
+        { "the line's LFO", [] (View& v)
+          { v.lfo[0] = 0.7f; } },
+        { "another line's LFO", [] (View& v)
+          { v.lfo[3] = -0.6f; } },
+        { "the line's envelope", [] (View& v)
+          { v.envelope[0] = 0.8f; } },
+        { "a cord's live amount", [] (View& v)
+          { v.cordAmount[0] = -0.5f; } },
+        { "a cord's live destination", [] (View& v)
+          { v.cordDest[0] = 6; } },
+        { "the hop lamp", [] (View& v)
+          { v.hopFlash = 1.0f; } },
+        { "the levels", [] (View& v)
+          { v.level[0] = 0.9f; v.sourceLevel[0][0] = 0.5f; v.strike[0] = 1.0f; } },
+        { "the CPU share", [] (View& v)
+          { v.cpuLoad = 0.5f; } },
+    };
+    const auto setUp = [] (ScreenRig& rig, int page, int section)
+    {
+        rig.page = page;
+        rig.section = section;
+        rig.cords.count = 1;
+        rig.cords.cords[0] = { 0, 3, 1, 5, 0.5f, false };
+        rig.values[(size_t) vorn::tembra::kCruOn] = 1.0f;
+        rig.view.viewPlaying = true;
+        rig.view.cordDest[0] = 5;
+        rig.view.cordAmount[0] = 0.5f;
+    };
+
+    int drawn = 0;
+    for (int page = 0; page < 8; ++page)
+        for (const int section : { 0, 260 })
+        {
+            ScreenRig base;
+            setUp (base, page, section);
+            const auto before = painted (base);
+            const auto shownBefore = vorn::tembra::ui::shownView (base.reading());
+            for (const auto& change : changes)
+            {
+                ScreenRig rig;
+                setUp (rig, page, section);
+                change.apply (rig.view);
+                const auto after = painted (rig);
+                bool drawsIt = false;
+                for (int y = 0; y < after.getHeight() && ! drawsIt; ++y)
+                    for (int x = 0; x < after.getWidth() && ! drawsIt; ++x)
+                        drawsIt = after.getPixelAt (x, y) != before.getPixelAt (x, y);
+                const bool kept = ! sameShown (vorn::tembra::ui::shownView (rig.reading()), shownBefore);
+                drawn += drawsIt ? 1 : 0;
+                EXPECT_EQ (kept, drawsIt) << change.what << " on page " << page << " section " << section << (drawsIt ? " is drawn" : " is not drawn");
+            }
+        }
+    EXPECT_GE (drawn, 6) << "the LFO on LFO, the envelope on ENV, the cords on FX with CRUCE";
 }

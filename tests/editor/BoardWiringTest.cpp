@@ -235,12 +235,69 @@ TEST (BoardWiring, theRefreshRepaintsTheBoardWhenWhatItShowsChangedOrItsCordsMov
     EXPECT_FALSE (repainted());
 
     e.view.sourceLevel[0][3] = 0.5f;
-    EXPECT_TRUE (repainted());
     EXPECT_FALSE (repainted()) << "a sounding source with no cord";
     rig.processor->addCord ({ 0, 3, 1, 5, 0.5f, false });
     EXPECT_TRUE (repainted());
     EXPECT_TRUE (repainted()) << "the cords bounce with their sources";
+    e.view.sourceLevel[0][3] = 0.0f;
+    EXPECT_TRUE (repainted()) << "the cord at rest again";
+    e.view.sourceLevel[2][0] = 0.7f;
+    e.view.sourceLevel[0][11] = 1.0f;
+    EXPECT_FALSE (repainted()) << "other sources than the cord's";
+
+    e.view.cpuLoad = 0.101f;
+    EXPECT_FALSE (repainted()) << "the CPU share it reads repaints its line alone";
+    EXPECT_EQ (e.boardShown->view.cpuLoad, 10.0f);
+    e.view.cpuLoad = 0.1012f;
+    EXPECT_FALSE (repainted()) << "the same whole percent";
+    EXPECT_EQ (e.boardShown->view.cpuLoad, 10.0f);
+    e.view.level[4] = 0.5f;
+    EXPECT_TRUE (repainted()) << "a line's level lamp";
+    e.view.level[4] = 0.001f;
+    EXPECT_TRUE (repainted()) << "the lamp goes out";
+    e.view.level[4] = 0.0005f;
+    EXPECT_FALSE (repainted()) << "a level too low to light the lamp";
 
     e.showSequence (true);
     EXPECT_FALSE (repainted()) << "the board is not shown";
+}
+
+// A factory preset whose one cord comes from a source that is silent while the clock stands,
+// while the other lines' sources (their LFOs, their constant sources) run on: the standalone's
+// window at rest repaints no board at all.
+TEST (BoardWiring, theBoardOfAPresetAtRestIsNotRepaintedWhileItsCordsSourceIsSilent)
+{
+    EditorRig rig (true);
+    auto& p = *rig.processor;
+    ASSERT_TRUE (vorn::test::loadFactoryPreset (p, "GRAVE DE MINA"));
+    ASSERT_EQ (p.held.cords.count, 1);
+    p.prepareToPlay (48000.0, 512);
+    const auto blocks = [&p] (int n)
+    { vorn::test::renderBlocks (p, n); };
+    auto& e = *rig.editor;
+    e.showSequence (false);
+    blocks (400); // what sounded as the preset came has died away
+    e.timerCallback();
+    ASSERT_NE (e.boardShown, nullptr) << "the board is shown";
+
+    int repaints = 0, sourcesSounding = 0;
+    for (int tick = 0; tick < 60; ++tick)
+    {
+        blocks (3); // 33 ms of audio
+        const auto* before = e.boardShown.get();
+        e.timerCallback();
+        repaints += e.boardShown.get() != before ? 1 : 0;
+        for (const auto& line : e.view.sourceLevel)
+            for (float level : line)
+                sourcesSounding += level != 0.0f ? 1 : 0;
+    }
+    EXPECT_GT (sourcesSounding, 0) << "the other sources run on";
+    EXPECT_EQ (repaints, 0);
+
+    p.standalonePlay().store (true);
+    blocks (3);
+    const auto* before = e.boardShown.get();
+    e.timerCallback();
+    EXPECT_NE (e.boardShown.get(), before) << "the clock started";
+    p.releaseResources();
 }

@@ -1,5 +1,7 @@
 #include "EditorRig.h"
 
+#include "support/CanvasLandmarks.h"
+
 using vorn::test::EditorRig;
 
 namespace
@@ -78,4 +80,35 @@ TEST (CanvasPaint, bandsAroundAWideCanvasShowTheBackground)
     e.paintEntireComponent (g, true);
     EXPECT_EQ (image.getPixelAt (100, 450).getARGB(), 0xff151a21u);
     EXPECT_EQ (image.getPixelAt (1900, 450).getARGB(), 0xff151a21u);
+}
+
+// The places where the host tests look at a picture of the window: each shows its colour of the
+// skin and the desk, alone in a patch around it, in a plug-in and in the standalone application.
+TEST (CanvasPaint, theHostTestsLandmarksShowTheirColoursWithNothingElseAround)
+{
+    const auto& p = vorn::tembra::getPalette (vorn::tembra::Skin::noche);
+    const auto& d = vorn::tembra::desk();
+    const juce::uint32 expected[] = { p.background.getARGB(), d.screen.getARGB(), d.lampOff.getARGB() };
+    ASSERT_EQ (std::size (vorn::test::kCanvasLandmarks), std::size (expected));
+    EditorRig::settingsFile().deleteFile(); // as in a fresh HOME
+
+    for (const bool standalone : { false, true })
+    {
+        EditorRig rig (standalone);
+        const auto image = paintCanvas (*rig.editor);
+        for (size_t i = 0; i < std::size (expected); ++i)
+        {
+            const auto& landmark = vorn::test::kCanvasLandmarks[i];
+            EXPECT_EQ (landmark.argb, expected[i]) << landmark.name;
+            const auto margin = (int) std::ceil (vorn::test::kLandmarkMargin);
+            for (int dy = -margin; dy <= margin; ++dy)
+                for (int dx = -margin; dx <= margin; ++dx)
+                {
+                    const auto x = (int) std::floor (landmark.x) + dx, y = (int) std::floor (landmark.y) + dy;
+                    ASSERT_EQ (image.getPixelAt (x, y).getARGB(), landmark.argb)
+                        << landmark.name << " at " << x << ", " << y << (standalone ? " in the standalone" : " in a plug-in");
+                }
+        }
+        EXPECT_TRUE (vorn::test::showsCanvas (image, image.getBounds()));
+    }
 }

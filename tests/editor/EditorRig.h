@@ -73,6 +73,30 @@ namespace vorn::test
         ASSERT_TRUE (p.recorder.start (file, p.getSampleRate()));
     }
 
+    // Loads the factory preset of that name as a host's program; false when there is none.
+    inline bool loadFactoryPreset (VornTembraProcessor& p, juce::String const& name)
+    {
+        for (int i = 0; i < p.getNumPrograms(); ++i)
+            if (p.getProgramName (i) == name)
+            {
+                p.setCurrentProgram (i);
+                return p.held.presetName == name;
+            }
+        return false;
+    }
+
+    // Renders blocks of 512 samples as the audio thread does, the processor prepared at 48 kHz.
+    inline void renderBlocks (VornTembraProcessor& p, int blocks)
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < blocks; ++b)
+        {
+            midi.clear();
+            p.processBlock (buffer, midi);
+        }
+    }
+
     // The editor's screen rectangle from a "VORN FIT" line of the standalone application.
     inline juce::Rectangle<int> editorOf (juce::String const& fitLine)
     {

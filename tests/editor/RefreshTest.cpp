@@ -1,10 +1,13 @@
 #include "EditorRig.h"
+#include "RepaintCounter.h"
 
 #include "editor/EditorTimer.h"
 #include "processor/ProcessorProbe.h"
 
 #include "editor/style/Skin.h"
 #include "pad/PadProperties.h"
+
+#include <algorithm>
 
 using vorn::test::EditorRig;
 using vorn::test::startRecording;
@@ -261,4 +264,123 @@ TEST (Refresh, aRandomAskedForByMidiOpensTheDock)
     midiRandom();
     e.timerCallback();
     EXPECT_NE (e.randomDock, nullptr) << "an open dock stays open";
+}
+
+// The sixteen trig keys and the desk's lamp keys are repainted when a lamp of theirs changes,
+// not on every tick: a window at rest repaints none of them.
+TEST (Refresh, aDeskKeyIsRepaintedOnlyWhenItsLampsChange)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    e.timerCallback();
+
+    std::vector<std::unique_ptr<vorn::test::RepaintCounter>> trig, lamps;
+    for (auto& key : e.trigKeys)
+        trig.push_back (std::make_unique<vorn::test::RepaintCounter> (*key));
+    for (auto* key : { &e.funcKey, &e.fillKey, &e.recKey, &e.playKey })
+        lamps.push_back (std::make_unique<vorn::test::RepaintCounter> (*key));
+    for (auto& key : e.editKeys)
+        lamps.push_back (std::make_unique<vorn::test::RepaintCounter> (*key));
+    const auto counts = [] (auto const& counters)
+    {
+        std::vector<int> n;
+        for (const auto& c : counters)
+            n.push_back (c->count);
+        return n;
+    };
+    const auto none = [] (size_t size)
+    { return std::vector<int> (size, 0); };
+
+    for (int tick = 0; tick < 30; ++tick)
+        e.timerCallback();
+    EXPECT_EQ (counts (trig), none (16)) << "at rest";
+    EXPECT_EQ (counts (lamps), none (12)) << "at rest";
+
+    rig.processor->held.pattern.lines[0].steps[2].trig = true;
+    e.funcMode = true;
+    e.timerCallback();
+    e.timerCallback();
+    auto once = none (16);
+    once[2] = 1;
+    EXPECT_EQ (counts (trig), once) << "the key of the new trig, once";
+    auto func = none (12);
+    func[0] = 1;
+    EXPECT_EQ (counts (lamps), func) << "FUNC lit, once";
+
+    ASSERT_EQ (rig.processor->held.pattern.lines[0].length, 16);
+    e.stepPage = 1;
+    e.timerCallback();
+    auto beyond = std::vector<int> (16, 1);
+    beyond[2] = 2;
+    EXPECT_EQ (counts (trig), beyond) << "the second page lies beyond the line's length, and the trig is not on it: each key once";
+    e.timerCallback();
+    EXPECT_EQ (counts (trig), beyond) << "and not again";
+    EXPECT_EQ (lamps[8]->count, 1) << "the first step page key goes out";
+    EXPECT_EQ (lamps[9]->count, 1) << "the second lights";
+}
+
+// A factory preset at rest in the standalone, its LFOs running on: the refresh repaints nothing
+// of the canvas while nothing it shows moves; the desk's LFO page, whose dot follows the selected
+// line's LFO, is repainted while it moves; a send turned elsewhere repaints the CENTRAL column.
+TEST (Refresh, aWindowAtRestRepaintsNothingButWhatMoves)
+{
+    EditorRig rig (true);
+    auto& p = *rig.processor;
+    auto& e = *rig.editor;
+    ASSERT_TRUE (vorn::test::loadFactoryPreset (p, "GRAVE DE MINA"));
+    e.showSequence (false);
+    e.selectPage (1);
+    p.prepareToPlay (48000.0, 512);
+    vorn::test::renderBlocks (p, 400); // what sounded as the preset came has died away
+    e.timerCallback();
+
+    // The board's and the desk's repaints are counted apart from the rest of the canvas. The
+    // board repaints its line of the engine's CPU share whenever the whole percent changes, as
+    // fast as the machine is: its whole repaints are counted.
+    vorn::test::RepaintCounter canvas (e.content), board (e.boardView), screen (e.deskView);
+    int boardRepaints = 0;
+    float lfoLowest = 1.0f, lfoHighest = -1.0f;
+    const auto ticks = [&] (int n)
+    {
+        for (int tick = 0; tick < n; ++tick)
+        {
+            vorn::test::renderBlocks (p, 3); // 33 ms of audio
+            const auto* before = e.boardShown.get();
+            e.timerCallback();
+            boardRepaints += e.boardShown.get() != before ? 1 : 0;
+            lfoLowest = std::min (lfoLowest, e.view.lfo[0]);
+            lfoHighest = std::max (lfoHighest, e.view.lfo[0]);
+        }
+    };
+    ticks (60);
+    EXPECT_LT (lfoLowest, lfoHighest) << "the first line's LFO runs";
+    EXPECT_EQ (canvas.count, 0) << "at rest on the SRC page";
+    EXPECT_EQ (screen.count, 0) << "at rest on the SRC page";
+    EXPECT_EQ (boardRepaints, 0) << "at rest on the SRC page";
+
+    e.selectPage (5);
+    canvas.count = screen.count = 0;
+    ticks (10);
+    EXPECT_GE (screen.count, 5) << "the LFO page's dot follows the LFO";
+
+    e.selectPage (1);
+    ticks (2);
+    canvas.count = 0;
+    rig.setPlain (2 * 50 + 3, 0.25f); // line 3's send to ECHO
+    ticks (2);
+    EXPECT_EQ (canvas.count, 1) << "the send's bar in the CENTRAL column";
+    p.releaseResources();
+}
+
+// A host may open the window before it plays a single block: the display record the engine has
+// then says the transport stands, so no trig key shows a playing step.
+TEST (Refresh, beforeTheFirstBlockNoStepPlays)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    e.timerCallback();
+    for (int line = 0; line < 8; ++line)
+        EXPECT_EQ (e.view.step[line], -1) << "line " << line + 1;
+    for (const auto& key : e.trigKeys)
+        EXPECT_FALSE (key->stepPlaying);
 }

@@ -52,7 +52,8 @@ namespace vorn::test
     // test's window is in their way; expected is how many must pass there. JUCE takes a window
     // manager's atoms for granted and reads them once when it opens the display; a bare server
     // has none until a client asks for them, and -noreset keeps them there for the next client.
-    inline void runOnScreen (const char* onScreen, juce::String const& filter, int expected)
+    // The tests are skipped when the virtual screen cannot start here.
+    inline void runOnScreen (const char* onScreen, juce::String const& filter, int expected, juce::String const& screen = "1600x1200x24")
     {
         const juce::String script = "for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW _NET_WM_PING WM_CHANGE_STATE WM_STATE "
                                     "_NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL _NET_WM_STATE; do "
@@ -61,11 +62,14 @@ namespace vorn::test
                                     + filter;
         ::setenv (onScreen, "1", 1);
         juce::ChildProcess tests;
-        const bool started = tests.start (juce::StringArray { "xvfb-run", "-a", "-s", "-screen 0 1600x1200x24 -noreset", "sh", "-c", script,
+        const bool started = tests.start (juce::StringArray { "xvfb-run", "-a", "-s", "-screen 0 " + screen + " -noreset", "sh", "-c", script,
                                                               juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName() });
         ::unsetenv (onScreen);
-        ASSERT_TRUE (started);
+        if (! started)
+            GTEST_SKIP() << "xvfb-run cannot be started here: the tests of " << filter << " need a virtual screen";
         const auto output = tests.readAllProcessOutput();
+        if (output.contains ("Xvfb failed to start"))
+            GTEST_SKIP() << "the virtual screen did not start: " << output;
         EXPECT_EQ (tests.getExitCode(), 0u) << output;
         EXPECT_TRUE (output.contains ("[  PASSED  ] " + juce::String (expected) + (expected == 1 ? " test." : " tests."))) << output;
     }

@@ -441,8 +441,9 @@ namespace
             GTEST_SKIP() << "no X display: the editor needs one (make test runs under Xvfb)";
 
         if (juce::String (GetParam()) == "LV2")
-            GTEST_SKIP() << "JUCE 7.0.5's LV2 host fails to make its own embedding window here (an X BadAtom error in "
-                            "XWindowSystem::createWindow, host side, that ends the process); jalv opens the LV2 editor instead";
+            GTEST_SKIP() << "JUCE 7.0.5's LV2 host fails to make its own embedding window on a bare X server (an X BadAtom "
+                            "error in XWindowSystem::createWindow, host side, that ends the process); HostedEditorOnScreen opens "
+                            "the LV2 editor on a screen of its own";
 
         auto plugin = make();
         ASSERT_NE (plugin, nullptr);

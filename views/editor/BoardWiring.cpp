@@ -273,15 +273,41 @@ namespace
     {
         return sameBytes (a.step, b.step) && sameBytes (a.level, b.level) && sameBytes (a.sourceLevel, b.sourceLevel)
                && sameBytes (a.cordAmount, b.cordAmount) && sameBytes (a.cordDest, b.cordDest) && sameBytes (a.hopFlash, b.hopFlash)
-               && a.cruceOn == b.cruceOn && a.viewPlaying == b.viewPlaying && sameBytes (a.cpuLoad, b.cpuLoad);
+               && a.cruceOn == b.cruceOn && a.viewPlaying == b.viewPlaying;
     }
 
-    // A cord bounces with its source's level: while any source sounds, the cords move every paint.
-    bool cordsMove (vorn::tembra::View const& v, vorn::tembra::Cords const& cords) noexcept
+    // What the board draws of a display record, all else cleared: the levels of the sources
+    // the cords come from (their bounce), a line's level where its lamp lights, and the CPU share
+    // as the whole percent it reads. A source no cord comes from, a lamp too dim to light and a
+    // change of the CPU share within one percent draw nothing new.
+    vorn::tembra::View drawnOnBoard (vorn::tembra::View const& v, vorn::tembra::Cords const& cords) noexcept
+    {
+        vorn::tembra::View drawn;
+        std::memcpy (drawn.step, v.step, sizeof (v.step));
+        for (int i = 0; i < 8; ++i)
+            drawn.level[i] = juce::jlimit (0.0f, 1.0f, 2.5f * v.level[i]) > 0.01f ? v.level[i] : 0.0f;
+        for (int c = 0; c < juce::jlimit (0, vorn::tembra::kMaxCords, cords.count); ++c)
+        {
+            const auto& cord = cords.cords[(size_t) c];
+            const int fl = juce::jlimit (0, 7, cord.fromLine), fs = juce::jlimit (0, vorn::tembra::kNumSources - 1, cord.fromSource);
+            drawn.sourceLevel[fl][fs] = juce::jlimit (0.0f, 1.0f, v.sourceLevel[fl][fs]);
+        }
+        std::memcpy (drawn.cordAmount, v.cordAmount, sizeof (v.cordAmount));
+        std::memcpy (drawn.cordDest, v.cordDest, sizeof (v.cordDest));
+        drawn.hopFlash = v.hopFlash;
+        drawn.cruceOn = v.cruceOn;
+        drawn.viewPlaying = v.viewPlaying;
+        drawn.cpuLoad = (float) vorn::tembra::ui::board::roundHalfEven (100.0 * v.cpuLoad);
+        return drawn;
+    }
+
+    // A cord bounces with its source's level: while the source of a cord sounds, the cords move
+    // every paint. Of a record drawnOnBoard made, whose only source levels are the cords' own.
+    bool cordsMove (vorn::tembra::View const& drawn, vorn::tembra::Cords const& cords) noexcept
     {
         if (cords.count <= 0)
             return false;
-        for (const auto& line : v.sourceLevel)
+        for (const auto& line : drawn.sourceLevel)
             for (float level : line)
                 if (level != 0.0f)
                     return true;
@@ -295,7 +321,7 @@ void VornTembraEditor::refreshBoard()
         return;
 
     auto now = std::make_unique<BoardShown>();
-    now->view = view;
+    now->view = drawnOnBoard (view, processorRef.held.cords);
     now->pattern = processorRef.held.pattern;
     now->cords = processorRef.held.cords;
     for (size_t i = 0; i < now->values.size(); ++i)
@@ -311,7 +337,15 @@ void VornTembraEditor::refreshBoard()
                       && VornTembraProcessor::sameCords (boardShown->cords, now->cords) && sameBytes (boardShown->values, now->values)
                       && boardShown->state == now->state;
     if (same && ! cordsMove (now->view, now->cords))
+    {
+        // The CPU share it reads alone changed: its line alone is repainted.
+        if (boardShown->view.cpuLoad != now->view.cpuLoad)
+        {
+            boardShown->view.cpuLoad = now->view.cpuLoad;
+            boardView.repaint (vorn::tembra::ui::board::kSendsLine);
+        }
         return;
+    }
     boardShown = std::move (now);
     boardView.repaint();
 }
