@@ -56,6 +56,24 @@ namespace vorn::tembra::voice
     // 2^(clamp(x, -3, 3)): the octave factor of a modulated decay time.
     inline float octavesOfThree (float x) noexcept { return std::exp2 (std::clamp (x, -3.0f, 3.0f)); }
 
+    // `value` = e^(rate x) at x, expanded about x: value e^(rate d) ~ value (1 + t + t^2/2 + t^3/6)
+    // with t = rate d. Within |t| <= 1/32 the remainder, t^4/24 e^|t| of the value, is below 5e-8
+    // of it; with the rounding the result is within 4e-7 of e^(rate (x + d)).
+    inline Expansion exponentialExpansion (float value, float rate) noexcept
+    {
+        Expansion e;
+        e.c0 = value;
+        if (! std::isfinite (value) || ! (std::abs (rate) > 0.0f))
+            return e;
+        e.c1 = value * rate;
+        e.c2 = e.c1 * rate * 0.5f;
+        e.c3 = e.c2 * rate * (1.0f / 3.0f);
+        e.reach = 1.0f / (32.0f * std::abs (rate));
+        return e;
+    }
+
+    inline constexpr float kLn2F = 0.6931472f;
+
     // Soft drive: tanh(x (1 + amount)) normalised by sqrt(1 + amount); the library's tanh when
     // exact, else the approximation. A sample that is not a number stays one (the approximation
     // would give 0), so the voice's guard still sees it.
@@ -445,9 +463,13 @@ namespace vorn::tembra::voice
         const float exponent = std::clamp (5.0f * sum[kDstCutoff] + 6.0f * current[kBocEnv] * env
                                                + (s.pitch - 60.0f) * current[kBocKeytrack] / 12.0f,
                                            -10.0f, 10.0f);
-        const float cutoff = current[kBocCutoff] * s.remembered.cutoffOctaves ([] (float e)
-                                                                               { return std::exp2 (e); },
-                                                                               exponent);
+        const float octaves = s.exactFormulas ? s.remembered.cutoffOctaves ([] (float e)
+                                                                            { return std::exp2 (e); },
+                                                                            exponent)
+                                              : s.remembered.cutoffOctavesNear ([] (float e)
+                                                                                { return exponentialExpansion (std::exp2 (e), kLn2F); },
+                                                                                exponent);
+        const float cutoff = current[kBocCutoff] * octaves;
         const float resonance = clampUnit (current[kBocRes] + sum[kDstResonance]);
         const float vowel = clampUnit (current[kBocVowel] + sum[kDstVowel]);
         return s.bocina.process (choiceIndex (current[kBocType], kLastFilterType), x, cutoff, resonance, vowel, rate, s.exactFormulas)
@@ -475,7 +497,7 @@ namespace vorn::tembra::voice
         Expansion e;
         e.c0 = gateToneCoefficient (level, tone, rate);
         const float k = tone * 6.5f + 4.0f;
-        const float a = k * 0.6931472f;
+        const float a = k * kLn2F;
         if (! (a > 0.0f) || ! std::isfinite (level))
             return e;
         const float reach = 1.0f / (32.0f * a);
@@ -541,9 +563,14 @@ namespace vorn::tembra::voice
         const float response = current[kColResponse];
         const float fall = current[kColDecay] * samplesPerMs * 0.145f * (1.0f + 3.0f * response * (1.0f - s.gateEnv))
                            * s.remembered.gateDecayOctaves (octavesOfThree, 3.0f * gateDecaySum) * s.envScale;
-        s.gateEnv *= s.remembered.gateFall ([] (float n)
-                                            { return n <= 1.0f ? std::exp (-1.0f) : std::exp (-1.0f / n); },
-                                            fall);
+        if (s.exactFormulas)
+            s.gateEnv *= s.remembered.gateFall ([] (float n)
+                                                { return n <= 1.0f ? std::exp (-1.0f) : std::exp (-1.0f / n); },
+                                                fall);
+        else
+            s.gateEnv *= s.remembered.gateFallNear ([] (float x)
+                                                    { return exponentialExpansion (std::exp (x), 1.0f); },
+                                                    fall <= 1.0f ? -1.0f : -1.0f / fall);
     }
 
     // One sample of COLGAR on x: the switch's crossfade, the gate envelope, then the gate by GATE

@@ -573,6 +573,39 @@ namespace
         EXPECT_EQ (gateToneExpansion (1.0f, 1.0f, kRate).reach, 0.0f);
     }
 
+    // The exponential's expansion, as the fast formulas follow the gate's fall and BOCINA's
+    // cutoff octaves: along gliding, stepping and jumping arguments, within 4e-7 of e^(rate x)
+    // worked out in double precision.
+    TEST (LineStages, theExponentialsExpansionStaysWithinItsBound)
+    {
+        std::vector<float> xs;
+        for (int i = 0; i <= 20000; ++i)
+            xs.push_back (-10.0f + 20.0f * (float) i / 20000.0f);
+        for (int i = 0; i < 20000; ++i)
+            xs.push_back (-1.0f / (1.0f + 0.37f * (float) i)); // a gate's -1 / fall as the fall lengthens
+        for (int i = 0; i < 2000; ++i)
+            xs.push_back ((float) ((i * 7919) % 2001) / 100.0f - 10.0f);
+
+        // As the voice makes them: e^x, and 2^x for the octaves.
+        for (const bool octaves : { false, true })
+        {
+            SCOPED_TRACE (octaves ? "2^x" : "e^x");
+            NearbyResult<0> curve;
+            double worst = 0.0;
+            for (const float x : xs)
+            {
+                const float y = curve ([octaves] (float at)
+                                       { return octaves ? exponentialExpansion (std::exp2 (at), kLn2F)
+                                                        : exponentialExpansion (std::exp (at), 1.0f); },
+                                       x);
+                const double truth = octaves ? std::exp2 ((double) x) : std::exp ((double) x);
+                worst = std::max (worst, std::abs (y - truth) / truth);
+            }
+            EXPECT_LT (worst, 4.0e-7);
+        }
+        EXPECT_EQ (exponentialExpansion (std::numeric_limits<float>::infinity(), 1.0f).reach, 0.0f);
+    }
+
     // Sources, guard, gains and routing ----------------------------------------------------------
 
     TEST (LineStages, aSampleThatIsNotFiniteClearsWhatRingsAndTheSourcesAndPlaysSilence)
