@@ -56,6 +56,24 @@ namespace vorn::tembra::voice
     // 2^(clamp(x, -3, 3)): the octave factor of a modulated decay time.
     inline float octavesOfThree (float x) noexcept { return std::exp2 (std::clamp (x, -3.0f, 3.0f)); }
 
+    // `value` = e^(rate x) at x, expanded about x: value e^(rate d) ~ value (1 + t + t^2/2 + t^3/6)
+    // with t = rate d. Within |t| <= 1/32 the remainder, t^4/24 e^|t| of the value, is below 5e-8
+    // of it; with the rounding the result is within 4e-7 of e^(rate (x + d)).
+    inline Expansion exponentialExpansion (float value, float rate) noexcept
+    {
+        Expansion e;
+        e.c0 = value;
+        if (! std::isfinite (value) || ! (std::abs (rate) > 0.0f))
+            return e;
+        e.c1 = value * rate;
+        e.c2 = e.c1 * rate * 0.5f;
+        e.c3 = e.c2 * rate * (1.0f / 3.0f);
+        e.reach = 1.0f / (32.0f * std::abs (rate));
+        return e;
+    }
+
+    inline constexpr float kLn2F = 0.6931472f;
+
     // Soft drive: tanh(x (1 + amount)) normalised by sqrt(1 + amount); the library's tanh when
     // exact, else the approximation. A sample that is not a number stays one (the approximation
     // would give 0), so the voice's guard still sees it.
@@ -445,13 +463,71 @@ namespace vorn::tembra::voice
         const float exponent = std::clamp (5.0f * sum[kDstCutoff] + 6.0f * current[kBocEnv] * env
                                                + (s.pitch - 60.0f) * current[kBocKeytrack] / 12.0f,
                                            -10.0f, 10.0f);
-        const float cutoff = current[kBocCutoff] * s.remembered.cutoffOctaves ([] (float e)
-                                                                               { return std::exp2 (e); },
-                                                                               exponent);
+        const float octaves = s.exactFormulas ? s.remembered.cutoffOctaves ([] (float e)
+                                                                            { return std::exp2 (e); },
+                                                                            exponent)
+                                              : s.remembered.cutoffOctavesNear ([] (float e)
+                                                                                { return exponentialExpansion (std::exp2 (e), kLn2F); },
+                                                                                exponent);
+        const float cutoff = current[kBocCutoff] * octaves;
         const float resonance = clampUnit (current[kBocRes] + sum[kDstResonance]);
         const float vowel = clampUnit (current[kBocVowel] + sum[kDstVowel]);
         return s.bocina.process (choiceIndex (current[kBocType], kLastFilterType), x, cutoff, resonance, vowel, rate, s.exactFormulas)
                * current[kBocLevel];
+    }
+
+    // COLGAR's tone low-pass: the one-pole coefficient at 40 Hz x 2^(level (6.5 tone + 4)),
+    // held below 0.45 x the rate.
+    inline float gateToneCoefficient (float level, float tone, float rate) noexcept
+    {
+        const float toneHz = std::min (40.0f * std::exp2 (level * (tone * 6.5f + 4.0f)), 0.45f * rate);
+        return dsp::onePoleCoefficientF (toneHz, rate);
+    }
+
+    // The low-pass gate's loudness curve, level^1.4.
+    inline float gatePowerCurve (float level) noexcept { return std::pow (level, 1.4f); }
+
+    // gateToneCoefficient expanded about `level`. With u = 2 pi toneHz / rate and
+    // a = (6.5 tone + 4) ln 2, b = 1 - e^-u has the derivatives a u (1 - b), a^2 u (1 - b)(1 - u)
+    // and a^3 u (1 - b)(1 - 3u + u^2). Within a |d| <= 1/32 the cubic's remainder
+    // a^4 d^4 u (1 - b) |1 - 7u + 6u^2 - u^3| / 24 stays below 4e-7 of b (u (1 - b) <= b, and u
+    // is at most 0.9 pi below the cap); where the cap can be reached within that, there is no reach.
+    inline Expansion gateToneExpansion (float level, float tone, float rate) noexcept
+    {
+        Expansion e;
+        e.c0 = gateToneCoefficient (level, tone, rate);
+        const float k = tone * 6.5f + 4.0f;
+        const float a = k * kLn2F;
+        if (! (a > 0.0f) || ! std::isfinite (level))
+            return e;
+        const float reach = 1.0f / (32.0f * a);
+        if (40.0f * std::exp2 ((level + reach) * k) >= 0.45f * rate)
+            return e;
+        const float u = kTwoPiF * 40.0f * std::exp2 (level * k) / rate;
+        const float slope = a * u * (1.0f - e.c0);
+        e.c1 = slope;
+        e.c2 = 0.5f * a * slope * (1.0f - u);
+        e.c3 = a * a * slope * (1.0f + u * (u - 3.0f)) / 6.0f;
+        e.reach = reach;
+        return e;
+    }
+
+    // gatePowerCurve expanded about `level`: l^1.4 (1 + 1.4 r + 0.28 r^2 - 0.056 r^3) with
+    // r = d / l. Within |r| <= 1/64 the remainder, 0.0224 r^4 (1 - 1/64)^-2.6 of the value, is
+    // below 2e-9 of it, and with the rounding the result is within 5e-7 of l^1.4; from 1e-6 down
+    // there is no reach.
+    inline Expansion gatePowerExpansion (float level) noexcept
+    {
+        Expansion e;
+        e.c0 = gatePowerCurve (level);
+        if (! (level >= 1.0e-6f) || ! std::isfinite (level))
+            return e;
+        const float slope = 1.4f * e.c0 / level;
+        e.c1 = slope;
+        e.c2 = 0.2f * slope / level;
+        e.c3 = -0.04f * slope / (level * level);
+        e.reach = level / 64.0f;
+        return e;
     }
 
     // COLGAR's on/off crossfade: towards the switch in 3 ms, snapping within 0.001; negative
@@ -487,9 +563,14 @@ namespace vorn::tembra::voice
         const float response = current[kColResponse];
         const float fall = current[kColDecay] * samplesPerMs * 0.145f * (1.0f + 3.0f * response * (1.0f - s.gateEnv))
                            * s.remembered.gateDecayOctaves (octavesOfThree, 3.0f * gateDecaySum) * s.envScale;
-        s.gateEnv *= s.remembered.gateFall ([] (float n)
-                                            { return n <= 1.0f ? std::exp (-1.0f) : std::exp (-1.0f / n); },
-                                            fall);
+        if (s.exactFormulas)
+            s.gateEnv *= s.remembered.gateFall ([] (float n)
+                                                { return n <= 1.0f ? std::exp (-1.0f) : std::exp (-1.0f / n); },
+                                                fall);
+        else
+            s.gateEnv *= s.remembered.gateFallNear ([] (float x)
+                                                    { return exponentialExpansion (std::exp (x), 1.0f); },
+                                                    fall <= 1.0f ? -1.0f : -1.0f / fall);
     }
 
     // One sample of COLGAR on x: the switch's crossfade, the gate envelope, then the gate by GATE
@@ -533,17 +614,18 @@ namespace vorn::tembra::voice
             }
             else
             {
-                const float b = s.remembered.toneLow ([] (float l, float tone, float r)
-                                                      {
-                    const float toneHz = std::min (40.0f * std::exp2 (l * (tone * 6.5f + 4.0f)), 0.45f * r);
-                    return dsp::onePoleCoefficientF (toneHz, r); },
-                                                      level, current[kColTone], rate);
+                // The exact formulas evaluate both curves of the level whenever it moves; the
+                // fast ones follow it on their expansions.
+                auto& r = s.remembered;
+                const float tone = current[kColTone];
+                const float b = s.exactFormulas ? r.toneLow (gateToneCoefficient, level, tone, rate)
+                                                : r.toneLowNear (gateToneExpansion, level, tone, rate);
                 s.gateLowA += (driven - s.gateLowA) * b;
                 s.gateLowB += (s.gateLowA - s.gateLowB) * b;
-                out = gateMode == kGateLpg ? s.gateLowB * s.remembered.gatePower ([] (float l)
-                                                                                  { return std::pow (l, 1.4f); },
-                                                                                  level)
-                                           : s.gateLowB;
+                if (gateMode == kGateLpg)
+                    out = s.gateLowB * (s.exactFormulas ? r.gatePower (gatePowerCurve, level) : r.gatePowerNear (gatePowerExpansion, level));
+                else
+                    out = s.gateLowB;
             }
             out *= interpolate (s.rampFrom[kRampGateLevel], current[kColLevel], rampFraction);
         }

@@ -520,6 +520,92 @@ namespace
         EXPECT_FLOAT_EQ (runColgar (*off, 0.8f, {}, 0.25f, 1.0f, kRate), 0.8f * 0.01f);
     }
 
+    // The fast formulas follow COLGAR's level on expansions of its two curves. Driven along
+    // levels that fall sample by sample, step, rise and jump, under every tone and rate, each
+    // value stays within the stated bound of the curve worked out in double precision (on top of
+    // what the single-precision curve itself is off at the point the expansion was made), and a
+    // new tone or rate makes the expansion again at once.
+    TEST (LineStages, colgarsCurvesOnTheirExpansionsStayWithinTheirBounds)
+    {
+        const auto trueTone = [] (double level, double tone, double rate)
+        {
+            const double hz = std::min (40.0 * std::exp2 (level * (tone * 6.5 + 4.0)), 0.45 * rate);
+            return 1.0 - std::exp (-2.0 * 3.141592653589793 * hz / rate);
+        };
+        // Levels as a gate plays them: falls at several decays, a rise, steps and jumps.
+        std::vector<float> levels;
+        for (const double fall : { 0.9995, 0.9999, 0.99999 })
+            for (double l = 1.0; l > 1.0e-5; l *= fall)
+                levels.push_back ((float) l);
+        for (int i = 0; i <= 4000; ++i)
+            levels.push_back ((float) i / 4000.0f);
+        for (int i = 0; i < 2000; ++i)
+            levels.push_back ((float) ((i * 7919) % 1000) / 999.0f);
+
+        for (const float rate : { 44100.0f, 48000.0f, 96000.0f })
+            for (const float tone : { 0.0f, 0.3f, 0.7f, 1.0f })
+            {
+                SCOPED_TRACE (testing::Message() << "rate " << rate << " tone " << tone);
+                NearbyResult<2> toneCurve;
+                NearbyResult<0> powerCurve;
+                double madeAtError = 0.0, worstTone = 0.0, worstPower = 0.0;
+                for (const float l : levels)
+                {
+                    const float b = toneCurve (gateToneExpansion, l, tone, rate);
+                    const double truth = trueTone (l, tone, rate);
+                    if (b == gateToneCoefficient (l, tone, rate))
+                        madeAtError = std::max (madeAtError, std::abs (b - truth) / truth);
+                    worstTone = std::max (worstTone, std::abs (b - truth) / truth);
+                    const double p = std::pow ((double) l, 1.4);
+                    worstPower = std::max (worstPower, std::abs (powerCurve (gatePowerExpansion, l) - p) / p);
+                }
+                EXPECT_LT (worstTone, madeAtError + 4.0e-7);
+                EXPECT_LT (worstTone, 3.0e-5); // the single-precision 1 - e^-u at the lowest tone
+                EXPECT_LT (worstPower, 5.0e-7);
+            }
+
+        // Another tone or rate: made again, exactly the curve.
+        NearbyResult<2> toneCurve;
+        toneCurve (gateToneExpansion, 0.5f, 0.7f, kRate);
+        EXPECT_EQ (toneCurve (gateToneExpansion, 0.5001f, 0.2f, kRate), gateToneCoefficient (0.5001f, 0.2f, kRate));
+        EXPECT_EQ (toneCurve (gateToneExpansion, 0.5002f, 0.2f, 96000.0f), gateToneCoefficient (0.5002f, 0.2f, 96000.0f));
+        // Near the cap the curve is not smooth: no reach, always the curve itself.
+        EXPECT_EQ (gateToneExpansion (1.0f, 1.0f, kRate).reach, 0.0f);
+    }
+
+    // The exponential's expansion, as the fast formulas follow the gate's fall and BOCINA's
+    // cutoff octaves: along gliding, stepping and jumping arguments, within 4e-7 of e^(rate x)
+    // worked out in double precision.
+    TEST (LineStages, theExponentialsExpansionStaysWithinItsBound)
+    {
+        std::vector<float> xs;
+        for (int i = 0; i <= 20000; ++i)
+            xs.push_back (-10.0f + 20.0f * (float) i / 20000.0f);
+        for (int i = 0; i < 20000; ++i)
+            xs.push_back (-1.0f / (1.0f + 0.37f * (float) i)); // a gate's -1 / fall as the fall lengthens
+        for (int i = 0; i < 2000; ++i)
+            xs.push_back ((float) ((i * 7919) % 2001) / 100.0f - 10.0f);
+
+        // As the voice makes them: e^x, and 2^x for the octaves.
+        for (const bool octaves : { false, true })
+        {
+            SCOPED_TRACE (octaves ? "2^x" : "e^x");
+            NearbyResult<0> curve;
+            double worst = 0.0;
+            for (const float x : xs)
+            {
+                const float y = curve ([octaves] (float at)
+                                       { return octaves ? exponentialExpansion (std::exp2 (at), kLn2F)
+                                                        : exponentialExpansion (std::exp (at), 1.0f); },
+                                       x);
+                const double truth = octaves ? std::exp2 ((double) x) : std::exp ((double) x);
+                worst = std::max (worst, std::abs (y - truth) / truth);
+            }
+            EXPECT_LT (worst, 4.0e-7);
+        }
+        EXPECT_EQ (exponentialExpansion (std::numeric_limits<float>::infinity(), 1.0f).reach, 0.0f);
+    }
+
     // Sources, guard, gains and routing ----------------------------------------------------------
 
     TEST (LineStages, aSampleThatIsNotFiniteClearsWhatRingsAndTheSourcesAndPlaysSilence)
