@@ -139,7 +139,7 @@ namespace vorn::test
     class Journey
     {
     public:
-        static constexpr int timeoutMs = 60000; // the bound of every wait for the application
+        static constexpr int timeoutMs = 120000; // the bound of every wait for the application
 
         explicit Journey (bool withJack)
         {
@@ -175,6 +175,7 @@ namespace vorn::test
         juce::File work, home;
         juce::Rectangle<int> editor; // the canvas on the screen
         float scale = 1.0f;          // screen pixels per canvas unit
+        juce::Point<float> canvasAt; // where the canvas starts inside the editor
 
         // Starts the application and waits for its window's first fit; false when none came.
         bool open()
@@ -278,7 +279,7 @@ x.XCloseDisplay(d)
 
         juce::Point<int> onScreen (juce::Point<float> canvas) const
         {
-            return { editor.getX() + juce::roundToInt (canvas.x * scale), editor.getY() + juce::roundToInt (canvas.y * scale) };
+            return { editor.getX() + juce::roundToInt (canvasAt.x + canvas.x * scale), editor.getY() + juce::roundToInt (canvasAt.y + canvas.y * scale) };
         }
 
         bool xdotool (juce::StringArray args)
@@ -340,6 +341,8 @@ x.XCloseDisplay(d)
         }
         static juce::Point<float> presetKey() { return { wordmark() + 88.0f + 75.0f, 29.0f }; }
         static juce::Point<float> saveKey() { return { wordmark() + 88.0f + 150.0f + 2.0f + 24.0f + 8.0f + 23.0f, 29.0f }; }
+        static juce::Point<float> sequenceTab() { return { wordmark() + 583.0f, 29.0f }; }
+        static juce::Point<float> recordKey() { return { wordmark() + 721.0f, 29.0f }; }
         static juce::Point<float> iconKey (int i) { return { 1008.0f + 26.0f * (float) i + 13.0f, 29.0f }; } // RANDOM, UNDO, REDO, HISTORY, RESET, WXYZ, MIDI
         static juce::Point<float> skinKey() { return { 1204.0f, 29.0f }; }
         // Trig key j (0..15) of the desk.
@@ -367,25 +370,46 @@ x.XCloseDisplay(d)
             return image.isValid() ? image.getPixelAt (p.x, p.y) : juce::Colour();
         }
 
-        // Pictures the screen again until seen holds for the picture, within the bound; the last picture.
+        // Pictures the screen again until seen holds for the picture, within the bound: that
+        // picture, or an invalid image when seen never held.
         template <typename Seen>
         juce::Image awaitPicture (Seen seen, int ms = timeoutMs)
         {
             juce::Image image;
-            awaitCondition ([&]
-                            { image = picture();
-                              return image.isValid() && seen (image); },
-                            ms);
-            return image;
+            if (awaitCondition ([&]
+                                { image = picture();
+                                  return image.isValid() && seen (image); },
+                                ms))
+                return image;
+            return {};
         }
 
         // Waits until the pixel at a canvas point differs from before; true when it did.
         bool awaitChange (juce::Point<float> canvas, juce::Colour before, int ms = timeoutMs)
         {
-            const auto image = awaitPicture ([&] (juce::Image const& i)
-                                             { return at (i, canvas) != before; },
-                                             ms);
-            return at (image, canvas) != before;
+            return awaitPicture ([&] (juce::Image const& i)
+                                 { return at (i, canvas) != before; },
+                                 ms)
+                .isValid();
+        }
+
+        // Whether any pixel within radius canvas units of centre differs between two pictures.
+        bool differsNear (juce::Image const& now, juce::Image const& before, juce::Point<float> centre, int radius = 28) const
+        {
+            for (int dy = -radius; dy <= radius; dy += 2)
+                for (int dx = -radius; dx <= radius; dx += 2)
+                    if (at (now, centre + juce::Point<float> ((float) dx, (float) dy)) != at (before, centre + juce::Point<float> ((float) dx, (float) dy)))
+                        return true;
+            return false;
+        }
+
+        // Waits until the screen near a canvas point differs from before (a menu opened there, a
+        // knob turned); true when it did.
+        bool awaitChangeNear (juce::Point<float> centre, juce::Image const& before, int radius = 28)
+        {
+            return awaitPicture ([&] (juce::Image const& now)
+                                 { return differsNear (now, before, centre, radius); })
+                .isValid();
         }
 
         // The window ---------------------------------------------------------------------------
@@ -412,17 +436,42 @@ x.XCloseDisplay(d)
                 return false;
             fits = lines.size();
             editor = editorOf (lines[lines.size() - 1]);
-            scale = (float) editor.getWidth() / (float) vorn::fit::canvasWidth;
+            const auto placement = vorn::fit::placeCanvas (editor.getWidth(), editor.getHeight());
+            scale = placement.scale;
+            canvasAt = { placement.x, placement.y };
             return ! editor.isEmpty();
         }
         int fits = 0;
 
-        juce::String windowId()
+        // The first window named name (a regular expression); empty while there is none.
+        juce::String windowId (juce::String const& name = "^VORN TEMBRA$")
         {
             juce::String out;
-            runProgram ({ "env", "DISPLAY=" + display, "xdotool", "search", "--name", "^VORN TEMBRA$" }, &out);
+            runProgram ({ "env", "DISPLAY=" + display, "xdotool", "search", "--name", name }, &out);
             return juce::StringArray::fromLines (out.trim())[0];
         }
+
+        // Waits for a window named name to show; its place on the screen, empty when none came.
+        juce::Rectangle<int> awaitWindow (juce::String const& name)
+        {
+            juce::Rectangle<int> area;
+            awaitCondition ([&]
+                            {
+                                const auto id = windowId (name);
+                                juce::String out;
+                                if (id.isEmpty() || ! runProgram ({ "env", "DISPLAY=" + display, "xdotool", "getwindowgeometry", "--shell", id }, &out))
+                                    return false;
+                                juce::StringPairArray v;
+                                for (const auto& line : juce::StringArray::fromLines (out))
+                                    v.set (line.upToFirstOccurrenceOf ("=", false, false), line.fromFirstOccurrenceOf ("=", false, false));
+                                area = { v["X"].getIntValue(), v["Y"].getIntValue(), v["WIDTH"].getIntValue(), v["HEIGHT"].getIntValue() };
+                                return ! area.isEmpty(); },
+                            timeoutMs);
+            return area;
+        }
+
+        // A click at a point of the screen.
+        bool clickScreen (juce::Point<int> p) { return xdotool ({ "mousemove", "--sync", juce::String (p.x), juce::String (p.y), "click", "1" }); }
 
         // What the application keeps ---------------------------------------------------------
 
@@ -554,8 +603,17 @@ x.XCloseDisplay(d)
             const auto log = work.getChildFile ("jackd.log");
             // -S: each cycle waits for every client, so a client late on a loaded machine still
             // gives every block; clients get two seconds per cycle.
+            // Servers starting at the same time share JACK's registry, and a client may find it
+            // busy: the check is asked again while the server runs.
             if (jack.start ({ "jackd", "--no-realtime", "-S", "-t", "2000", "-n", server, "-d", "dummy", "-r", "48000", "-p", "512" }, variables, log)
-                && runProgram ({ "env", "JACK_DEFAULT_SERVER=" + server, "timeout", "40", "jack_wait", "-w", "-t", "30" }))
+                && awaitCondition ([&]
+                                   {
+                                       // jack_wait -c exits with 0 either way and says which.
+                                       juce::String said;
+                                       runProgram ({ "env", "JACK_DEFAULT_SERVER=" + server, "timeout", "20", "jack_wait", "-c" }, &said);
+                                       return ! jack.running() || juce::StringArray::fromLines (said).contains ("running"); },
+                                   timeoutMs)
+                && jack.running())
                 return;
             jack.stop();
             skipped = "the JACK server with the dummy driver did not start: " + log.loadFileAsString();
