@@ -1,5 +1,7 @@
 #include "docks/HistoryNames.h"
 
+#include "docks/LeadingNumber.h"
+
 namespace vorn::tembra::ui
 {
     juce::String HistoryNames::name (juce::String const& label)
@@ -16,5 +18,11 @@ namespace vorn::tembra::ui
         const auto cut = name.indexOfChar (separator);
         const auto label = cut < 0 ? name : name.substring (0, cut);
         return label.isEmpty() ? juce::String ("CHANGE") : label;
+    }
+
+    juce::int64 HistoryNames::momentOf (juce::String const& name)
+    {
+        const auto cut = name.indexOfChar (separator);
+        return cut < 0 ? 0 : leadingNumber (name.substring (cut + 1));
     }
 }

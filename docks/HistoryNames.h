@@ -24,5 +24,10 @@ namespace vorn::tembra::ui
         // The text before the first U+001F (the whole text when there is none); "CHANGE" when
         // that is empty.
         static juce::String labelOf (juce::String const& name);
+
+        // The moment a name was made, in milliseconds since 1970: the text after the first
+        // U+001F read as a leading whole number (0 when there is none). Only a moment above 0
+        // is a time to show.
+        static juce::int64 momentOf (juce::String const& name);
     };
 }

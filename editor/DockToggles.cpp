@@ -1,61 +1,80 @@
 #include "editor/VornTembraEditor.h"
 
-// The docks open one at a time over the editor. What each dock shows, its keys and its stored
-// state come with the dock itself; here they are opened, closed and laid out.
+// The docks open one at a time over the canvas. What the toggles share lives here: closing the
+// others first, showing a dock with its key lit and the focus, giving the focus back when one
+// closes, and the posted close a dock asks for. What each dock shows, its callbacks and its
+// stored state come with its own toggle (docks/editor for RANDOM, RESET and HISTORY).
 
 namespace
 {
-    using vorn::tembra::ui::RandomDock;
-
-    std::unique_ptr<RandomDock> makeToolDock()
-    {
-        return std::make_unique<RandomDock> (std::vector<RandomDock::Chip> {}, std::vector<RandomDock::Quick> {}, juce::StringArray {}, RandomDock::Words {});
-    }
+    constexpr int vaivenOnIndex = 415;
 }
 
-// Opens the dock held by slot with make, after closing every other open dock, or closes it.
-template <typename Dock, typename Make>
-void VornTembraEditor::toggleDock (std::unique_ptr<Dock>& slot, Make make)
+void VornTembraEditor::closeEveryDock()
 {
-    if (slot != nullptr)
-        slot.reset();
-    else
-    {
-        // The slot opened is empty, so closing every dock closes the others.
-        if (padPanel != nullptr)
-            toggleWxyz();
-        randomDock.reset();
-        resetPanel.reset();
-        vaivenDock.reset();
-        historyPanel.reset();
-        slot = make();
-        content.addAndMakeVisible (*slot);
-    }
-    layoutContent();
+    if (randomDock != nullptr)
+        toggleRandomDock();
+    if (resetPanel != nullptr)
+        toggleResetPanel();
+    if (padPanel != nullptr)
+        toggleWxyz();
+    if (vaivenDock != nullptr)
+        toggleVaiven();
+    if (historyPanel != nullptr)
+        toggleHistory();
 }
 
-void VornTembraEditor::toggleRandomDock() { toggleDock (randomDock, makeToolDock); }
+void VornTembraEditor::showDock (juce::Component& dock, juce::Button& key)
+{
+    content.addAndMakeVisible (dock);
+    key.setToggleState (true, juce::dontSendNotification);
+    layoutContent();
+    dock.grabKeyboardFocus();
+}
 
-void VornTembraEditor::toggleResetPanel() { toggleDock (resetPanel, makeToolDock); }
+void VornTembraEditor::dockClosed (juce::Button& key, bool lit)
+{
+    key.setToggleState (lit, juce::dontSendNotification);
+    layoutContent();
+    if (isShowing())
+        grabKeyboardFocus();
+}
+
+std::function<void()> VornTembraEditor::postedClose (juce::Component& dock, void (VornTembraEditor::*toggle)())
+{
+    juce::Component::SafePointer<VornTembraEditor> editor (this);
+    juce::Component::SafePointer<juce::Component> asking (&dock);
+    return [editor, asking, toggle]
+    {
+        juce::MessageManager::callAsync ([editor, asking, toggle]
+                                         {
+            if (editor != nullptr && asking != nullptr)
+                (editor.getComponent()->*toggle)(); });
+    };
+}
 
 void VornTembraEditor::toggleVaiven()
 {
-    toggleDock (vaivenDock, []
-                { return std::make_unique<vorn::tembra::ui::VaivenDock>(); });
-}
-
-void VornTembraEditor::toggleHistory()
-{
-    toggleDock (historyPanel, []
-                { return std::make_unique<vorn::tembra::ui::HistoryPanel>(); });
+    if (vaivenDock != nullptr)
+    {
+        vaivenDock.reset();
+        dockClosed (vaivenKey, processorRef.rawValues[(size_t) vaivenOnIndex]->load() > 0.5f);
+        return;
+    }
+    closeEveryDock();
+    vaivenDock = std::make_unique<vorn::tembra::ui::VaivenDock>();
+    showDock (*vaivenDock, vaivenKey);
 }
 
 void VornTembraEditor::toggleWxyz()
 {
-    const bool opening = padPanel == nullptr;
-    toggleDock (padPanel, []
-                { return std::make_unique<vorn::pad::Panel>(); });
-    wxyzKey.setToggleState (opening, juce::dontSendNotification);
-    if (opening)
-        padPanel->grabKeyboardFocus();
+    if (padPanel != nullptr)
+    {
+        padPanel.reset();
+        dockClosed (wxyzKey);
+        return;
+    }
+    closeEveryDock();
+    padPanel = std::make_unique<vorn::pad::Panel>();
+    showDock (*padPanel, wxyzKey);
 }

@@ -2,14 +2,7 @@
 
 void VornTembraEditor::showThanks()
 {
-    // The page covers the canvas: whatever dock is open closes first.
-    randomDock.reset();
-    resetPanel.reset();
-    historyPanel.reset();
-    vaivenDock.reset();
-    padPanel.reset();
-    wxyzKey.setToggleState (false, juce::dontSendNotification);
-    layoutContent();
-
+    // The page covers the canvas: whatever dock is open closes first, through its own toggle.
+    closeEveryDock();
     thanksPage.showOver (content);
 }

@@ -99,6 +99,21 @@ public:
     void toggleVaiven();
     void toggleHistory();
 
+    // What the toggles share. Opening: closeEveryDock, the dock built with its callbacks filled,
+    // then showDock. Closing: the owner emptied, then dockClosed. A close the dock asks for itself
+    // (its CLOSE key, Escape) is a postedClose, so no dock is destroyed inside its own handler.
+    // Closes each open dock through its own toggle: RANDOM, RESET, WXYZ, VAIVÉN, HISTORY.
+    void closeEveryDock();
+    // Adds the dock as the canvas's last child, lights its key, lays the canvas out and gives the
+    // dock the keyboard focus.
+    void showDock (juce::Component& dock, juce::Button& key);
+    // After a dock is gone: its key lit as given (dark unless something else lights it), the
+    // canvas laid out again, and the focus back with the editor while it shows.
+    void dockClosed (juce::Button& key, bool lit = false);
+    // The close request of a dock: posted to the message loop, it calls toggle only while the
+    // editor and that very dock still exist.
+    std::function<void()> postedClose (juce::Component& dock, void (VornTembraEditor::*toggle)());
+
     // The top bar -------------------------------------------------------------------------------
     // Gives every key of the bar its tooltip, MIDI target and click.
     void wireTopBar();
@@ -366,9 +381,6 @@ public:
     vorn::tembra::View view;
 
 private:
-    template <typename Dock, typename Make>
-    void toggleDock (std::unique_ptr<Dock>& slot, Make make);
-
     // The values of the table parameters as a press began their gestures: a fader has jumped to
     // the click before the editor hears of the press.
     std::unique_ptr<vorn::tembra::GestureWatch> gestureWatch;

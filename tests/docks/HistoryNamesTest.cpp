@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using vorn::tembra::ui::HistoryNames;
 
 namespace
@@ -78,4 +80,29 @@ TEST (HistoryNames, theLabelIsKeptUnchanged)
 {
     const auto label = juce::String::fromUTF8 ("  lower case  and \xc3\xa9  ");
     EXPECT_EQ (HistoryNames::labelOf (HistoryNames::name (label)), label);
+}
+
+TEST (HistoryNames, theMomentIsReadBackAsTheCLibraryReadsALeadingNumber)
+{
+    const struct
+    {
+        juce::String name;
+        juce::int64 moment;
+    } cases[] = {
+        { "LABEL" + sep + "1700000000123", 1700000000123 },
+        { sep + "  +42xyz", 42 }, // blanks, a sign, digits up to the first other character
+        { "LABEL" + sep + "-7", -7 },
+        { "LABEL" + sep, 0 },
+        { "LABEL" + sep + "soon", 0 },
+        { "NO SEPARATOR 123", 0 },
+        { "A" + sep + "B" + sep + "5", 0 }, // the piece after the first separator starts with B
+        { "BIG" + sep + "99999999999999999999999", std::numeric_limits<juce::int64>::max() },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (HistoryNames::momentOf (c.name), c.moment) << c.name;
+
+    const auto before = juce::Time::currentTimeMillis();
+    const auto moment = HistoryNames::momentOf (HistoryNames::name ("NOW"));
+    EXPECT_GE (moment, before);
+    EXPECT_LE (moment, juce::Time::currentTimeMillis());
 }

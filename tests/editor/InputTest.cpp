@@ -143,7 +143,7 @@ TEST (EditorKeys, escapeBacksOutOfOneThingPerPress)
                                                                    juce::StringArray {}, vorn::tembra::ui::RandomDock::Words {});
     e.padPanel = std::make_unique<vorn::pad::Panel>();
     e.vaivenDock = std::make_unique<vorn::tembra::ui::VaivenDock>();
-    e.historyPanel = std::make_unique<vorn::tembra::ui::HistoryPanel>();
+    e.historyPanel = std::make_unique<vorn::tembra::ui::HistoryPanel> (e.processorRef.undoManager);
     e.holdMode = true;
     e.holdStep (4);
     e.funcMode = true;

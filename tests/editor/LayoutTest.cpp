@@ -125,7 +125,7 @@ TEST (Layout, openDocksTakeTheirPlaces)
     }
 
     e.resetPanel = dock (6, false);
-    e.historyPanel = std::make_unique<vorn::tembra::ui::HistoryPanel>();
+    e.historyPanel = std::make_unique<vorn::tembra::ui::HistoryPanel> (e.processorRef.undoManager);
     e.vaivenDock = std::make_unique<vorn::tembra::ui::VaivenDock>();
     e.padPanel = std::make_unique<vorn::pad::Panel>();
     e.layoutContent();
