@@ -392,3 +392,33 @@ TEST (Journey, skinsAndSizesFromTheSkinKeyAndTheWindowsEdge)
     EXPECT_EQ (Journey::setting (j.editorSettings(), "skin"), "0");
     EXPECT_NEAR (Journey::setting (j.editorSettings(), "scale").getDoubleValue(), 0.7, 0.01);
 }
+
+// History: click four steps on the desk, open HISTORY and go back three steps from its list: the
+// first trig is left.
+TEST (Journey, backThreeStepsFromHistory)
+{
+    START_JOURNEY (j, false);
+    for (int step : { 0, 4, 8, 12 })
+    {
+        const auto before = j.at (j.picture(), trigLamp (step));
+        j.click (Journey::trigKey (step));
+        EXPECT_TRUE (j.awaitChange (trigLamp (step), before)) << "trig " << step << " lights";
+    }
+    // The panel's list: NOW on the first row (there is nothing to redo), the steps before it below.
+    const auto row = [] (int r)
+    { return juce::Point<float> (896.0f + 12.0f + 148.0f, 64.0f + 40.0f + 24.0f * (float) r + 12.0f); };
+    const auto closed = j.picture();
+    j.click (Journey::iconKey (3));
+    ASSERT_TRUE (j.awaitChangeNear (row (1), closed)) << "HISTORY opens";
+    const auto open = j.picture();
+    j.click (row (3));
+    for (int step : { 4, 8, 12 })
+        EXPECT_TRUE (j.awaitChange (trigLamp (step), j.at (open, trigLamp (step)))) << "trig " << step << " goes out";
+    EXPECT_EQ (j.at (j.picture(), trigLamp (0)), j.at (open, trigLamp (0))) << "trig 1 stays";
+
+    ASSERT_TRUE (j.quit()) << j.log();
+    const auto saved = j.savedProcessor();
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (trigs (saved->held.pattern, 0, 16),
+               (std::vector<bool> { true, false, false, false, false, false, false, false, false, false, false, false, false, false, false, false }));
+}
