@@ -163,7 +163,7 @@ namespace vorn::test
             {
                 // A server asked to stop while a client's end is not yet cleared hangs: one
                 // request goes to it first.
-                runProgram ({ "timeout", "20", "jack_lsp" });
+                jackPorts();
                 jack.stop();
             }
             screen.stop();

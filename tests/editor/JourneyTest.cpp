@@ -25,10 +25,10 @@ namespace
 
     // Opens a menu with a click and chooses the item at position index (0 the first) with the
     // keys, as a user walks a long menu; waits for the menu to show first.
-    void chooseFromMenu (Journey& j, juce::Point<float> key, int index, int button = 1)
+    void chooseFromMenu (Journey& j, juce::Point<float> key, int index)
     {
         const auto before = j.picture();
-        j.click (key, button);
+        j.click (key);
         // The menu's own window shows over the editor: the screen changes below the key.
         EXPECT_TRUE (j.awaitChangeNear (key + juce::Point<float> (0, 50), before)) << "the menu opens";
         juce::StringArray keys;
@@ -58,7 +58,7 @@ namespace
         EXPECT_TRUE (j.awaitChange (playLamp, still)) << "PLAY lights";
     }
 
-    // The one step of a line with locks, as trig steps: for each step its lock count.
+    // How many parameter locks each of the first steps of a line holds.
     std::vector<int> lockCounts (vorn::tembra::Pattern const& pattern, int line, int steps)
     {
         std::vector<int> counts;
@@ -67,6 +67,7 @@ namespace
         return counts;
     }
 
+    // Whether each of the first steps of a line has a trig.
     std::vector<bool> trigs (vorn::tembra::Pattern const& pattern, int line, int steps)
     {
         std::vector<bool> on;
@@ -91,13 +92,9 @@ namespace
 TEST (Journey, aFactoryPresetFromTheMenuPlaysThroughJack)
 {
     START_JOURNEY (j, true);
-    const int index = factoryIndex ("TEMBRADO");
-    ASSERT_GE (index, 0);
-    chooseFromMenu (j, Journey::presetKey(), index);
-
     const auto still = j.at (j.picture(), playLamp);
-    j.key ({ "space" });
-    EXPECT_TRUE (j.awaitChange (playLamp, still)) << "PLAY lights";
+    chooseFactoryPreset (j, "TEMBRADO");
+    play (j);
 
     const auto output = j.recordOutput (2);
     ASSERT_GT (output.getNumSamples(), 48000) << j.log();
@@ -113,7 +110,7 @@ TEST (Journey, aFactoryPresetFromTheMenuPlaysThroughJack)
     const auto saved = j.savedProcessor();
     ASSERT_NE (saved, nullptr);
     EXPECT_EQ (saved->held.presetName, "TEMBRADO");
-    EXPECT_EQ (saved->held.factory, index);
+    EXPECT_EQ (saved->held.factory, factoryIndex ("TEMBRADO"));
 }
 
 // Open a menu and close the window while it is open: the application ends by itself, keeping
