@@ -86,7 +86,7 @@ settle() {
         mv "$work/b.png" "$work/a.png"
     done
 }
-at() { xdotool mousemove --sync $((ex + $1)) $((ey + $2)); }
+at() { xdotool mousemove $((ex + $1)) $((ey + $2)); }
 click() { at "$1" "$2"; xdotool click "${3:-1}"; }
 # The pointer rests on the status line, where no key lights under it.
 rest() { at 600 56; }

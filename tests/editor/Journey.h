@@ -293,7 +293,7 @@ x.XCloseDisplay(d)
         juce::StringArray moveTo (juce::Point<float> canvas) const
         {
             const auto p = onScreen (canvas);
-            return { "mousemove", "--sync", juce::String (p.x), juce::String (p.y) };
+            return { "mousemove", juce::String (p.x), juce::String (p.y) };
         }
 
         // A click with a button (1 left, 3 right) and modifier keys held ("alt", "shift", "ctrl").
@@ -471,7 +471,7 @@ x.XCloseDisplay(d)
         }
 
         // A click at a point of the screen.
-        bool clickScreen (juce::Point<int> p) { return xdotool ({ "mousemove", "--sync", juce::String (p.x), juce::String (p.y), "click", "1" }); }
+        bool clickScreen (juce::Point<int> p) { return xdotool ({ "mousemove", juce::String (p.x), juce::String (p.y), "click", "1" }); }
 
         // What the application keeps ---------------------------------------------------------
 

@@ -373,7 +373,7 @@ TEST (Journey, skinsAndSizesFromTheSkinKeyAndTheWindowsEdge)
     // The right edge, dragged 200 pixels further.
     fits = j.fits;
     const auto edge = juce::Point<int> (j.editor.getRight() + 2, j.editor.getCentreY());
-    j.xdotool ({ "mousemove", "--sync", juce::String (edge.x), juce::String (edge.y), "mousedown", "1", "sleep", "0.1", "mousemove", juce::String (edge.x + 50),
+    j.xdotool ({ "mousemove", juce::String (edge.x), juce::String (edge.y), "mousedown", "1", "sleep", "0.1", "mousemove", juce::String (edge.x + 50),
                  juce::String (edge.y), "sleep", "0.1", "mousemove", juce::String (edge.x + 120), juce::String (edge.y), "sleep", "0.1", "mousemove",
                  juce::String (edge.x + 200), juce::String (edge.y), "sleep", "0.2", "mouseup", "1" });
     ASSERT_TRUE (vorn::test::awaitCondition ([&]
