@@ -147,7 +147,7 @@ namespace vorn::test
             work.createDirectory();
             home = work.getChildFile ("home");
             home.getChildFile (".config").createDirectory();
-            for (const auto& tool : { "Xvfb", "xdotool", "xprop", "import" })
+            for (const auto& tool : { "Xvfb", "xdotool", "xprop", "import", "python3" })
                 if (! runProgram ({ "sh", "-c", juce::String ("command -v ") + tool }))
                     skipped = juce::String (tool) + " is not installed";
             if (skipped.isEmpty())
