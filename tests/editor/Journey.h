@@ -470,6 +470,25 @@ x.XCloseDisplay(d)
             return area;
         }
 
+        // How many windows show on the screen: the application's, and each menu, dialog or
+        // tooltip it opens over it ("^" matches every name, an empty one too).
+        int visibleWindows()
+        {
+            juce::String out;
+            runProgram ({ "env", "DISPLAY=" + display, "xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", "^" }, &out);
+            return juce::StringArray::fromLines (out.trim()).size();
+        }
+
+        // Waits for a menu opened by the last click: a window more than windowsBefore shows, and
+        // the screen near a point changes from before, so keys sent next reach the menu.
+        bool awaitMenu (int windowsBefore, juce::Image const& before, juce::Point<float> near)
+        {
+            return awaitCondition ([&]
+                                   { return visibleWindows() > windowsBefore; },
+                                   timeoutMs)
+                   && awaitChangeNear (near, before);
+        }
+
         // A click at a point of the screen.
         bool clickScreen (juce::Point<int> p) { return xdotool ({ "mousemove", juce::String (p.x), juce::String (p.y), "click", "1" }); }
 

@@ -28,9 +28,10 @@ namespace
     void chooseFromMenu (Journey& j, juce::Point<float> key, int index)
     {
         const auto before = j.picture();
+        const int windows = j.visibleWindows();
         j.click (key);
         // The menu's own window shows over the editor: the screen changes below the key.
-        EXPECT_TRUE (j.awaitChangeNear (key + juce::Point<float> (0, 50), before)) << "the menu opens";
+        EXPECT_TRUE (j.awaitMenu (windows, before, key + juce::Point<float> (0, 50))) << "the menu opens";
         juce::StringArray keys;
         for (int i = 0; i <= index; ++i)
             keys.add ("Down");
@@ -119,9 +120,9 @@ TEST (Journey, closingTheWindowWhileAMenuIsOpenEndsCleanly)
 {
     START_JOURNEY (j, false);
     const auto before = j.picture();
-    const auto below = Journey::presetKey() + juce::Point<float> (0, 60);
+    const int windows = j.visibleWindows();
     j.click (Journey::presetKey());
-    ASSERT_TRUE (j.awaitChangeNear (below, before)) << "the preset menu opened";
+    ASSERT_TRUE (j.awaitMenu (windows, before, Journey::presetKey() + juce::Point<float> (0, 60))) << "the preset menu opened";
     ASSERT_TRUE (j.closeByWindowManager()) << j.log();
     const auto saved = j.savedProcessor();
     ASSERT_NE (saved, nullptr);
@@ -171,9 +172,10 @@ TEST (Journey, aCordPatchedOnTheBoardAndPulledOut)
     const auto jack = Journey::inView (board::jackPoint (3, 0));                      // line 1's LLAMADA
     const auto slot = Journey::inView (board::slotRect (0, 1).getCentre().toFloat()); // line 1's BOCINA
     const auto before = j.picture();
+    int windows = j.visibleWindows();
     j.drag (jack, slot, 12);
     // The connect menu opens at the slot.
-    EXPECT_TRUE (j.awaitChangeNear (slot + juce::Point<float> (40, 40), before)) << "the connect menu opens";
+    ASSERT_TRUE (j.awaitMenu (windows, before, slot + juce::Point<float> (40, 40))) << "the connect menu opens";
     j.key ({ "Down", "Return" });
     ASSERT_TRUE (j.quit()) << j.log();
     auto saved = j.savedProcessor();
@@ -191,8 +193,9 @@ TEST (Journey, aCordPatchedOnTheBoardAndPulledOut)
     const auto curve = board::cordCurve (board::jackPoint (cord.fromSource, cord.fromLine), board::inletPoint (cord.toDest, cord.toLine), cord.amount, 0.0f);
     const auto middle = Journey::inView (curve.getPointAlongPath (curve.getLength() / 2));
     const auto withCord = j.picture();
+    windows = j.visibleWindows();
     j.click (middle, 3);
-    EXPECT_TRUE (j.awaitChangeNear (middle + juce::Point<float> (40, 40), withCord)) << "the cord menu opens";
+    ASSERT_TRUE (j.awaitMenu (windows, withCord, middle + juce::Point<float> (40, 40))) << "the cord menu opens";
     j.key ({ "Up", "Return" });
     // The cord is gone from the board.
     EXPECT_TRUE (j.awaitChange (middle, j.at (withCord, middle))) << "the cord no longer crosses its middle";
@@ -225,8 +228,9 @@ TEST (Journey, trigsPaintedInTheSequenceCopiedToAnotherPatternPlay)
     const auto menuOpens = [&] (juce::Point<float> at)
     {
         const auto before = j.picture();
+        const int windows = j.visibleWindows();
         j.click (at, 3);
-        EXPECT_TRUE (j.awaitChangeNear (at + juce::Point<float> (40, 40), before)) << "the pattern menu opens";
+        EXPECT_TRUE (j.awaitMenu (windows, before, at + juce::Point<float> (40, 40))) << "the pattern menu opens";
     };
     menuOpens (cellA1);
     j.key ({ "Down", "Return" });
@@ -327,9 +331,9 @@ TEST (Journey, aUserPresetSavedThroughTheDialogLoadsBack)
     // MY PRESETS, the preset menu's last item, holds the file.
     ASSERT_TRUE (j.open()) << j.log();
     const auto before = j.picture();
-    const auto below = Journey::presetKey() + juce::Point<float> (0, 60);
+    const int windows = j.visibleWindows();
     j.click (Journey::presetKey());
-    EXPECT_TRUE (j.awaitChangeNear (below, before)) << "the preset menu opened";
+    EXPECT_TRUE (j.awaitMenu (windows, before, Journey::presetKey() + juce::Point<float> (0, 60))) << "the preset menu opened";
     j.key ({ "Up", "Right", "Return" });
     ASSERT_TRUE (j.quit()) << j.log();
     const auto loaded = j.savedProcessor();
