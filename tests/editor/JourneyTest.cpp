@@ -160,7 +160,7 @@ TEST (Journey, deskStepsLocksAndUndoRedoByKeys)
     const auto& pattern = saved->held.pattern;
     EXPECT_EQ (trigs (pattern, 0, 8), (std::vector<bool> { true, false, false, false, true, false, false, false }));
     EXPECT_EQ (lockCounts (pattern, 0, 8), (std::vector<int> { 1, 0, 0, 0, 0, 0, 0, 0 })) << "the first lock redone, the second undone";
-    EXPECT_EQ (saved->patternBank[0], pattern);
+    EXPECT_TRUE (saved->patternBank[0] == pattern) << "the bank holds the pattern";
 }
 
 // Patch a cord on the BOARD by dragging from a jack to a slot and choosing an input; then pull it
@@ -256,7 +256,7 @@ TEST (Journey, trigsPaintedInTheSequenceCopiedToAnotherPatternPlay)
     EXPECT_EQ (saved->held.currentPattern, 1);
     EXPECT_EQ (trigs (saved->held.pattern, 0, 16), painted);
     EXPECT_EQ (trigs (saved->patternBank[0], 0, 16), painted);
-    EXPECT_EQ (saved->patternBank[0], saved->patternBank[1]);
+    EXPECT_TRUE (saved->patternBank[0] == saved->patternBank[1]) << "the copy";
 }
 
 // RECORD for three seconds while a preset plays: a WAV file with sound lands in the Recordings
@@ -326,7 +326,7 @@ TEST (Journey, aUserPresetSavedThroughTheDialogLoadsBack)
     ASSERT_NE (init, nullptr);
     EXPECT_EQ (init->held.presetName, "INIT");
     EXPECT_EQ (init->held.cords.count, 0);
-    EXPECT_NE (init->patternBank, saved->patternBank);
+    EXPECT_FALSE (init->patternBank == saved->patternBank) << "INIT's pattern bank";
 
     // MY PRESETS, the preset menu's last item, holds the file.
     ASSERT_TRUE (j.open()) << j.log();
@@ -334,14 +334,21 @@ TEST (Journey, aUserPresetSavedThroughTheDialogLoadsBack)
     const int windows = j.visibleWindows();
     j.click (Journey::presetKey());
     EXPECT_TRUE (j.awaitMenu (windows, before, Journey::presetKey() + juce::Point<float> (0, 60))) << "the preset menu opened";
-    j.key ({ "Up", "Right", "Return" });
+    // The submenu opens in a window of its own, to the right.
+    const int withMenu = j.visibleWindows();
+    j.key ({ "Up", "Right" });
+    EXPECT_TRUE (vorn::test::awaitCondition ([&]
+                                             { return j.visibleWindows() > withMenu; },
+                                             Journey::timeoutMs))
+        << "MY PRESETS opens";
+    j.key ({ "Return" });
     ASSERT_TRUE (j.quit()) << j.log();
     const auto loaded = j.savedProcessor();
     ASSERT_NE (loaded, nullptr);
     EXPECT_EQ (loaded->held.presetName, "MY BOARD");
-    EXPECT_EQ (loaded->held.cords, saved->held.cords);
-    EXPECT_EQ (loaded->held.pattern, saved->held.pattern);
-    EXPECT_EQ (loaded->patternBank, saved->patternBank);
+    EXPECT_TRUE (loaded->held.cords == saved->held.cords) << "the cords";
+    EXPECT_TRUE (loaded->held.pattern == saved->held.pattern) << "the pattern";
+    EXPECT_TRUE (loaded->patternBank == saved->patternBank) << "the pattern bank";
     const auto values = loaded->currentValues(), wanted = saved->currentValues();
     for (int i = 0; i < VornTembraProcessor::numParams; ++i)
     {
