@@ -177,48 +177,38 @@ namespace vorn::test
         float scale = 1.0f;          // screen pixels per canvas unit
         juce::Point<float> canvasAt; // where the canvas starts inside the editor
 
-        // Starts the application and waits for its window's first fit; false when none came.
+        // Starts the application and waits for its window's first fit (and, with a JACK server,
+        // for its JACK outputs); false when none came.
         bool open()
         {
-            fits = 0;
-            const auto app = standaloneApplication();
-            if (! app.existsAsFile())
+            // JUCE looks for JACK servers once, as the application starts; a look that meets
+            // the registry busy with another server finds none, and a user starts it again.
+            for (int attempt = 0; attempt < 3; ++attempt)
             {
-                problem = "the standalone application is not built";
-                return false;
-            }
-            appLog().deleteFile();
-            juce::StringPairArray variables;
-            variables.set ("HOME", home.getFullPathName());
-            variables.set ("DISPLAY", display);
-            variables.set ("VORN_WINDOW_CHECK", "1");
-            if (server.isNotEmpty())
-                variables.set ("JACK_DEFAULT_SERVER", server);
-            if (! this->app.start ({ app.getFullPathName() }, variables, appLog()))
-            {
-                problem = "the application did not start";
-                return false;
-            }
-            if (! awaitFit (0))
-            {
-                problem = "its window did not show: " + appLog().loadFileAsString();
-                return false;
-            }
-            if (server.isNotEmpty()
-                && ! awaitCondition ([this]
-                                     { return ! this->app.running() || jackPorts().contains ("VORN TEMBRA:out_2"); },
-                                     timeoutMs))
-            {
+                if (! start())
+                    return false;
+                if (server.isEmpty())
+                    break;
+                awaitCondition ([this]
+                                { return ! app.running() || jackPorts().contains ("VORN TEMBRA:out_2")
+                                         || appLog().loadFileAsString().contains ("Cannot open JuceJackDummy client"); },
+                                timeoutMs);
+                if (jackPorts().contains ("VORN TEMBRA:out_2"))
+                    break;
                 problem = "the application's JACK outputs did not appear: " + jackPorts();
-                return false;
+                if (! appLog().loadFileAsString().contains ("Cannot open JuceJackDummy client"))
+                    return false;
+                app.stop (timeoutMs);
             }
+            if (server.isNotEmpty() && ! jackPorts().contains ("VORN TEMBRA:out_2"))
+                return false;
             awaitCondition ([this]
                             { return windowId().isNotEmpty(); },
                             timeoutMs);
             // A click where nothing is, the status line, gives the editor the keyboard.
             xdotool ({ "windowfocus", "--sync", windowId() });
             click ({ 600, 56 });
-            return this->app.running();
+            return app.running();
         }
 
         // Closes the window with its close button, as a user quits, and waits for the application
@@ -586,6 +576,36 @@ x.XCloseDisplay(d)
         juce::String display, server;
 
     private:
+        // Starts the application and waits for its window's first fit.
+        bool start()
+        {
+            fits = 0;
+            const auto program = standaloneApplication();
+            if (! program.existsAsFile())
+            {
+                problem = "the standalone application is not built";
+                return false;
+            }
+            appLog().deleteFile();
+            juce::StringPairArray variables;
+            variables.set ("HOME", home.getFullPathName());
+            variables.set ("DISPLAY", display);
+            variables.set ("VORN_WINDOW_CHECK", "1");
+            if (server.isNotEmpty())
+                variables.set ("JACK_DEFAULT_SERVER", server);
+            if (! app.start ({ program.getFullPathName() }, variables, appLog()))
+            {
+                problem = "the application did not start";
+                return false;
+            }
+            if (! awaitFit (0))
+            {
+                problem = "its window did not show: " + appLog().loadFileAsString();
+                return false;
+            }
+            return true;
+        }
+
         void startScreen()
         {
             const auto numberFile = work.getChildFile ("display");
