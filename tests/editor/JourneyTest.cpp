@@ -85,7 +85,10 @@ namespace
     {                                          \
         j.chooseJack();                        \
     }                                          \
-    ASSERT_TRUE (j.open()) << j.log();
+    const bool j##Opened = j.open();           \
+    if (! j##Opened && j.skipped.isNotEmpty()) \
+        GTEST_SKIP() << j.skipped.toRawUTF8(); \
+    ASSERT_TRUE (j##Opened) << j.log();
 }
 
 // Choose a factory preset from the preset menu, start the clock with Space: the output recorded
