@@ -36,7 +36,9 @@ pids+=($pid)
 editor() { grep "^VORN FIT" "$work/app.log" | tail -n 1 | sed 's/.*  editor \([0-9-]* [0-9-]* [0-9]* [0-9]*\) .*/\1/'; }
 ready() {
     running "$pid" || return 0
-    jack_ports | grep -q '^VORN TEMBRA:out_1$' && [ -n "$(editor)" ] && screen_shows_canvas "$work" "$(editor)"
+    # The window is set up (and given a new X window) after its first fit: "VORN WINDOW".
+    jack_ports | grep -q '^VORN TEMBRA:out_1$' && grep -q "^VORN WINDOW" "$work/app.log" && [ -n "$(editor)" ] \
+        && screen_shows_canvas "$work" "$(editor)"
 }
 wait_for 120 ready
 running "$pid" || { cat "$work/app.log"; fail "the application ended"; }

@@ -626,7 +626,12 @@ x.XCloseDisplay(d)
                 problem = "the application did not start";
                 return false;
             }
-            if (! awaitFit (0))
+            // Setting the window up after its first fit gives it a new X window: the journey
+            // looks for it once that is done ("VORN WINDOW").
+            if (! awaitFit (0)
+                || ! awaitCondition ([this]
+                                     { return ! app.running() || appLog().loadFileAsString().contains ("VORN WINDOW"); },
+                                     timeoutMs))
             {
                 problem = "its window did not show: " + appLog().loadFileAsString();
                 return false;

@@ -10,15 +10,31 @@ namespace
 {
     // Starts the application on a virtual screen, opens the MIDI menu at the key given in canvas
     // units, takes its last item (the devices) with the keyboard and looks for the device dialog.
-    const juce::String script = "out=\"$2.out\"" + juce::String (vorn::test::startApplicationScript) + R"(
-sleep 2
+    const juce::String script = "out=\"$2.out\"" + juce::String (vorn::test::startApplicationScript) + R"sh(
+sleep 1
 fit=$(grep "VORN FIT" "$out" | tail -n 1)
 ex=$(echo "$fit" | sed 's/.*editor \([-0-9]*\) \([-0-9]*\) .*/\1/')
 ey=$(echo "$fit" | sed 's/.*editor \([-0-9]*\) \([-0-9]*\) .*/\2/')
 [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null
 sleep 0.5
-xdotool mousemove $((ex + $3)) $((ey + $4)) click 1
-sleep 1.5
+# A menu is a window of its own at least 60 high (a tooltip is lower); the keys go to it once it
+# shows, and the click is tried again while none came.
+menu_shows() {
+    local id
+    for id in $(xdotool search --onlyvisible --maxdepth 1 --name "^" 2>/dev/null); do
+        [ "$id" = "$window" ] && continue
+        [ "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | sed -n 's/^HEIGHT=//p')" -ge 60 ] 2>/dev/null && return 0
+    done
+    return 1
+}
+for click in 1 2 3; do
+    xdotool mousemove $((ex + $3)) $((ey + $4)) click 1
+    for i in $(seq 1 40); do
+        menu_shows && break 2
+        sleep 0.25
+    done
+done
+sleep 0.3
 xdotool key Up
 sleep 0.2
 xdotool key Return
@@ -29,7 +45,7 @@ for i in $(seq 1 20); do
     sleep 0.25
 done
 echo "DIALOG ${dialog:-none}"
-)" + juce::String (vorn::test::stopApplicationScript);
+)sh" + juce::String (vorn::test::stopApplicationScript);
 }
 
 TEST (StandaloneDevices, theMidiMenuOpensTheStandalonesDeviceDialog)

@@ -44,7 +44,9 @@ start_app() {
 
 # The application's window, once it has one.
 window_of() { xdotool search --all --pid "$(pid_of "$1")" --name "VORN TEMBRA" 2>/dev/null | head -n 1; }
-has_window() { [ -n "$(window_of "$1")" ] || ! running "$(pid_of "$1")"; }
+# Setting the window up after its first fit gives it a new X window: the window counts once that
+# is done ("VORN WINDOW").
+has_window() { { grep -q "^VORN WINDOW" "$work/$1.log" && [ -n "$(window_of "$1")" ]; } || ! running "$(pid_of "$1")"; }
 
 # Where the editor is on the screen, from the last diagnostic line.
 editor_of() { grep "^VORN FIT" "$work/$1.log" | tail -n 1 | sed 's/.*  editor \([0-9-]* [0-9-]* [0-9]* [0-9]*\) .*/\1/'; }

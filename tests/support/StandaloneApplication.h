@@ -16,7 +16,8 @@ namespace vorn::test
 
     // The start of a shell script that runs the application given as its first argument with its
     // standard output going to the file in $out (none when empty) and waits up to 20 s for its
-    // window: $pid is the application, $window its window (empty when none came).
+    // window (and, with the diagnostics on, up to 60 s more for its set-up): $pid is the
+    // application, $window its window (empty when none came).
     constexpr const char* startApplicationScript = R"(
 app="$1"
 "$app" >>"${out:-/dev/null}" 2>/dev/null &
@@ -28,6 +29,16 @@ for i in $(seq 1 80); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.25
 done
+# Setting the window up after its first fit gives it a new X window; with the diagnostics on,
+# the window is looked for again once that is done ("VORN WINDOW").
+if [ -n "$window" ] && [ -n "$VORN_WINDOW_CHECK" ] && [ -n "$out" ]; then
+    for i in $(seq 1 240); do
+        grep -q "^VORN WINDOW" "$out" 2>/dev/null && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.25
+    done
+    window=$(xdotool search --name "VORN TEMBRA" 2>/dev/null | tail -n 1)
+fi
 )";
 
     // The end of such a script: stops the application and prints "WINDOW" with the window found
