@@ -5,15 +5,17 @@
 // alternating slices, so a change in the machine's speed during the run touches both alike. Then
 // one line per run for scripts: scene=<name> block=<n> xrt=<factor> ref_xrt=<factor>.
 //
-// Usage: bench_render [seconds] [scene ...]. Without arguments every scene is measured over
-// 20 s of audio for each engine; a shorter length and a choice of scenes serve profiling and
-// quick comparisons.
+// Usage: bench_render [seconds] [scene ...] [--only=fast|reference]. Without arguments every
+// scene is measured over 20 s of audio for each engine; a shorter length, a choice of scenes and
+// one engine alone (the other is not run, its factor prints as 0) serve profiling and quick
+// comparisons, e.g. under valgrind --tool=callgrind.
 
 #include "bench/BenchClock.h"
 #include "bench/RenderScenes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,19 +73,27 @@ namespace
         double xrt = 0.0, refXrt = 0.0;
     };
 
-    Factors realtimeFactors (const bench::Scene& scene, int block, double measuredSeconds)
+    // Which engines a run measures.
+    struct Engines
+    {
+        bool fast = true, reference = true;
+    };
+
+    Factors realtimeFactors (const bench::Scene& scene, int block, double measuredSeconds, Engines engines)
     {
         juce::ScopedNoDenormals noDenormals;
         Player fast (scene, block, false), exact (scene, block, true);
-        fast.render (kWarmUpSeconds);
-        exact.render (kWarmUpSeconds);
+        const auto run = [] (bool on, Player& player, double seconds)
+        { return on ? player.render (seconds) : 0.0; };
+        run (engines.fast, fast, kWarmUpSeconds);
+        run (engines.reference, exact, kWarmUpSeconds);
         fast.rendered = exact.rendered = 0.0;
 
         double fastCpu = 0.0, exactCpu = 0.0;
         for (int slice = 0; slice < kSlices; ++slice)
         {
-            fastCpu += fast.render (measuredSeconds / kSlices);
-            exactCpu += exact.render (measuredSeconds / kSlices);
+            fastCpu += run (engines.fast, fast, measuredSeconds / kSlices);
+            exactCpu += run (engines.reference, exact, measuredSeconds / kSlices);
         }
         return { fast.rendered / std::max (fastCpu, 1.0e-9), exact.rendered / std::max (exactCpu, 1.0e-9) };
     }
@@ -100,19 +110,27 @@ int main (int argc, char** argv)
         measuredSeconds = std::atof (argv[1]);
         if (! (measuredSeconds > 0.0))
         {
-            std::fprintf (stderr, "usage: %s [seconds] [idle|one|full|heavy ...]\n", argv[0]);
+            std::fprintf (stderr, "usage: %s [seconds] [idle|one|full|heavy ...] [--only=fast|reference]\n", argv[0]);
             return 2;
         }
     }
 
+    Engines engines;
+    std::vector<const char*> names;
+    for (int a = 2; a < argc; ++a)
+    {
+        if (std::strcmp (argv[a], "--only=fast") == 0)
+            engines = { true, false };
+        else if (std::strcmp (argv[a], "--only=reference") == 0)
+            engines = { false, true };
+        else
+            names.push_back (argv[a]);
+    }
+
     auto chosen = [&] (const char* name)
     {
-        if (argc <= 2)
-            return true;
-        for (int a = 2; a < argc; ++a)
-            if (std::strcmp (argv[a], name) == 0)
-                return true;
-        return false;
+        return names.empty() || std::any_of (names.begin(), names.end(), [name] (const char* n)
+                                             { return std::strcmp (n, name) == 0; });
     };
 
     struct Result
@@ -127,7 +145,7 @@ int main (int argc, char** argv)
         {
             if (! chosen (scene.name))
                 continue;
-            const auto f = realtimeFactors (scene, block, measuredSeconds);
+            const auto f = realtimeFactors (scene, block, measuredSeconds, engines);
             std::printf ("%-6s block %3d: %9.1f x realtime (%.3f %% of one core); reference %7.1f x (%.2f %%), %.1f times faster\n",
                          scene.name, block, f.xrt, 100.0 / f.xrt, f.refXrt, 100.0 / f.refXrt, f.xrt / f.refXrt);
             std::fflush (stdout);
