@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vorn::tembra
 {
@@ -23,74 +24,159 @@ namespace vorn::tembra
             return t - std::floor (t);
         }
 
+        // fraction (t) for a t >= 0 below 2 by one subtraction (exact there, so bit for bit the
+        // same); any other t by the floor.
+        float fractionBelowTwo (float t) noexcept
+        {
+            const float w = t >= 1.0f ? t - 1.0f : t;
+            return w > 0.0f && w < 1.0f ? w : fraction (t);
+        }
+
+        // fraction (t) by truncation to an integer, bit for bit the floor's for |t| < 2^22 (but
+        // for the sign of a zero result); any other t by the floor.
+        float fractionSmall (float t) noexcept
+        {
+            if (! (std::abs (t) < 4194304.0f))
+                return fraction (t);
+            const auto whole = static_cast<float> (static_cast<int> (t));
+            return t - (whole > t ? whole - 1.0f : whole);
+        }
+
         float clampSigned (float x, float limit) noexcept
         {
             return std::clamp (x, -limit, limit);
         }
 
-        float parSample (float a, float b, float i, float h) noexcept
+        float blepAt (float t, float i) noexcept
+        {
+            if (t < i)
+            {
+                const float x = t / i;
+                return 2.0f * x - x * x - 1.0f;
+            }
+            if (t > 1.0f - i)
+            {
+                const float x = (t - 1.0f) / i;
+                return x * x + 2.0f * x + 1.0f;
+            }
+            return 0.0f;
+        }
+
+        float sawAt (float t, float i) noexcept
+        {
+            return 2.0f * t - 1.0f - blepAt (t, i);
+        }
+
+        // The formulas of the models with the library's functions (Exact) or the approximations
+        // and the inline steps of the same arithmetic.
+        template <bool Exact>
+        float sawOf (float t, float i) noexcept
+        {
+            if constexpr (Exact)
+                return bandLimitedSaw (t, i);
+            else
+                return sawAt (t, i);
+        }
+
+        // sin(2 pi t), the library's or the approximation.
+        template <bool Exact>
+        float sineOfTurns (float t) noexcept
+        {
+            if constexpr (Exact)
+                return std::sin (kTwoPiF * t);
+            else
+                return fast::sinTurns (t);
+        }
+
+        template <bool Exact>
+        [[gnu::always_inline]] inline float parSample (float a, float b, float i, float h) noexcept
         {
             const float width = h < 0.5f ? 0.5f : 0.5f - 0.8f * (h - 0.5f);
             const float pulseMix = std::min (2.0f * h, 1.0f);
             const auto osc = [&] (float t)
             {
-                const float saw = bandLimitedSaw (t, i);
-                const float pulse = saw - bandLimitedSaw (fraction (t + width), i) + 2.0f * width - 1.0f;
+                const float saw = sawOf<Exact> (t, i);
+                const float pulse = saw - sawOf<Exact> (Exact ? fraction (t + width) : fractionBelowTwo (t + width), i) + 2.0f * width - 1.0f;
                 return saw * (1.0f - pulseMix) + pulse * pulseMix;
             };
             return (osc (a) + osc (b)) * 0.5f;
         }
 
-        // sin(2 pi t), the library's or the approximation.
-        float sineOfTurns (float t, bool exact) noexcept
-        {
-            return exact ? std::sin (kTwoPiF * t) : fast::sinTurns (t);
-        }
-
         // A sine folder: COLOR sets the gain 1..8, SHAPE the bias.
-        float dobladoSample (float a, float c, float h, bool exact) noexcept
+        template <bool Exact>
+        [[gnu::always_inline]] inline float dobladoSample (float a, float c, float h) noexcept
         {
-            const float s = sineOfTurns (a, exact);
+            const float s = sineOfTurns<Exact> (a);
             const float fold = s * (7.0f * c + 1.0f) + 2.0f * (h - 0.5f);
-            return 0.9f * (exact ? std::sin (fold * kPiF / 2.0f) : fast::sinTurns (0.25f * fold));
+            return 0.9f * (Exact ? std::sin (fold * kPiF / 2.0f) : fast::sinTurns (0.25f * fold));
         }
 
         // A base wave from sine (SHAPE 0) through triangle and saw to square (SHAPE 1), folded
         // by a triangle fold whose gain COLOR sets.
-        float pliegueSample (float a, float i, float c, float h, bool exact) noexcept
+        template <bool Exact>
+        [[gnu::always_inline]] inline float pliegueSample (float a, float i, float c, float h) noexcept
         {
             const float v = 3.0f * h;
-            const float sine = sineOfTurns (a, exact);
-            const float triangle = 1.0f - 4.0f * std::abs (a - 0.5f);
-            const float saw = bandLimitedSaw (a, i);
-            const float sawHalf = bandLimitedSaw (fraction (a + 0.5f), i);
+            const auto sine = [a]
+            { return sineOfTurns<Exact> (a); };
+            const auto triangle = [a]
+            { return 1.0f - 4.0f * std::abs (a - 0.5f); };
+            const auto saw = [a, i]
+            { return sawOf<Exact> (a, i); };
+            const auto sawHalf = [a, i]
+            { return sawOf<Exact> (Exact ? fraction (a + 0.5f) : fractionBelowTwo (a + 0.5f), i); };
 
+            // The exact formulas work out all four waves, the approximations only the two blended.
             float w = 0.0f;
-            if (v < 1.0f)
-                w = sine + (triangle - sine) * v;
+            if constexpr (Exact)
+            {
+                const float s = sine(), t = triangle(), z = saw(), zh = sawHalf();
+                if (v < 1.0f)
+                    w = s + (t - s) * v;
+                else if (v < 2.0f)
+                    w = t + (v - 1.0f) * (z - t);
+                else
+                    w = z - (v - 2.0f) * zh;
+            }
+            else if (v < 1.0f)
+            {
+                const float s = sine();
+                w = s + (triangle() - s) * v;
+            }
             else if (v < 2.0f)
-                w = triangle + (v - 1.0f) * (saw - triangle);
+            {
+                const float t = triangle();
+                w = t + (v - 1.0f) * (saw() - t);
+            }
             else
-                w = saw - (v - 2.0f) * sawHalf;
+            {
+                w = saw() - (v - 2.0f) * sawHalf();
+            }
 
             const float b = ((12.0f * c + 1.0f) * w + 1.0f) * 0.25f;
-            return 0.85f * (1.0f - 4.0f * std::abs (fraction (b) - 0.5f));
+            return 0.85f * (1.0f - 4.0f * std::abs ((Exact ? fraction (b) : fractionSmall (b)) - 0.5f));
+        }
+
+        constexpr bool stringModel (int model, bool morphing) noexcept
+        {
+            return model == static_cast<int> (TimbreModel::cuerda) || (morphing && model == static_cast<int> (TimbreModel::doblado));
+        }
+
+        constexpr bool resonatorModel (int model, bool morphing) noexcept
+        {
+            return model == static_cast<int> (TimbreModel::golpe) || (morphing && model == static_cast<int> (TimbreModel::cuerda));
+        }
+
+        // The model a MORPH blends model (0..6) into.
+        constexpr int morphPartner (int model) noexcept
+        {
+            return model + 1 < kTimbreModelCount ? model + 1 : 0;
         }
     }
 
     float blep (float t, float i) noexcept
     {
-        if (t < i)
-        {
-            const float x = t / i;
-            return 2.0f * x - x * x - 1.0f;
-        }
-        if (t > 1.0f - i)
-        {
-            const float x = (t - 1.0f) / i;
-            return x * x + 2.0f * x + 1.0f;
-        }
-        return 0.0f;
+        return blepAt (t, i);
     }
 
     float bandLimitedSaw (float t, float i) noexcept
@@ -100,19 +186,12 @@ namespace vorn::tembra
 
     bool playsString (int model, bool morphing) noexcept
     {
-        return model == static_cast<int> (TimbreModel::cuerda) || (morphing && model == static_cast<int> (TimbreModel::doblado));
+        return stringModel (model, morphing);
     }
 
     bool playsResonators (int model, bool morphing) noexcept
     {
-        return model == static_cast<int> (TimbreModel::golpe) || (morphing && model == static_cast<int> (TimbreModel::cuerda));
-    }
-
-    void TimbreVoice::hear (int model, bool morphing, bool exactFormulas) noexcept
-    {
-        exact = exactFormulas;
-        heardModel = model < 0 || model >= kTimbreModelCount ? kTimbreModelCount : model;
-        heardMorphing = morphing;
+        return resonatorModel (model, morphing);
     }
 
     void TimbreVoice::prepare (double sampleRate)
@@ -136,114 +215,259 @@ namespace vorn::tembra
         return stringQuietRun >= static_cast<int> (string.size()) && std::abs (stringLoop) < kQuietLevel && resonatorsQuiet();
     }
 
+    namespace
+    {
+        // Four lanes of the compiler's vector extension: the resonators four at a time, each lane
+        // computed as the scalar code computes it.
+        using Lanes = float __attribute__ ((vector_size (16)));
+
+        template <size_t Count>
+        Lanes loadLanes (const float* from) noexcept
+        {
+            Lanes lanes {};
+            std::memcpy (&lanes, from, Count * sizeof (float));
+            return lanes;
+        }
+
+        template <size_t Count>
+        void storeLanes (float* to, const Lanes& lanes) noexcept
+        {
+            std::memcpy (to, &lanes, Count * sizeof (float));
+        }
+
+        // One sample of the rotation of the Count modes from `first` on; their new imaginary
+        // parts into im.
+        template <size_t First, size_t Count>
+        void rotateLanes (TimbreVoice& v, float* im) noexcept
+        {
+            const Lanes c = loadLanes<Count> (v.modeCos.data() + First);
+            const Lanes s = loadLanes<Count> (v.modeSin.data() + First);
+            const Lanes re = loadLanes<Count> (v.modeRe.data() + First);
+            const Lanes oldIm = loadLanes<Count> (v.modeIm.data() + First);
+            const Lanes newIm = s * re + c * oldIm;
+            storeLanes<Count> (v.modeRe.data() + First, c * re - s * oldIm);
+            storeLanes<Count> (v.modeIm.data() + First, newIm);
+            storeLanes<4> (im + First, newIm);
+        }
+
+        // The resonators' rotation of one sample, bit for bit the scalar loop's: the six modes
+        // as four lanes and two, then bankOut summed in mode order.
+        [[gnu::always_inline]] inline void rotateModes (TimbreVoice& v) noexcept
+        {
+            static_assert (kResonatorCount == 6);
+            float im[8];
+            rotateLanes<0, 4> (v, im);
+            rotateLanes<4, 2> (v, im);
+            float sum = v.bankOut;
+            for (size_t m = 0; m < (size_t) kResonatorCount; ++m)
+                sum += im[m];
+            v.bankOut = sum;
+        }
+
+        // TimbreVoice::advance with the library's phase wrap (Exact) or the inline one of the same
+        // arithmetic: one sample of the phases, the string and the resonators.
+        template <bool Exact>
+        [[gnu::always_inline]] inline void advanceVoice (TimbreVoice& v, const TimbreInputs& in) noexcept
+        {
+            const double i = in.increment;
+            const double detune = 0.012 * in.color;
+            if constexpr (Exact)
+            {
+                v.phaseA += i * (1.0 + detune);
+                v.phaseB += i * (1.0 - detune);
+                v.subPhase += 0.5 * i;
+                v.phaseA -= std::floor (v.phaseA);
+                v.phaseB -= std::floor (v.phaseB);
+                v.subPhase -= std::floor (v.subPhase);
+            }
+            else
+            {
+                v.phaseA = dsp::fractionAfterStep (v.phaseA, i * (1.0 + detune));
+                v.phaseB = dsp::fractionAfterStep (v.phaseB, i * (1.0 - detune));
+                v.subPhase = dsp::fractionAfterStep (v.subPhase, 0.5 * i);
+            }
+            const auto playsStringNow = [&v]
+            {
+                if constexpr (Exact)
+                    return playsString (v.heardModel, v.heardMorphing);
+                else
+                    return stringModel (v.heardModel, v.heardMorphing);
+            };
+            const auto playsResonatorsNow = [&v]
+            {
+                if constexpr (Exact)
+                    return playsResonators (v.heardModel, v.heardMorphing);
+                else
+                    return resonatorModel (v.heardModel, v.heardMorphing);
+            };
+
+            // The string: a delay of one period read with linear interpolation, fed back through a
+            // one-pole loop filter. COLOR brightens and lengthens it.
+            auto& string = v.string;
+            const int n = static_cast<int> (string.size());
+            const bool heard = v.heardModel < 0 || v.exact;
+            v.stringOut = 0.0f;
+            if (n >= 8 && (heard || playsStringNow() || v.stringQuietRun < n || ! (std::abs (v.stringLoop) < TimbreVoice::kQuietLevel)))
+            {
+                float period = in.sampleRate / in.frequency;
+                if (! (period >= 2.0f))
+                    period = 2.0f;
+                period = std::min (period, static_cast<float> (n - 3));
+
+                float readPosition = static_cast<float> (v.stringWrite) - period;
+                while (readPosition < 0.0f)
+                    readPosition += static_cast<float> (n);
+                int index = static_cast<int> (readPosition);
+                const float between = readPosition - static_cast<float> (index);
+                if (index >= n)
+                    index -= n;
+                const float here = string[(size_t) index];
+                const float next = string[(size_t) (index + 1 < n ? index + 1 : 0)];
+                v.stringOut = here + (next - here) * between;
+
+                const float b = (1.0f - in.color) * 0.55f + 0.05f;
+                v.stringLoop = (1.0f - b) * v.stringOut + b * v.stringLoop;
+                const float written = (0.99f + 0.0095f * in.color) * v.stringLoop;
+                string[(size_t) v.stringWrite] = written;
+                v.stringQuietRun = std::abs (written) < TimbreVoice::kQuietLevel ? std::min (v.stringQuietRun + 1, 1 << 30) : 0;
+                v.stringWrite = v.stringWrite + 1 < n ? v.stringWrite + 1 : 0;
+            }
+
+            // The resonators: each a decaying rotation of its (re, im) state.
+            v.bankOut = 0.0f;
+            if (! heard && ! playsResonatorsNow() && (v.resonatorsStill || v.resonatorsQuiet()))
+            {
+                v.resonatorsStill = true; // unheard and quiet, they keep still until a strike kicks them
+                return;
+            }
+            v.resonatorsStill = false;
+            if constexpr (Exact)
+            {
+                for (size_t m = 0; m < (size_t) kResonatorCount; ++m)
+                {
+                    const float re = v.modeCos[m] * v.modeRe[m] - v.modeSin[m] * v.modeIm[m];
+                    const float im = v.modeSin[m] * v.modeRe[m] + v.modeCos[m] * v.modeIm[m];
+                    v.modeRe[m] = re;
+                    v.modeIm[m] = im;
+                    v.bankOut += im;
+                }
+            }
+            else
+            {
+                rotateModes (v);
+            }
+        }
+
+        // TimbreVoice::model with the library's functions (Exact) or the approximations, the
+        // inline steps of the same arithmetic and the coefficients remembered while they hold.
+        template <bool Exact>
+        [[gnu::always_inline]] inline float modelSample (TimbreVoice& v, int model, const TimbreInputs& in, juce::Random& random) noexcept
+        {
+            if (model < 0 || model >= kTimbreModelCount)
+                return 0.0f;
+
+            const float a = static_cast<float> (v.phaseA);
+            const float b = static_cast<float> (v.phaseB);
+            const float i = in.increment;
+            const float c = in.color;
+            const float h = in.shape;
+
+            switch (static_cast<TimbreModel> (model))
+            {
+                case TimbreModel::par:
+                    return parSample<Exact> (a, b, i, h);
+
+                case TimbreModel::doblado:
+                    return dobladoSample<Exact> (a, c, h);
+
+                case TimbreModel::cuerda:
+                    return clampSigned (v.stringOut * 1.4f, 1.5f);
+
+                case TimbreModel::golpe:
+                    return clampSigned (v.bankOut * 2.2f, 1.5f);
+
+                case TimbreModel::vocal:
+                {
+                    const float saw = sawOf<Exact> (a, i);
+                    if constexpr (Exact)
+                        return v.vowelFormants.process (saw, formantFrequencies (c, h + 0.6f), 0.12f, in.sampleRate) * 0.12f * 2.5f;
+                    else
+                        return v.vowelFormants.processVowel (saw, c, h + 0.6f, 0.12f, in.sampleRate) * 0.12f * 2.5f;
+                }
+
+                case TimbreModel::banda:
+                {
+                    const float d = random.nextFloat() * 2.0f - 1.0f;
+                    v.noiseLow += ((1.0f - h) * 0.95f + 0.05f) * (d - v.noiseLow);
+                    if constexpr (Exact)
+                    {
+                        const float q = 80.0f * c * c + 0.7f;
+                        const float band = v.bandState.step (v.noiseLow, v.bandGain (svfGain, in.frequency, in.sampleRate), 1.0f / q).band;
+                        return 4.0f * band / std::sqrt (q);
+                    }
+                    else
+                    {
+                        const auto band = v.bandCoefficients ([] (float colour, float g)
+                                                              {
+                                                                  const float q = 80.0f * colour * colour + 0.7f;
+                                                                  return TimbreVoice::BandCoefficients { svfCoefficients (g, 1.0f / q), std::sqrt (q) }; },
+                                                              c, v.bandGain (svfGainFast, in.frequency, in.sampleRate));
+                        return 4.0f * v.bandState.step (v.noiseLow, band.filter).band / band.rootQ;
+                    }
+                }
+
+                case TimbreModel::pliegue:
+                    return pliegueSample<Exact> (a, i, c, h);
+            }
+            return 0.0f;
+        }
+
+        void hearModel (TimbreVoice& v, int model, bool morphing, bool exactFormulas) noexcept
+        {
+            v.exact = exactFormulas;
+            v.heardModel = model < 0 || model >= kTimbreModelCount ? kTimbreModelCount : model;
+            v.heardMorphing = morphing;
+        }
+
+        // TimbreVoice::render on the approximations' path, every step inline.
+        float renderFast (TimbreVoice& v, int model, float morph, const TimbreInputs& in, juce::Random& random) noexcept
+        {
+            const bool morphing = morph > 0.001f;
+            hearModel (v, model, morphing, false);
+            advanceVoice<false> (v, in);
+            const float own = modelSample<false> (v, model, in, random);
+            if (! morphing)
+                return own;
+
+            const bool known = model >= 0 && model < kTimbreModelCount;
+            const float partner = known ? modelSample<false> (v, morphPartner (model), in, random) : 0.0f;
+            return own * (1.0f - morph) + partner * morph;
+        }
+    }
+
+    void TimbreVoice::hear (int model, bool morphing, bool exactFormulas) noexcept
+    {
+        hearModel (*this, model, morphing, exactFormulas);
+    }
+
     void TimbreVoice::advance (const TimbreInputs& in) noexcept
     {
-        const double i = in.increment;
-        const double detune = 0.012 * in.color;
-        phaseA += i * (1.0 + detune);
-        phaseB += i * (1.0 - detune);
-        subPhase += 0.5 * i;
-        phaseA -= std::floor (phaseA);
-        phaseB -= std::floor (phaseB);
-        subPhase -= std::floor (subPhase);
-
-        // The string: a delay of one period read with linear interpolation, fed back through a
-        // one-pole loop filter. COLOR brightens and lengthens it.
-        const int n = static_cast<int> (string.size());
-        const bool heard = heardModel < 0 || exact;
-        stringOut = 0.0f;
-        if (n >= 8 && (heard || playsString (heardModel, heardMorphing) || stringQuietRun < n || ! (std::abs (stringLoop) < kQuietLevel)))
-        {
-            float period = in.sampleRate / in.frequency;
-            if (! (period >= 2.0f))
-                period = 2.0f;
-            period = std::min (period, static_cast<float> (n - 3));
-
-            float readPosition = static_cast<float> (stringWrite) - period;
-            while (readPosition < 0.0f)
-                readPosition += static_cast<float> (n);
-            int index = static_cast<int> (readPosition);
-            const float between = readPosition - static_cast<float> (index);
-            if (index >= n)
-                index -= n;
-            const float here = string[(size_t) index];
-            const float next = string[(size_t) (index + 1 < n ? index + 1 : 0)];
-            stringOut = here + (next - here) * between;
-
-            const float b = (1.0f - in.color) * 0.55f + 0.05f;
-            stringLoop = (1.0f - b) * stringOut + b * stringLoop;
-            const float written = (0.99f + 0.0095f * in.color) * stringLoop;
-            string[(size_t) stringWrite] = written;
-            stringQuietRun = std::abs (written) < kQuietLevel ? std::min (stringQuietRun + 1, 1 << 30) : 0;
-            stringWrite = stringWrite + 1 < n ? stringWrite + 1 : 0;
-        }
-
-        // The resonators: each a decaying rotation of its (re, im) state.
-        bankOut = 0.0f;
-        if (! heard && ! playsResonators (heardModel, heardMorphing) && (resonatorsStill || resonatorsQuiet()))
-        {
-            resonatorsStill = true; // unheard and quiet, they keep still until a strike kicks them
-            return;
-        }
-        resonatorsStill = false;
-        for (size_t m = 0; m < (size_t) kResonatorCount; ++m)
-        {
-            const float re = modeCos[m] * modeRe[m] - modeSin[m] * modeIm[m];
-            const float im = modeSin[m] * modeRe[m] + modeCos[m] * modeIm[m];
-            modeRe[m] = re;
-            modeIm[m] = im;
-            bankOut += im;
-        }
+        if (in.exact)
+            advanceVoice<true> (*this, in);
+        else
+            advanceVoice<false> (*this, in);
     }
 
     float TimbreVoice::model (int model, const TimbreInputs& in, juce::Random& random) noexcept
     {
-        if (model < 0 || model >= kTimbreModelCount)
-            return 0.0f;
-
-        const float a = static_cast<float> (phaseA);
-        const float b = static_cast<float> (phaseB);
-        const float i = in.increment;
-        const float c = in.color;
-        const float h = in.shape;
-
-        switch (static_cast<TimbreModel> (model))
-        {
-            case TimbreModel::par:
-                return parSample (a, b, i, h);
-
-            case TimbreModel::doblado:
-                return dobladoSample (a, c, h, in.exact);
-
-            case TimbreModel::cuerda:
-                return clampSigned (stringOut * 1.4f, 1.5f);
-
-            case TimbreModel::golpe:
-                return clampSigned (bankOut * 2.2f, 1.5f);
-
-            case TimbreModel::vocal:
-            {
-                const auto formants = formantFrequencies (c, h + 0.6f);
-                return vowelFormants.process (bandLimitedSaw (a, i), formants, 0.12f, in.sampleRate) * 0.12f * 2.5f;
-            }
-
-            case TimbreModel::banda:
-            {
-                const float d = random.nextFloat() * 2.0f - 1.0f;
-                noiseLow += ((1.0f - h) * 0.95f + 0.05f) * (d - noiseLow);
-                const float q = 80.0f * c * c + 0.7f;
-                const float band = bandState.step (noiseLow, bandGain (in.exact ? svfGain : svfGainFast, in.frequency, in.sampleRate), 1.0f / q).band;
-                return 4.0f * band / std::sqrt (q);
-            }
-
-            case TimbreModel::pliegue:
-                return pliegueSample (a, i, c, h, in.exact);
-        }
-        return 0.0f;
+        return in.exact ? modelSample<true> (*this, model, in, random) : modelSample<false> (*this, model, in, random);
     }
 
     float TimbreVoice::render (int modelIndex, float morph, const TimbreInputs& in, juce::Random& random) noexcept
     {
+        if (! in.exact)
+            return renderFast (*this, modelIndex, morph, in, random);
+
         hear (modelIndex, morph > 0.001f, in.exact);
         advance (in);
         const float own = model (modelIndex, in, random);
@@ -326,7 +550,7 @@ namespace vorn::tembra
 
     float TimbreVoice::blockDc (float y, float sampleRate) noexcept
     {
-        const float z = y - dcIn + (1.0f - kTwoPiF * 10.0f / sampleRate) * dcOut;
+        const float z = y - dcIn + dcBlockerPole (sampleRate) * dcOut;
         dcIn = y;
         dcOut = z;
         return z;

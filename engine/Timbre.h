@@ -76,8 +76,19 @@ namespace vorn::tembra
         StateVariableFilter bandState;
         LastResult<2> bandGain; // BANDA's frequency warp, made again only on a change
 
+        // BANDA's filter step and output scale 1 / sqrt (q) for a COLOR and a warp, made again
+        // only on a change (the approximations' path).
+        struct BandCoefficients
+        {
+            SvfCoefficients filter;
+            float rootQ = 1.0f;
+        };
+        LastResult<2, BandCoefficients> bandCoefficients;
+
         float dcIn = 0.0f;
         float dcOut = 0.0f;
+        float dcPoleRate = 0.0f; // the rate dcPole, the DC blocker's feedback, was made for
+        float dcPole = 0.0f;
 
         // This sample's output of the string and of the resonator bank (written by advance).
         float stringOut = 0.0f;
@@ -128,6 +139,22 @@ namespace vorn::tembra
 
         // DC blocker (a first-order high-pass at about 10 Hz) on the model output.
         float blockDc (float y, float sampleRate) noexcept;
+
+        // blockDc bit for bit, inline, with its feedback remembered for the rate.
+        float blockDcFast (float y, float sampleRate) noexcept
+        {
+            if (! (sampleRate == dcPoleRate))
+            {
+                dcPoleRate = sampleRate;
+                dcPole = dcBlockerPole (sampleRate);
+            }
+            const float z = y - dcIn + dcPole * dcOut;
+            dcIn = y;
+            dcOut = z;
+            return z;
+        }
+
+        static float dcBlockerPole (float sampleRate) noexcept { return 1.0f - dsp::kTwoPiF * 10.0f / sampleRate; }
 
         // Clears the string, the resonators, the VOCAL and BANDA filters and the DC blocker after a
         // sample that was not finite; the phases and coefficients stay.
