@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace vorn::tembra
 {
     namespace
@@ -221,9 +225,15 @@ namespace vorn::tembra
         // computed as the scalar code computes it.
         using Lanes = float __attribute__ ((vector_size (16)));
 
+        // Two or four floats into lanes (the rest zero) and back.
         template <size_t Count>
         Lanes loadLanes (const float* from) noexcept
         {
+            static_assert (Count == 2 || Count == 4);
+#if defined(__SSE2__)
+            if constexpr (Count == 2)
+                return (Lanes) _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (from));
+#endif
             Lanes lanes {};
             std::memcpy (&lanes, from, Count * sizeof (float));
             return lanes;
@@ -232,22 +242,30 @@ namespace vorn::tembra
         template <size_t Count>
         void storeLanes (float* to, const Lanes& lanes) noexcept
         {
+            static_assert (Count == 2 || Count == 4);
+#if defined(__SSE2__)
+            if constexpr (Count == 2)
+            {
+                _mm_storel_pi (reinterpret_cast<__m64*> (to), (__m128) lanes);
+                return;
+            }
+#endif
             std::memcpy (to, &lanes, Count * sizeof (float));
         }
 
-        // One sample of the rotation of the Count modes from `first` on; their new imaginary
-        // parts into im.
+        // One sample of the rotation of the Count modes from First on; returns their new
+        // imaginary parts.
         template <size_t First, size_t Count>
-        void rotateLanes (TimbreVoice& v, float* im) noexcept
+        Lanes rotateLanes (TimbreVoice& v) noexcept
         {
             const Lanes c = loadLanes<Count> (v.modeCos.data() + First);
             const Lanes s = loadLanes<Count> (v.modeSin.data() + First);
             const Lanes re = loadLanes<Count> (v.modeRe.data() + First);
-            const Lanes oldIm = loadLanes<Count> (v.modeIm.data() + First);
-            const Lanes newIm = s * re + c * oldIm;
-            storeLanes<Count> (v.modeRe.data() + First, c * re - s * oldIm);
+            const Lanes im = loadLanes<Count> (v.modeIm.data() + First);
+            const Lanes newIm = s * re + c * im;
+            storeLanes<Count> (v.modeRe.data() + First, c * re - s * im);
             storeLanes<Count> (v.modeIm.data() + First, newIm);
-            storeLanes<4> (im + First, newIm);
+            return newIm;
         }
 
         // The resonators' rotation of one sample, bit for bit the scalar loop's: the six modes
@@ -255,13 +273,9 @@ namespace vorn::tembra
         [[gnu::always_inline]] inline void rotateModes (TimbreVoice& v) noexcept
         {
             static_assert (kResonatorCount == 6);
-            float im[8];
-            rotateLanes<0, 4> (v, im);
-            rotateLanes<4, 2> (v, im);
-            float sum = v.bankOut;
-            for (size_t m = 0; m < (size_t) kResonatorCount; ++m)
-                sum += im[m];
-            v.bankOut = sum;
+            const Lanes low = rotateLanes<0, 4> (v);
+            const Lanes high = rotateLanes<4, 2> (v);
+            v.bankOut = (((((v.bankOut + low[0]) + low[1]) + low[2]) + low[3]) + high[0]) + high[1];
         }
 
         // TimbreVoice::advance with the library's phase wrap (Exact) or the inline one of the same
