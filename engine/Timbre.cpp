@@ -281,7 +281,9 @@ namespace vorn::tembra
         // TimbreVoice::advance with the library's phase wrap (Exact) or the inline one of the same
         // arithmetic: one sample of the phases, the string and the resonators.
         template <bool Exact>
-        [[gnu::always_inline]] inline void advanceVoice (TimbreVoice& v, const TimbreInputs& in) noexcept
+        // `heard`: the string and the resonators run whatever the model; `stringHeard` and
+        // `resonatorsHeard`: the heard model or its morph partner plays them.
+        [[gnu::always_inline]] inline void advanceVoice (TimbreVoice& v, const TimbreInputs& in, bool heard, bool stringHeard, bool resonatorsHeard) noexcept
         {
             const double i = in.increment;
             const double detune = 0.012 * in.color;
@@ -300,28 +302,12 @@ namespace vorn::tembra
                 v.phaseB = dsp::fractionAfterStep (v.phaseB, i * (1.0 - detune));
                 v.subPhase = dsp::fractionAfterStep (v.subPhase, 0.5 * i);
             }
-            const auto playsStringNow = [&v]
-            {
-                if constexpr (Exact)
-                    return playsString (v.heardModel, v.heardMorphing);
-                else
-                    return stringModel (v.heardModel, v.heardMorphing);
-            };
-            const auto playsResonatorsNow = [&v]
-            {
-                if constexpr (Exact)
-                    return playsResonators (v.heardModel, v.heardMorphing);
-                else
-                    return resonatorModel (v.heardModel, v.heardMorphing);
-            };
-
             // The string: a delay of one period read with linear interpolation, fed back through a
             // one-pole loop filter. COLOR brightens and lengthens it.
             auto& string = v.string;
             const int n = static_cast<int> (string.size());
-            const bool heard = v.heardModel < 0 || v.exact;
             v.stringOut = 0.0f;
-            if (n >= 8 && (heard || playsStringNow() || v.stringQuietRun < n || ! (std::abs (v.stringLoop) < TimbreVoice::kQuietLevel)))
+            if (n >= 8 && (heard || stringHeard || v.stringQuietRun < n || ! (std::abs (v.stringLoop) < TimbreVoice::kQuietLevel)))
             {
                 float period = in.sampleRate / in.frequency;
                 if (! (period >= 2.0f))
@@ -349,7 +335,7 @@ namespace vorn::tembra
 
             // The resonators: each a decaying rotation of its (re, im) state.
             v.bankOut = 0.0f;
-            if (! heard && ! playsResonatorsNow() && (v.resonatorsStill || v.resonatorsQuiet()))
+            if (! heard && ! resonatorsHeard && (v.resonatorsStill || v.resonatorsQuiet()))
             {
                 v.resonatorsStill = true; // unheard and quiet, they keep still until a strike kicks them
                 return;
@@ -443,19 +429,55 @@ namespace vorn::tembra
             v.heardMorphing = morphing;
         }
 
-        // TimbreVoice::render on the approximations' path, every step inline.
+        // TimbreVoice::advance as the voice has heard its model, with the library's phase wrap
+        // (Exact) or the inline one.
+        template <bool Exact>
+        [[gnu::always_inline]] inline void advanceHeard (TimbreVoice& v, const TimbreInputs& in) noexcept
+        {
+            if constexpr (Exact)
+                advanceVoice<true> (v, in, v.heardModel < 0 || v.exact, playsString (v.heardModel, v.heardMorphing), playsResonators (v.heardModel, v.heardMorphing));
+            else
+                advanceVoice<false> (v, in, v.heardModel < 0 || v.exact, stringModel (v.heardModel, v.heardMorphing), resonatorModel (v.heardModel, v.heardMorphing));
+        }
+
+        // One sample on the approximations' path of model Own (0..6) alone (Partner -1) or
+        // blended by MORPH into Partner, the models known as the code is made, so each pair
+        // runs its own straight code.
+        template <int Own, int Partner>
+        float renderPair (TimbreVoice& v, float morph, const TimbreInputs& in, juce::Random& random) noexcept
+        {
+            constexpr bool morphing = Partner >= 0;
+            advanceVoice<false> (v, in, false, stringModel (Own, morphing), resonatorModel (Own, morphing));
+            const float own = modelSample<false> (v, Own, in, random);
+            if constexpr (! morphing)
+                return own;
+            else
+                return own * (1.0f - morph) + modelSample<false> (v, Partner, in, random) * morph;
+        }
+
+        using PairRender = float (*) (TimbreVoice&, float, const TimbreInputs&, juce::Random&) noexcept;
+
+        template <int Own>
+        constexpr std::array<PairRender, 2> pairRenders() noexcept
+        {
+            return { &renderPair<Own, -1>, &renderPair<Own, morphPartner (Own)> };
+        }
+
+        // Per model, alone and morphing.
+        constexpr std::array<std::array<PairRender, 2>, kTimbreModelCount> kPairRenders {
+            pairRenders<0>(), pairRenders<1>(), pairRenders<2>(), pairRenders<3>(), pairRenders<4>(), pairRenders<5>(), pairRenders<6>()
+        };
+        static_assert (kTimbreModelCount == 7);
+
+        // TimbreVoice::render on the approximations' path.
         float renderFast (TimbreVoice& v, int model, float morph, const TimbreInputs& in, juce::Random& random) noexcept
         {
             const bool morphing = morph > 0.001f;
             hearModel (v, model, morphing, false);
-            advanceVoice<false> (v, in);
-            const float own = modelSample<false> (v, model, in, random);
-            if (! morphing)
-                return own;
-
-            const bool known = model >= 0 && model < kTimbreModelCount;
-            const float partner = known ? modelSample<false> (v, morphPartner (model), in, random) : 0.0f;
-            return own * (1.0f - morph) + partner * morph;
+            if (model >= 0 && model < kTimbreModelCount)
+                return kPairRenders[(size_t) model][morphing ? 1 : 0](v, morph, in, random);
+            advanceHeard<false> (v, in); // an unknown model plays nothing
+            return 0.0f;
         }
     }
 
@@ -467,9 +489,9 @@ namespace vorn::tembra
     void TimbreVoice::advance (const TimbreInputs& in) noexcept
     {
         if (in.exact)
-            advanceVoice<true> (*this, in);
+            advanceHeard<true> (*this, in);
         else
-            advanceVoice<false> (*this, in);
+            advanceHeard<false> (*this, in);
     }
 
     float TimbreVoice::model (int model, const TimbreInputs& in, juce::Random& random) noexcept
