@@ -280,10 +280,12 @@ namespace vorn::tembra
 
         // TimbreVoice::advance with the library's phase wrap (Exact) or the inline one of the same
         // arithmetic: one sample of the phases, the string and the resonators.
-        template <bool Exact>
-        // `heard`: the string and the resonators run whatever the model; `stringHeard` and
-        // `resonatorsHeard`: the heard model or its morph partner plays them.
-        [[gnu::always_inline]] inline void advanceVoice (TimbreVoice& v, const TimbreInputs& in, bool heard, bool stringHeard, bool resonatorsHeard) noexcept
+        // `heard`: the string and the resonators run whatever the model; `stringHeard()` and
+        // `resonatorsHeard()`: whether the heard model or its morph partner plays them, asked
+        // only when `heard` is false.
+        template <bool Exact, typename StringHeard, typename ResonatorsHeard>
+        [[gnu::always_inline]] inline void advanceVoice (TimbreVoice& v, const TimbreInputs& in, bool heard, StringHeard&& stringHeard,
+                                                         ResonatorsHeard&& resonatorsHeard) noexcept
         {
             const double i = in.increment;
             const double detune = 0.012 * in.color;
@@ -307,7 +309,7 @@ namespace vorn::tembra
             auto& string = v.string;
             const int n = static_cast<int> (string.size());
             v.stringOut = 0.0f;
-            if (n >= 8 && (heard || stringHeard || v.stringQuietRun < n || ! (std::abs (v.stringLoop) < TimbreVoice::kQuietLevel)))
+            if (n >= 8 && (heard || stringHeard() || v.stringQuietRun < n || ! (std::abs (v.stringLoop) < TimbreVoice::kQuietLevel)))
             {
                 float period = in.sampleRate / in.frequency;
                 if (! (period >= 2.0f))
@@ -335,7 +337,7 @@ namespace vorn::tembra
 
             // The resonators: each a decaying rotation of its (re, im) state.
             v.bankOut = 0.0f;
-            if (! heard && ! resonatorsHeard && (v.resonatorsStill || v.resonatorsQuiet()))
+            if (! heard && ! resonatorsHeard() && (v.resonatorsStill || v.resonatorsQuiet()))
             {
                 v.resonatorsStill = true; // unheard and quiet, they keep still until a strike kicks them
                 return;
@@ -435,9 +437,17 @@ namespace vorn::tembra
         [[gnu::always_inline]] inline void advanceHeard (TimbreVoice& v, const TimbreInputs& in) noexcept
         {
             if constexpr (Exact)
-                advanceVoice<true> (v, in, v.heardModel < 0 || v.exact, playsString (v.heardModel, v.heardMorphing), playsResonators (v.heardModel, v.heardMorphing));
+                advanceVoice<true> (
+                    v, in, v.heardModel < 0 || v.exact, [&v]
+                    { return playsString (v.heardModel, v.heardMorphing); },
+                    [&v]
+                    { return playsResonators (v.heardModel, v.heardMorphing); });
             else
-                advanceVoice<false> (v, in, v.heardModel < 0 || v.exact, stringModel (v.heardModel, v.heardMorphing), resonatorModel (v.heardModel, v.heardMorphing));
+                advanceVoice<false> (
+                    v, in, v.heardModel < 0 || v.exact, [&v]
+                    { return stringModel (v.heardModel, v.heardMorphing); },
+                    [&v]
+                    { return resonatorModel (v.heardModel, v.heardMorphing); });
         }
 
         // One sample on the approximations' path of model Own (0..6) alone (Partner -1) or
@@ -447,7 +457,11 @@ namespace vorn::tembra
         float renderPair (TimbreVoice& v, float morph, const TimbreInputs& in, juce::Random& random) noexcept
         {
             constexpr bool morphing = Partner >= 0;
-            advanceVoice<false> (v, in, false, stringModel (Own, morphing), resonatorModel (Own, morphing));
+            advanceVoice<false> (
+                v, in, false, []
+                { return stringModel (Own, morphing); },
+                []
+                { return resonatorModel (Own, morphing); });
             const float own = modelSample<false> (v, Own, in, random);
             if constexpr (! morphing)
                 return own;
@@ -469,8 +483,9 @@ namespace vorn::tembra
         };
         static_assert (kTimbreModelCount == 7);
 
-        // TimbreVoice::render on the approximations' path.
-        float renderFast (TimbreVoice& v, int model, float morph, const TimbreInputs& in, juce::Random& random) noexcept
+        // TimbreVoice::render on the approximations' path (apart from the exact one, so neither
+        // pays for the registers the other needs).
+        [[gnu::noinline]] float renderFast (TimbreVoice& v, int model, float morph, const TimbreInputs& in, juce::Random& random) noexcept
         {
             const bool morphing = morph > 0.001f;
             hearModel (v, model, morphing, false);
@@ -486,24 +501,40 @@ namespace vorn::tembra
         hearModel (*this, model, morphing, exactFormulas);
     }
 
+    namespace
+    {
+        [[gnu::noinline]] void advanceFast (TimbreVoice& v, const TimbreInputs& in) noexcept
+        {
+            advanceHeard<false> (v, in);
+        }
+
+        [[gnu::noinline]] float modelFast (TimbreVoice& v, int model, const TimbreInputs& in, juce::Random& random) noexcept
+        {
+            return modelSample<false> (v, model, in, random);
+        }
+    }
+
     void TimbreVoice::advance (const TimbreInputs& in) noexcept
     {
-        if (in.exact)
-            advanceHeard<true> (*this, in);
-        else
-            advanceHeard<false> (*this, in);
+        if (! in.exact)
+            return advanceFast (*this, in);
+        advanceHeard<true> (*this, in);
     }
 
     float TimbreVoice::model (int model, const TimbreInputs& in, juce::Random& random) noexcept
     {
-        return in.exact ? modelSample<true> (*this, model, in, random) : modelSample<false> (*this, model, in, random);
+        if (! in.exact)
+            return modelFast (*this, model, in, random);
+        return modelSample<true> (*this, model, in, random);
     }
 
     float TimbreVoice::render (int modelIndex, float morph, const TimbreInputs& in, juce::Random& random) noexcept
     {
-        if (! in.exact)
-            return renderFast (*this, modelIndex, morph, in, random);
+        return in.exact ? renderExact (modelIndex, morph, in, random) : renderFast (*this, modelIndex, morph, in, random);
+    }
 
+    float TimbreVoice::renderExact (int modelIndex, float morph, const TimbreInputs& in, juce::Random& random) noexcept
+    {
         hear (modelIndex, morph > 0.001f, in.exact);
         advance (in);
         const float own = model (modelIndex, in, random);

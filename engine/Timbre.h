@@ -128,6 +128,10 @@ namespace vorn::tembra
         // partner is evaluated only for a MORPH above 0.001).
         float render (int model, float morph, const TimbreInputs& in, juce::Random& random) noexcept;
 
+    private:
+        float renderExact (int model, float morph, const TimbreInputs& in, juce::Random& random) noexcept;
+
+    public:
         // Excitation by a strike of curved velocity v: one period of filtered noise written
         // backwards behind the string's write index (pitch without modulation, semitones; SHAPE
         // sets the noise's brightness), and a kick of every resonator.
