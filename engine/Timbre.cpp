@@ -8,7 +8,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #endif
 
 namespace vorn::tembra
@@ -104,6 +104,35 @@ namespace vorn::tembra
                 return saw * (1.0f - pulseMix) + pulse * pulseMix;
             };
             return (osc (a) + osc (b)) * 0.5f;
+        }
+
+        // parSample on the approximations' path: its four saws in four lanes, bit for bit the
+        // scalar steps, while no saw is near its wrap (no band-limiting correction) and both
+        // shifted phases lie inside (0, 1) after one subtraction; elsewhere the scalar steps.
+        [[gnu::always_inline]] inline float parSampleLanes (float a, float b, float i, float h) noexcept
+        {
+#if defined(__SSE2__)
+            const float width = h < 0.5f ? 0.5f : 0.5f - 0.8f * (h - 0.5f);
+            const float pulseMix = std::min (2.0f * h, 1.0f);
+            const __m128 one = _mm_set1_ps (1.0f);
+            const __m128 phases = _mm_unpacklo_ps (_mm_set_ss (a), _mm_set_ss (b)); // a, b, 0, 0
+            const __m128 shifted = _mm_add_ps (_mm_movelh_ps (phases, phases), _mm_set_ps (width, width, 0.0f, 0.0f));
+            const __m128 t = _mm_sub_ps (shifted, _mm_and_ps (_mm_cmpge_ps (shifted, one), one));
+            const __m128 increment = _mm_set1_ps (i);
+            const int inside = _mm_movemask_ps (_mm_and_ps (_mm_cmpgt_ps (t, _mm_setzero_ps()), _mm_cmplt_ps (t, one)));
+            const int nearWrap = _mm_movemask_ps (_mm_or_ps (_mm_cmplt_ps (t, increment), _mm_cmpgt_ps (t, _mm_sub_ps (one, increment))));
+            if ((inside & 0b1100) != 0b1100 || nearWrap != 0)
+                return parSample<false> (a, b, i, h);
+
+            const __m128 saws = _mm_sub_ps (_mm_mul_ps (_mm_set1_ps (2.0f), t), one); // 2t - 1, less no correction
+            const __m128 shiftedSaws = _mm_movehl_ps (saws, saws);
+            const __m128 pulses = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (saws, shiftedSaws), _mm_set1_ps (2.0f * width)), one);
+            const __m128 oscs = _mm_add_ps (_mm_mul_ps (saws, _mm_set1_ps (1.0f - pulseMix)), _mm_mul_ps (pulses, _mm_set1_ps (pulseMix)));
+            const __m128 sum = _mm_add_ss (oscs, _mm_shuffle_ps (oscs, oscs, 1));
+            return _mm_cvtss_f32 (_mm_mul_ss (sum, _mm_set_ss (0.5f)));
+#else
+            return parSample<false> (a, b, i, h);
+#endif
         }
 
         // A sine folder: COLOR sets the gain 1..8, SHAPE the bias.
@@ -377,7 +406,10 @@ namespace vorn::tembra
             switch (static_cast<TimbreModel> (model))
             {
                 case TimbreModel::par:
-                    return parSample<Exact> (a, b, i, h);
+                    if constexpr (Exact)
+                        return parSample<true> (a, b, i, h);
+                    else
+                        return parSampleLanes (a, b, i, h);
 
                 case TimbreModel::doblado:
                     return dobladoSample<Exact> (a, c, h);
