@@ -14,8 +14,6 @@ namespace vorn::tembra
             { 570.0f, 840.0f, 2410.0f },
             { 300.0f, 870.0f, 2240.0f },
         };
-
-        constexpr float kFormantWeights[3] = { 1.0f, 0.55f, 0.3f };
     }
 
     std::array<float, 3> formantFrequencies (float position, float scale) noexcept
@@ -37,8 +35,17 @@ namespace vorn::tembra
     {
         float sum = 0.0f;
         for (size_t j = 0; j < 3; ++j)
-            sum += kFormantWeights[j] * filters[j].step (x, gains[j](svfGain, formantsHz[j], sampleRate), k).band;
+            sum += FormantBank::kFormantWeights[j] * filters[j].step (x, gains[j](svfGain, formantsHz[j], sampleRate), k).band;
         return sum;
+    }
+
+    void FormantBank::makeVowelCoefficients (const std::array<std::uint32_t, 4>& key, float position, float scale, float k, float sampleRate) noexcept
+    {
+        const auto formants = formantFrequencies (position, scale);
+        for (size_t j = 0; j < 3; ++j)
+            vowelCoefficients[j] = svfCoefficients (svfGain (formants[j], sampleRate), k);
+        vowelKey = key;
+        vowelKnown = true;
     }
 
     void FormantBank::reset() noexcept

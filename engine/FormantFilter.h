@@ -4,6 +4,8 @@
 #include "engine/StateVariableFilter.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 
 namespace vorn::tembra
 {
@@ -20,6 +22,30 @@ namespace vorn::tembra
         std::array<LastResult<2>, 3> gains; // each filter's frequency warp, made again only on a change
 
         float process (float x, const std::array<float, 3>& formantsHz, float k, float sampleRate) noexcept;
+
+        // process (x, formantFrequencies (position, scale), k, sampleRate) bit for bit, with the
+        // three filters' coefficients made again only when one of the four inputs changes.
+        float processVowel (float x, float position, float scale, float k, float sampleRate) noexcept
+        {
+            const std::array<std::uint32_t, 4> key { std::bit_cast<std::uint32_t> (position), std::bit_cast<std::uint32_t> (scale),
+                                                     std::bit_cast<std::uint32_t> (k), std::bit_cast<std::uint32_t> (sampleRate) };
+            if (! vowelKnown || key != vowelKey)
+                makeVowelCoefficients (key, position, scale, k, sampleRate);
+            float sum = 0.0f;
+            for (size_t j = 0; j < 3; ++j)
+                sum += kFormantWeights[j] * filters[j].step (x, vowelCoefficients[j]).band;
+            return sum;
+        }
+
         void reset() noexcept;
+
+        static constexpr float kFormantWeights[3] = { 1.0f, 0.55f, 0.3f };
+
+    private:
+        void makeVowelCoefficients (const std::array<std::uint32_t, 4>& key, float position, float scale, float k, float sampleRate) noexcept;
+
+        std::array<SvfCoefficients, 3> vowelCoefficients {}; // for the inputs of vowelKey
+        std::array<std::uint32_t, 4> vowelKey {};
+        bool vowelKnown = false;
     };
 }

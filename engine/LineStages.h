@@ -441,7 +441,7 @@ namespace vorn::tembra::voice
         const auto* current = s.current;
         const float y = timbreModelSample (s, frequency, sums, rate);
 
-        const float z = s.timbre.blockDc (y, rate);
+        const float z = s.exactFormulas ? s.timbre.blockDc (y, rate) : s.timbre.blockDcFast (y, rate);
         const float sub = current[kTimSub];
         return isOn (current[kTimOn])
                    ? (sub == 0.0f ? z : z + subSine (s) * sub * 0.8f) * current[kTimLevel]

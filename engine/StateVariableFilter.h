@@ -39,6 +39,24 @@ namespace vorn::tembra
         return fast::tan (svfAngle (frequencyHz, sampleRate));
     }
 
+    // The coefficients of the state-variable filter's step for warp g and damping k. A filter
+    // whose g and k hold keeps them and steps with them, bit for bit as step (x, g, k).
+    struct SvfCoefficients
+    {
+        float a1 = 1.0f;
+        float a2 = 0.0f;
+        float a3 = 0.0f;
+    };
+
+    inline SvfCoefficients svfCoefficients (float g, float k) noexcept
+    {
+        SvfCoefficients c;
+        c.a1 = 1.0f / (1.0f + g * (g + k));
+        c.a2 = g * c.a1;
+        c.a3 = g * c.a2;
+        return c;
+    }
+
     // The trapezoidal (zero-delay feedback) state-variable filter, the one filter form of the
     // engine. Two states; k is the damping (2 = no resonance, towards 0 = ringing). The outputs
     // follow from band and low: high = x - k band - low, notch = x - k band.
@@ -47,15 +65,14 @@ namespace vorn::tembra
         float s1 = 0.0f;
         float s2 = 0.0f;
 
-        SvfOutput step (float x, float g, float k) noexcept
+        SvfOutput step (float x, float g, float k) noexcept { return step (x, svfCoefficients (g, k)); }
+
+        SvfOutput step (float x, const SvfCoefficients& c) noexcept
         {
-            const float a1 = 1.0f / (1.0f + g * (g + k));
-            const float a2 = g * a1;
-            const float a3 = g * a2;
             const float w = x - s2;
             SvfOutput out;
-            out.band = a1 * s1 + a2 * w;
-            out.low = s2 + a2 * s1 + a3 * w;
+            out.band = c.a1 * s1 + c.a2 * w;
+            out.low = s2 + c.a2 * s1 + c.a3 * w;
             s1 = 2.0f * out.band - s1;
             s2 = 2.0f * out.low - s2;
             return out;

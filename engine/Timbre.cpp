@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vorn::tembra
 {
@@ -23,74 +28,188 @@ namespace vorn::tembra
             return t - std::floor (t);
         }
 
+        // fraction (t) for a t >= 0 below 2 by one subtraction (exact there, so bit for bit the
+        // same); any other t by the floor.
+        float fractionBelowTwo (float t) noexcept
+        {
+            const float w = t >= 1.0f ? t - 1.0f : t;
+            return w > 0.0f && w < 1.0f ? w : fraction (t);
+        }
+
+        // fraction (t) by truncation to an integer, bit for bit the floor's for |t| < 2^22 (but
+        // for the sign of a zero result); any other t by the floor.
+        float fractionSmall (float t) noexcept
+        {
+            if (! (std::abs (t) < 4194304.0f))
+                return fraction (t);
+            const auto whole = static_cast<float> (static_cast<int> (t));
+            return t - (whole > t ? whole - 1.0f : whole);
+        }
+
         float clampSigned (float x, float limit) noexcept
         {
             return std::clamp (x, -limit, limit);
         }
 
-        float parSample (float a, float b, float i, float h) noexcept
+        float blepAt (float t, float i) noexcept
+        {
+            if (t < i)
+            {
+                const float x = t / i;
+                return 2.0f * x - x * x - 1.0f;
+            }
+            if (t > 1.0f - i)
+            {
+                const float x = (t - 1.0f) / i;
+                return x * x + 2.0f * x + 1.0f;
+            }
+            return 0.0f;
+        }
+
+        float sawAt (float t, float i) noexcept
+        {
+            return 2.0f * t - 1.0f - blepAt (t, i);
+        }
+
+        // The formulas of the models with the library's functions (Exact) or the approximations
+        // and the inline steps of the same arithmetic.
+        template <bool Exact>
+        float sawOf (float t, float i) noexcept
+        {
+            if constexpr (Exact)
+                return bandLimitedSaw (t, i);
+            else
+                return sawAt (t, i);
+        }
+
+        // sin(2 pi t), the library's or the approximation.
+        template <bool Exact>
+        float sineOfTurns (float t) noexcept
+        {
+            if constexpr (Exact)
+                return std::sin (kTwoPiF * t);
+            else
+                return fast::sinTurns (t);
+        }
+
+        template <bool Exact>
+        [[gnu::always_inline]] inline float parSample (float a, float b, float i, float h) noexcept
         {
             const float width = h < 0.5f ? 0.5f : 0.5f - 0.8f * (h - 0.5f);
             const float pulseMix = std::min (2.0f * h, 1.0f);
             const auto osc = [&] (float t)
             {
-                const float saw = bandLimitedSaw (t, i);
-                const float pulse = saw - bandLimitedSaw (fraction (t + width), i) + 2.0f * width - 1.0f;
+                const float saw = sawOf<Exact> (t, i);
+                const float pulse = saw - sawOf<Exact> (Exact ? fraction (t + width) : fractionBelowTwo (t + width), i) + 2.0f * width - 1.0f;
                 return saw * (1.0f - pulseMix) + pulse * pulseMix;
             };
             return (osc (a) + osc (b)) * 0.5f;
         }
 
-        // sin(2 pi t), the library's or the approximation.
-        float sineOfTurns (float t, bool exact) noexcept
+        // parSample on the approximations' path: its four saws in four lanes, bit for bit the
+        // scalar steps, while no saw is near its wrap (no band-limiting correction) and both
+        // shifted phases lie inside (0, 1) after one subtraction; elsewhere the scalar steps.
+        [[gnu::always_inline]] inline float parSampleLanes (float a, float b, float i, float h) noexcept
         {
-            return exact ? std::sin (kTwoPiF * t) : fast::sinTurns (t);
+#if defined(__SSE2__)
+            const float width = h < 0.5f ? 0.5f : 0.5f - 0.8f * (h - 0.5f);
+            const float pulseMix = std::min (2.0f * h, 1.0f);
+            const __m128 one = _mm_set1_ps (1.0f);
+            const __m128 phases = _mm_unpacklo_ps (_mm_set_ss (a), _mm_set_ss (b)); // a, b, 0, 0
+            const __m128 shifted = _mm_add_ps (_mm_movelh_ps (phases, phases), _mm_set_ps (width, width, 0.0f, 0.0f));
+            const __m128 t = _mm_sub_ps (shifted, _mm_and_ps (_mm_cmpge_ps (shifted, one), one));
+            const __m128 increment = _mm_set1_ps (i);
+            const int inside = _mm_movemask_ps (_mm_and_ps (_mm_cmpgt_ps (t, _mm_setzero_ps()), _mm_cmplt_ps (t, one)));
+            const int nearWrap = _mm_movemask_ps (_mm_or_ps (_mm_cmplt_ps (t, increment), _mm_cmpgt_ps (t, _mm_sub_ps (one, increment))));
+            if ((inside & 0b1100) != 0b1100 || nearWrap != 0)
+                return parSample<false> (a, b, i, h);
+
+            const __m128 saws = _mm_sub_ps (_mm_mul_ps (_mm_set1_ps (2.0f), t), one); // 2t - 1, less no correction
+            const __m128 shiftedSaws = _mm_movehl_ps (saws, saws);
+            const __m128 pulses = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (saws, shiftedSaws), _mm_set1_ps (2.0f * width)), one);
+            const __m128 oscs = _mm_add_ps (_mm_mul_ps (saws, _mm_set1_ps (1.0f - pulseMix)), _mm_mul_ps (pulses, _mm_set1_ps (pulseMix)));
+            const __m128 sum = _mm_add_ss (oscs, _mm_shuffle_ps (oscs, oscs, 1));
+            return _mm_cvtss_f32 (_mm_mul_ss (sum, _mm_set_ss (0.5f)));
+#else
+            return parSample<false> (a, b, i, h);
+#endif
         }
 
         // A sine folder: COLOR sets the gain 1..8, SHAPE the bias.
-        float dobladoSample (float a, float c, float h, bool exact) noexcept
+        template <bool Exact>
+        [[gnu::always_inline]] inline float dobladoSample (float a, float c, float h) noexcept
         {
-            const float s = sineOfTurns (a, exact);
+            const float s = sineOfTurns<Exact> (a);
             const float fold = s * (7.0f * c + 1.0f) + 2.0f * (h - 0.5f);
-            return 0.9f * (exact ? std::sin (fold * kPiF / 2.0f) : fast::sinTurns (0.25f * fold));
+            return 0.9f * (Exact ? std::sin (fold * kPiF / 2.0f) : fast::sinTurns (0.25f * fold));
         }
 
         // A base wave from sine (SHAPE 0) through triangle and saw to square (SHAPE 1), folded
         // by a triangle fold whose gain COLOR sets.
-        float pliegueSample (float a, float i, float c, float h, bool exact) noexcept
+        template <bool Exact>
+        [[gnu::always_inline]] inline float pliegueSample (float a, float i, float c, float h) noexcept
         {
             const float v = 3.0f * h;
-            const float sine = sineOfTurns (a, exact);
-            const float triangle = 1.0f - 4.0f * std::abs (a - 0.5f);
-            const float saw = bandLimitedSaw (a, i);
-            const float sawHalf = bandLimitedSaw (fraction (a + 0.5f), i);
+            const auto sine = [a]
+            { return sineOfTurns<Exact> (a); };
+            const auto triangle = [a]
+            { return 1.0f - 4.0f * std::abs (a - 0.5f); };
+            const auto saw = [a, i]
+            { return sawOf<Exact> (a, i); };
+            const auto sawHalf = [a, i]
+            { return sawOf<Exact> (Exact ? fraction (a + 0.5f) : fractionBelowTwo (a + 0.5f), i); };
 
+            // The exact formulas work out all four waves, the approximations only the two blended.
             float w = 0.0f;
-            if (v < 1.0f)
-                w = sine + (triangle - sine) * v;
+            if constexpr (Exact)
+            {
+                const float s = sine(), t = triangle(), z = saw(), zh = sawHalf();
+                if (v < 1.0f)
+                    w = s + (t - s) * v;
+                else if (v < 2.0f)
+                    w = t + (v - 1.0f) * (z - t);
+                else
+                    w = z - (v - 2.0f) * zh;
+            }
+            else if (v < 1.0f)
+            {
+                const float s = sine();
+                w = s + (triangle() - s) * v;
+            }
             else if (v < 2.0f)
-                w = triangle + (v - 1.0f) * (saw - triangle);
+            {
+                const float t = triangle();
+                w = t + (v - 1.0f) * (saw() - t);
+            }
             else
-                w = saw - (v - 2.0f) * sawHalf;
+            {
+                w = saw() - (v - 2.0f) * sawHalf();
+            }
 
             const float b = ((12.0f * c + 1.0f) * w + 1.0f) * 0.25f;
-            return 0.85f * (1.0f - 4.0f * std::abs (fraction (b) - 0.5f));
+            return 0.85f * (1.0f - 4.0f * std::abs ((Exact ? fraction (b) : fractionSmall (b)) - 0.5f));
+        }
+
+        constexpr bool stringModel (int model, bool morphing) noexcept
+        {
+            return model == static_cast<int> (TimbreModel::cuerda) || (morphing && model == static_cast<int> (TimbreModel::doblado));
+        }
+
+        constexpr bool resonatorModel (int model, bool morphing) noexcept
+        {
+            return model == static_cast<int> (TimbreModel::golpe) || (morphing && model == static_cast<int> (TimbreModel::cuerda));
+        }
+
+        // The model a MORPH blends model (0..6) into.
+        constexpr int morphPartner (int model) noexcept
+        {
+            return model + 1 < kTimbreModelCount ? model + 1 : 0;
         }
     }
 
     float blep (float t, float i) noexcept
     {
-        if (t < i)
-        {
-            const float x = t / i;
-            return 2.0f * x - x * x - 1.0f;
-        }
-        if (t > 1.0f - i)
-        {
-            const float x = (t - 1.0f) / i;
-            return x * x + 2.0f * x + 1.0f;
-        }
-        return 0.0f;
+        return blepAt (t, i);
     }
 
     float bandLimitedSaw (float t, float i) noexcept
@@ -100,19 +219,12 @@ namespace vorn::tembra
 
     bool playsString (int model, bool morphing) noexcept
     {
-        return model == static_cast<int> (TimbreModel::cuerda) || (morphing && model == static_cast<int> (TimbreModel::doblado));
+        return stringModel (model, morphing);
     }
 
     bool playsResonators (int model, bool morphing) noexcept
     {
-        return model == static_cast<int> (TimbreModel::golpe) || (morphing && model == static_cast<int> (TimbreModel::cuerda));
-    }
-
-    void TimbreVoice::hear (int model, bool morphing, bool exactFormulas) noexcept
-    {
-        exact = exactFormulas;
-        heardModel = model < 0 || model >= kTimbreModelCount ? kTimbreModelCount : model;
-        heardMorphing = morphing;
+        return resonatorModel (model, morphing);
     }
 
     void TimbreVoice::prepare (double sampleRate)
@@ -136,113 +248,324 @@ namespace vorn::tembra
         return stringQuietRun >= static_cast<int> (string.size()) && std::abs (stringLoop) < kQuietLevel && resonatorsQuiet();
     }
 
+    namespace
+    {
+        // Four lanes of the compiler's vector extension: the resonators four at a time, each lane
+        // computed as the scalar code computes it.
+        using Lanes = float __attribute__ ((vector_size (16)));
+
+        // Two or four floats into lanes (the rest zero) and back.
+        template <size_t Count>
+        Lanes loadLanes (const float* from) noexcept
+        {
+            static_assert (Count == 2 || Count == 4);
+#if defined(__SSE2__)
+            if constexpr (Count == 2)
+                return (Lanes) _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (from));
+#endif
+            Lanes lanes {};
+            std::memcpy (&lanes, from, Count * sizeof (float));
+            return lanes;
+        }
+
+        template <size_t Count>
+        void storeLanes (float* to, const Lanes& lanes) noexcept
+        {
+            static_assert (Count == 2 || Count == 4);
+#if defined(__SSE2__)
+            if constexpr (Count == 2)
+            {
+                _mm_storel_pi (reinterpret_cast<__m64*> (to), (__m128) lanes);
+                return;
+            }
+#endif
+            std::memcpy (to, &lanes, Count * sizeof (float));
+        }
+
+        // One sample of the rotation of the Count modes from First on; returns their new
+        // imaginary parts.
+        template <size_t First, size_t Count>
+        Lanes rotateLanes (TimbreVoice& v) noexcept
+        {
+            const Lanes c = loadLanes<Count> (v.modeCos.data() + First);
+            const Lanes s = loadLanes<Count> (v.modeSin.data() + First);
+            const Lanes re = loadLanes<Count> (v.modeRe.data() + First);
+            const Lanes im = loadLanes<Count> (v.modeIm.data() + First);
+            const Lanes newIm = s * re + c * im;
+            storeLanes<Count> (v.modeRe.data() + First, c * re - s * im);
+            storeLanes<Count> (v.modeIm.data() + First, newIm);
+            return newIm;
+        }
+
+        // The resonators' rotation of one sample, bit for bit the scalar loop's: the six modes
+        // as four lanes and two, then bankOut summed in mode order.
+        [[gnu::always_inline]] inline void rotateModes (TimbreVoice& v) noexcept
+        {
+            static_assert (kResonatorCount == 6);
+            const Lanes low = rotateLanes<0, 4> (v);
+            const Lanes high = rotateLanes<4, 2> (v);
+            v.bankOut = (((((v.bankOut + low[0]) + low[1]) + low[2]) + low[3]) + high[0]) + high[1];
+        }
+
+        // TimbreVoice::advance with the library's phase wrap (Exact) or the inline one of the same
+        // arithmetic: one sample of the phases, the string and the resonators.
+        // `heard`: the string and the resonators run whatever the model; `stringHeard()` and
+        // `resonatorsHeard()`: whether the heard model or its morph partner plays them, asked
+        // only when `heard` is false.
+        template <bool Exact, typename StringHeard, typename ResonatorsHeard>
+        [[gnu::always_inline]] inline void advanceVoice (TimbreVoice& v, const TimbreInputs& in, bool heard, StringHeard&& stringHeard,
+                                                         ResonatorsHeard&& resonatorsHeard) noexcept
+        {
+            const double i = in.increment;
+            const double detune = 0.012 * in.color;
+            if constexpr (Exact)
+            {
+                v.phaseA += i * (1.0 + detune);
+                v.phaseB += i * (1.0 - detune);
+                v.subPhase += 0.5 * i;
+                v.phaseA -= std::floor (v.phaseA);
+                v.phaseB -= std::floor (v.phaseB);
+                v.subPhase -= std::floor (v.subPhase);
+            }
+            else
+            {
+                v.phaseA = dsp::fractionAfterStep (v.phaseA, i * (1.0 + detune));
+                v.phaseB = dsp::fractionAfterStep (v.phaseB, i * (1.0 - detune));
+                v.subPhase = dsp::fractionAfterStep (v.subPhase, 0.5 * i);
+            }
+            // The string: a delay of one period read with linear interpolation, fed back through a
+            // one-pole loop filter. COLOR brightens and lengthens it.
+            auto& string = v.string;
+            const int n = static_cast<int> (string.size());
+            v.stringOut = 0.0f;
+            if (n >= 8 && (heard || stringHeard() || v.stringQuietRun < n || ! (std::abs (v.stringLoop) < TimbreVoice::kQuietLevel)))
+            {
+                float period = in.sampleRate / in.frequency;
+                if (! (period >= 2.0f))
+                    period = 2.0f;
+                period = std::min (period, static_cast<float> (n - 3));
+
+                float readPosition = static_cast<float> (v.stringWrite) - period;
+                while (readPosition < 0.0f)
+                    readPosition += static_cast<float> (n);
+                int index = static_cast<int> (readPosition);
+                const float between = readPosition - static_cast<float> (index);
+                if (index >= n)
+                    index -= n;
+                const float here = string[(size_t) index];
+                const float next = string[(size_t) (index + 1 < n ? index + 1 : 0)];
+                v.stringOut = here + (next - here) * between;
+
+                const float b = (1.0f - in.color) * 0.55f + 0.05f;
+                v.stringLoop = (1.0f - b) * v.stringOut + b * v.stringLoop;
+                const float written = (0.99f + 0.0095f * in.color) * v.stringLoop;
+                string[(size_t) v.stringWrite] = written;
+                v.stringQuietRun = std::abs (written) < TimbreVoice::kQuietLevel ? std::min (v.stringQuietRun + 1, 1 << 30) : 0;
+                v.stringWrite = v.stringWrite + 1 < n ? v.stringWrite + 1 : 0;
+            }
+
+            // The resonators: each a decaying rotation of its (re, im) state.
+            v.bankOut = 0.0f;
+            if (! heard && ! resonatorsHeard() && (v.resonatorsStill || v.resonatorsQuiet()))
+            {
+                v.resonatorsStill = true; // unheard and quiet, they keep still until a strike kicks them
+                return;
+            }
+            v.resonatorsStill = false;
+            if constexpr (Exact)
+            {
+                for (size_t m = 0; m < (size_t) kResonatorCount; ++m)
+                {
+                    const float re = v.modeCos[m] * v.modeRe[m] - v.modeSin[m] * v.modeIm[m];
+                    const float im = v.modeSin[m] * v.modeRe[m] + v.modeCos[m] * v.modeIm[m];
+                    v.modeRe[m] = re;
+                    v.modeIm[m] = im;
+                    v.bankOut += im;
+                }
+            }
+            else
+            {
+                rotateModes (v);
+            }
+        }
+
+        // TimbreVoice::model with the library's functions (Exact) or the approximations, the
+        // inline steps of the same arithmetic and the coefficients remembered while they hold.
+        template <bool Exact>
+        [[gnu::always_inline]] inline float modelSample (TimbreVoice& v, int model, const TimbreInputs& in, juce::Random& random) noexcept
+        {
+            if (model < 0 || model >= kTimbreModelCount)
+                return 0.0f;
+
+            const float a = static_cast<float> (v.phaseA);
+            const float b = static_cast<float> (v.phaseB);
+            const float i = in.increment;
+            const float c = in.color;
+            const float h = in.shape;
+
+            switch (static_cast<TimbreModel> (model))
+            {
+                case TimbreModel::par:
+                    if constexpr (Exact)
+                        return parSample<true> (a, b, i, h);
+                    else
+                        return parSampleLanes (a, b, i, h);
+
+                case TimbreModel::doblado:
+                    return dobladoSample<Exact> (a, c, h);
+
+                case TimbreModel::cuerda:
+                    return clampSigned (v.stringOut * 1.4f, 1.5f);
+
+                case TimbreModel::golpe:
+                    return clampSigned (v.bankOut * 2.2f, 1.5f);
+
+                case TimbreModel::vocal:
+                {
+                    const float saw = sawOf<Exact> (a, i);
+                    if constexpr (Exact)
+                        return v.vowelFormants.process (saw, formantFrequencies (c, h + 0.6f), 0.12f, in.sampleRate) * 0.12f * 2.5f;
+                    else
+                        return v.vowelFormants.processVowel (saw, c, h + 0.6f, 0.12f, in.sampleRate) * 0.12f * 2.5f;
+                }
+
+                case TimbreModel::banda:
+                {
+                    const float d = random.nextFloat() * 2.0f - 1.0f;
+                    v.noiseLow += ((1.0f - h) * 0.95f + 0.05f) * (d - v.noiseLow);
+                    if constexpr (Exact)
+                    {
+                        const float q = 80.0f * c * c + 0.7f;
+                        const float band = v.bandState.step (v.noiseLow, v.bandGain (svfGain, in.frequency, in.sampleRate), 1.0f / q).band;
+                        return 4.0f * band / std::sqrt (q);
+                    }
+                    else
+                    {
+                        const auto band = v.bandCoefficients ([] (float colour, float g)
+                                                              {
+                                                                  const float q = 80.0f * colour * colour + 0.7f;
+                                                                  return TimbreVoice::BandCoefficients { svfCoefficients (g, 1.0f / q), std::sqrt (q) }; },
+                                                              c, v.bandGain (svfGainFast, in.frequency, in.sampleRate));
+                        return 4.0f * v.bandState.step (v.noiseLow, band.filter).band / band.rootQ;
+                    }
+                }
+
+                case TimbreModel::pliegue:
+                    return pliegueSample<Exact> (a, i, c, h);
+            }
+            return 0.0f;
+        }
+
+        void hearModel (TimbreVoice& v, int model, bool morphing, bool exactFormulas) noexcept
+        {
+            v.exact = exactFormulas;
+            v.heardModel = model < 0 || model >= kTimbreModelCount ? kTimbreModelCount : model;
+            v.heardMorphing = morphing;
+        }
+
+        // TimbreVoice::advance as the voice has heard its model, with the library's phase wrap
+        // (Exact) or the inline one.
+        template <bool Exact>
+        [[gnu::always_inline]] inline void advanceHeard (TimbreVoice& v, const TimbreInputs& in) noexcept
+        {
+            if constexpr (Exact)
+                advanceVoice<true> (
+                    v, in, v.heardModel < 0 || v.exact, [&v]
+                    { return playsString (v.heardModel, v.heardMorphing); },
+                    [&v]
+                    { return playsResonators (v.heardModel, v.heardMorphing); });
+            else
+                advanceVoice<false> (
+                    v, in, v.heardModel < 0 || v.exact, [&v]
+                    { return stringModel (v.heardModel, v.heardMorphing); },
+                    [&v]
+                    { return resonatorModel (v.heardModel, v.heardMorphing); });
+        }
+
+        // One sample on the approximations' path of model Own (0..6) alone (Partner -1) or
+        // blended by MORPH into Partner, the models known as the code is made, so each pair
+        // runs its own straight code.
+        template <int Own, int Partner>
+        float renderPair (TimbreVoice& v, float morph, const TimbreInputs& in, juce::Random& random) noexcept
+        {
+            constexpr bool morphing = Partner >= 0;
+            advanceVoice<false> (
+                v, in, false, []
+                { return stringModel (Own, morphing); },
+                []
+                { return resonatorModel (Own, morphing); });
+            const float own = modelSample<false> (v, Own, in, random);
+            if constexpr (! morphing)
+                return own;
+            else
+                return own * (1.0f - morph) + modelSample<false> (v, Partner, in, random) * morph;
+        }
+
+        using PairRender = float (*) (TimbreVoice&, float, const TimbreInputs&, juce::Random&) noexcept;
+
+        template <int Own>
+        constexpr std::array<PairRender, 2> pairRenders() noexcept
+        {
+            return { &renderPair<Own, -1>, &renderPair<Own, morphPartner (Own)> };
+        }
+
+        // Per model, alone and morphing.
+        constexpr std::array<std::array<PairRender, 2>, kTimbreModelCount> kPairRenders {
+            pairRenders<0>(), pairRenders<1>(), pairRenders<2>(), pairRenders<3>(), pairRenders<4>(), pairRenders<5>(), pairRenders<6>()
+        };
+        static_assert (kTimbreModelCount == 7);
+
+        // TimbreVoice::render on the approximations' path (apart from the exact one, so neither
+        // pays for the registers the other needs).
+        [[gnu::noinline]] float renderFast (TimbreVoice& v, int model, float morph, const TimbreInputs& in, juce::Random& random) noexcept
+        {
+            const bool morphing = morph > 0.001f;
+            hearModel (v, model, morphing, false);
+            if (model >= 0 && model < kTimbreModelCount)
+                return kPairRenders[(size_t) model][morphing ? 1 : 0](v, morph, in, random);
+            advanceHeard<false> (v, in); // an unknown model plays nothing
+            return 0.0f;
+        }
+    }
+
+    void TimbreVoice::hear (int model, bool morphing, bool exactFormulas) noexcept
+    {
+        hearModel (*this, model, morphing, exactFormulas);
+    }
+
+    namespace
+    {
+        [[gnu::noinline]] void advanceFast (TimbreVoice& v, const TimbreInputs& in) noexcept
+        {
+            advanceHeard<false> (v, in);
+        }
+
+        [[gnu::noinline]] float modelFast (TimbreVoice& v, int model, const TimbreInputs& in, juce::Random& random) noexcept
+        {
+            return modelSample<false> (v, model, in, random);
+        }
+    }
+
     void TimbreVoice::advance (const TimbreInputs& in) noexcept
     {
-        const double i = in.increment;
-        const double detune = 0.012 * in.color;
-        phaseA += i * (1.0 + detune);
-        phaseB += i * (1.0 - detune);
-        subPhase += 0.5 * i;
-        phaseA -= std::floor (phaseA);
-        phaseB -= std::floor (phaseB);
-        subPhase -= std::floor (subPhase);
-
-        // The string: a delay of one period read with linear interpolation, fed back through a
-        // one-pole loop filter. COLOR brightens and lengthens it.
-        const int n = static_cast<int> (string.size());
-        const bool heard = heardModel < 0 || exact;
-        stringOut = 0.0f;
-        if (n >= 8 && (heard || playsString (heardModel, heardMorphing) || stringQuietRun < n || ! (std::abs (stringLoop) < kQuietLevel)))
-        {
-            float period = in.sampleRate / in.frequency;
-            if (! (period >= 2.0f))
-                period = 2.0f;
-            period = std::min (period, static_cast<float> (n - 3));
-
-            float readPosition = static_cast<float> (stringWrite) - period;
-            while (readPosition < 0.0f)
-                readPosition += static_cast<float> (n);
-            int index = static_cast<int> (readPosition);
-            const float between = readPosition - static_cast<float> (index);
-            if (index >= n)
-                index -= n;
-            const float here = string[(size_t) index];
-            const float next = string[(size_t) (index + 1 < n ? index + 1 : 0)];
-            stringOut = here + (next - here) * between;
-
-            const float b = (1.0f - in.color) * 0.55f + 0.05f;
-            stringLoop = (1.0f - b) * stringOut + b * stringLoop;
-            const float written = (0.99f + 0.0095f * in.color) * stringLoop;
-            string[(size_t) stringWrite] = written;
-            stringQuietRun = std::abs (written) < kQuietLevel ? std::min (stringQuietRun + 1, 1 << 30) : 0;
-            stringWrite = stringWrite + 1 < n ? stringWrite + 1 : 0;
-        }
-
-        // The resonators: each a decaying rotation of its (re, im) state.
-        bankOut = 0.0f;
-        if (! heard && ! playsResonators (heardModel, heardMorphing) && (resonatorsStill || resonatorsQuiet()))
-        {
-            resonatorsStill = true; // unheard and quiet, they keep still until a strike kicks them
-            return;
-        }
-        resonatorsStill = false;
-        for (size_t m = 0; m < (size_t) kResonatorCount; ++m)
-        {
-            const float re = modeCos[m] * modeRe[m] - modeSin[m] * modeIm[m];
-            const float im = modeSin[m] * modeRe[m] + modeCos[m] * modeIm[m];
-            modeRe[m] = re;
-            modeIm[m] = im;
-            bankOut += im;
-        }
+        if (! in.exact)
+            return advanceFast (*this, in);
+        advanceHeard<true> (*this, in);
     }
 
     float TimbreVoice::model (int model, const TimbreInputs& in, juce::Random& random) noexcept
     {
-        if (model < 0 || model >= kTimbreModelCount)
-            return 0.0f;
-
-        const float a = static_cast<float> (phaseA);
-        const float b = static_cast<float> (phaseB);
-        const float i = in.increment;
-        const float c = in.color;
-        const float h = in.shape;
-
-        switch (static_cast<TimbreModel> (model))
-        {
-            case TimbreModel::par:
-                return parSample (a, b, i, h);
-
-            case TimbreModel::doblado:
-                return dobladoSample (a, c, h, in.exact);
-
-            case TimbreModel::cuerda:
-                return clampSigned (stringOut * 1.4f, 1.5f);
-
-            case TimbreModel::golpe:
-                return clampSigned (bankOut * 2.2f, 1.5f);
-
-            case TimbreModel::vocal:
-            {
-                const auto formants = formantFrequencies (c, h + 0.6f);
-                return vowelFormants.process (bandLimitedSaw (a, i), formants, 0.12f, in.sampleRate) * 0.12f * 2.5f;
-            }
-
-            case TimbreModel::banda:
-            {
-                const float d = random.nextFloat() * 2.0f - 1.0f;
-                noiseLow += ((1.0f - h) * 0.95f + 0.05f) * (d - noiseLow);
-                const float q = 80.0f * c * c + 0.7f;
-                const float band = bandState.step (noiseLow, bandGain (in.exact ? svfGain : svfGainFast, in.frequency, in.sampleRate), 1.0f / q).band;
-                return 4.0f * band / std::sqrt (q);
-            }
-
-            case TimbreModel::pliegue:
-                return pliegueSample (a, i, c, h, in.exact);
-        }
-        return 0.0f;
+        if (! in.exact)
+            return modelFast (*this, model, in, random);
+        return modelSample<true> (*this, model, in, random);
     }
 
     float TimbreVoice::render (int modelIndex, float morph, const TimbreInputs& in, juce::Random& random) noexcept
+    {
+        return in.exact ? renderExact (modelIndex, morph, in, random) : renderFast (*this, modelIndex, morph, in, random);
+    }
+
+    float TimbreVoice::renderExact (int modelIndex, float morph, const TimbreInputs& in, juce::Random& random) noexcept
     {
         hear (modelIndex, morph > 0.001f, in.exact);
         advance (in);
@@ -326,7 +649,7 @@ namespace vorn::tembra
 
     float TimbreVoice::blockDc (float y, float sampleRate) noexcept
     {
-        const float z = y - dcIn + (1.0f - kTwoPiF * 10.0f / sampleRate) * dcOut;
+        const float z = y - dcIn + dcBlockerPole (sampleRate) * dcOut;
         dcIn = y;
         dcOut = z;
         return z;

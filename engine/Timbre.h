@@ -76,8 +76,19 @@ namespace vorn::tembra
         StateVariableFilter bandState;
         LastResult<2> bandGain; // BANDA's frequency warp, made again only on a change
 
+        // BANDA's filter step and output scale 1 / sqrt (q) for a COLOR and a warp, made again
+        // only on a change (the approximations' path).
+        struct BandCoefficients
+        {
+            SvfCoefficients filter;
+            float rootQ = 1.0f;
+        };
+        LastResult<2, BandCoefficients> bandCoefficients;
+
         float dcIn = 0.0f;
         float dcOut = 0.0f;
+        float dcPoleRate = 0.0f; // the rate dcPole, the DC blocker's feedback, was made for
+        float dcPole = 0.0f;
 
         // This sample's output of the string and of the resonator bank (written by advance).
         float stringOut = 0.0f;
@@ -117,6 +128,10 @@ namespace vorn::tembra
         // partner is evaluated only for a MORPH above 0.001).
         float render (int model, float morph, const TimbreInputs& in, juce::Random& random) noexcept;
 
+    private:
+        float renderExact (int model, float morph, const TimbreInputs& in, juce::Random& random) noexcept;
+
+    public:
         // Excitation by a strike of curved velocity v: one period of filtered noise written
         // backwards behind the string's write index (pitch without modulation, semitones; SHAPE
         // sets the noise's brightness), and a kick of every resonator.
@@ -128,6 +143,22 @@ namespace vorn::tembra
 
         // DC blocker (a first-order high-pass at about 10 Hz) on the model output.
         float blockDc (float y, float sampleRate) noexcept;
+
+        // blockDc bit for bit, inline, with its feedback remembered for the rate.
+        float blockDcFast (float y, float sampleRate) noexcept
+        {
+            if (! (sampleRate == dcPoleRate))
+            {
+                dcPoleRate = sampleRate;
+                dcPole = dcBlockerPole (sampleRate);
+            }
+            const float z = y - dcIn + dcPole * dcOut;
+            dcIn = y;
+            dcOut = z;
+            return z;
+        }
+
+        static float dcBlockerPole (float sampleRate) noexcept { return 1.0f - dsp::kTwoPiF * 10.0f / sampleRate; }
 
         // Clears the string, the resonators, the VOCAL and BANDA filters and the DC blocker after a
         // sample that was not finite; the phases and coefficients stay.

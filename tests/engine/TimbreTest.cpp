@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -313,6 +314,64 @@ namespace
         EXPECT_FLOAT_EQ (voice.string[(size_t) n - 1], 0.3f);
         EXPECT_FLOAT_EQ (voice.string[(size_t) n - 109], 0.3f);
         EXPECT_FLOAT_EQ (voice.string[(size_t) n - 110], 1.0f);
+    }
+
+    // The approximations' path against the exact formulas, every model and morph pair, with
+    // pitch, COLOR and SHAPE swept across their ranges (every PLIEGUE blend, every PAR width,
+    // increments from 0.001 to 0.45) and two strikes. PAR, CUERDA, GOLPE and VOCAL take the
+    // same arithmetic on both paths, so a pair of them plays bit for bit the same; DOBLADO and
+    // PLIEGUE differ by the sine's error folded, BANDA by the warp's in a resonant filter. The
+    // phases run bit for bit the same on both.
+    TEST (TimbreVoice, theApproximationsPlayEveryModelAndMorphAsTheExactFormulasWithinTheirBounds)
+    {
+        const auto sameArithmetic = [] (int m)
+        {
+            return m == (int) TimbreModel::par || m == (int) TimbreModel::cuerda || m == (int) TimbreModel::golpe || m == (int) TimbreModel::vocal;
+        };
+        const auto bound = [&sameArithmetic] (int m)
+        {
+            return sameArithmetic (m) ? 0.0f : 1.0e-5f; // measured: at most 5.3e-6
+        };
+        constexpr int kSamples = 24000;
+        for (int model = 0; model < kTimbreModelCount; ++model)
+            for (const float morph : { 0.0f, 0.4f, 1.0f })
+            {
+                TimbreVoice voices[2];
+                juce::Random randoms[2] = { juce::Random (9), juce::Random (9) };
+                for (auto& voice : voices)
+                {
+                    voice.prepare (kRate);
+                    voice.updateModes (180.0f, 0.6f, 0.4f, kRate);
+                }
+                const int partner = (model + 1) % kTimbreModelCount;
+                const bool identical = sameArithmetic (model) && (morph == 0.0f || sameArithmetic (partner));
+                const float allowed = std::max (morph < 1.0f ? bound (model) : 0.0f, morph > 0.0f ? bound (partner) : 0.0f);
+                float worst = 0.0f;
+                for (int n = 0; n < kSamples; ++n)
+                {
+                    const float t = (float) n / kSamples;
+                    const float hz = 40.0f * std::pow (540.0f, t); // 40 Hz .. 21.6 kHz
+                    float outputs[2];
+                    for (int v = 0; v < 2; ++v)
+                    {
+                        if (n == 0 || n == kSamples / 2)
+                            voices[v].excite (0.9f, 45.0f, 0.5f, randoms[v], kRate);
+                        auto in = inputsAt (hz, 0.5f + 0.5f * std::sin (37.0f * t), 0.5f - 0.5f * std::cos (23.0f * t));
+                        in.exact = v == 0;
+                        outputs[v] = voices[v].render (model, morph, in, randoms[v]);
+                    }
+                    ASSERT_TRUE (std::isfinite (outputs[1]));
+                    if (identical)
+                    {
+                        ASSERT_EQ (outputs[1], outputs[0]) << "model " << model << " morph " << morph << " sample " << n;
+                    }
+                    worst = std::max (worst, std::abs (outputs[1] - outputs[0]));
+                }
+                EXPECT_LE (worst, allowed) << "model " << model << " morph " << morph;
+                EXPECT_EQ (voices[1].phaseA, voices[0].phaseA);
+                EXPECT_EQ (voices[1].phaseB, voices[0].phaseB);
+                EXPECT_EQ (voices[1].subPhase, voices[0].subPhase);
+            }
     }
 
     TEST (TimbreVoice, clearRingingSilencesTheStringAndTheResonatorsButKeepsThePhases)
