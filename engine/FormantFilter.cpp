@@ -41,6 +41,14 @@ namespace vorn::tembra
         return sum;
     }
 
+    float FormantBank::processWarped (float x, const std::array<float, 3>& gains, float k) noexcept
+    {
+        float sum = 0.0f;
+        for (size_t j = 0; j < 3; ++j)
+            sum += kFormantWeights[j] * filters[j].step (x, gains[j], k).band;
+        return sum;
+    }
+
     void FormantBank::reset() noexcept
     {
         for (auto& filter : filters)

@@ -20,6 +20,9 @@ namespace vorn::tembra
         std::array<LastResult<2>, 3> gains; // each filter's frequency warp, made again only on a change
 
         float process (float x, const std::array<float, 3>& formantsHz, float k, float sampleRate) noexcept;
+
+        // The same sample with each filter's frequency warp given.
+        float processWarped (float x, const std::array<float, 3>& gains, float k) noexcept;
         void reset() noexcept;
     };
 }
