@@ -1,6 +1,13 @@
 #include "engine/BocinaFilter.h"
 
+#include "model/ControlValues.h"
+#include "model/MusicTables.h"
+#include "model/ParamTable.h"
+
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
 
 namespace vorn::tembra
 {
@@ -18,77 +25,98 @@ namespace vorn::tembra
         return stateVariable (filterType, x, gain (exact ? svfGain : svfGainFast, cutoffHz, sampleRate), resonance);
     }
 
-    float BocinaFilter::stateVariable (FilterType filterType, float x, float g, float resonance) noexcept
+    void BocinaFilter::makeWarps (bool vowel, float cutoffHz, float vowelPosition, float sampleRate) noexcept
     {
-        const float k = 2.0f - 1.96f * resonance;
-
-        if (filterType == FilterType::lp24)
+        const float highest = 0.45f * sampleRate;
+        if (vowel)
         {
-            const float firstLow = first.step (x, g, 1.6f).low;
-            return second.step (firstLow, g, k).low;
+            // The formants scale with the cutoff over 900 Hz, the scale held inside 0.25..4, each
+            // formant then inside 10 Hz .. 0.45 x rate.
+            const auto formants = formantFrequencies (vowelPosition, 1.0f);
+            for (size_t j = 0; j < 3; ++j)
+            {
+                const float f = formants[j];
+                const float high = std::min (highest, 4.0f * f);
+                warps[j] = octaveWarp (f * (cutoffHz / 900.0f), std::min (std::max (10.0f, 0.25f * f), high), high, sampleRate);
+            }
         }
-
-        const auto out = first.step (x, g, k);
-        switch (filterType)
+        else
         {
-            case FilterType::lp12: return out.low;
-            case FilterType::bandPass: return k * out.band;
-            case FilterType::highPass: return x - k * out.band - out.low;
-            case FilterType::notch: return x - k * out.band;
-            case FilterType::lp24:
-            case FilterType::vowel: break;
+            warps[0] = octaveWarp (cutoffHz, 10.0f, highest, sampleRate);
         }
-        return 0.0f;
+        warpKey = { std::bit_cast<std::uint32_t> (cutoffHz), std::bit_cast<std::uint32_t> (sampleRate),
+                    std::bit_cast<std::uint32_t> (vowelPosition) };
+        warpReach = -1.0f;
     }
 
-    float BocinaFilter::processFast (int type, float x, float cutoffHz, float octaves, float resonance, float vowelPosition,
-                                     float sampleRate) noexcept
+    void BocinaFilter::expandWarps (bool vowel, float octaves) noexcept
     {
-        const auto filterType = static_cast<FilterType> (std::clamp (type, 0, 5));
+        float reach = std::numeric_limits<float>::max();
+        for (size_t j = 0; j < (vowel ? 3u : 1u); ++j)
+        {
+            const auto e = octaveWarpExpansion (octaves, warps[j]);
+            g0[j] = e.c0;
+            g1[j] = e.c1;
+            g2[j] = e.c2;
+            g3[j] = e.c3;
+            reach = std::min (reach, e.reach);
+        }
+        warpAt = octaves;
+        warpReach = reach;
+    }
+
+    float BocinaFilter::runFast (const float* controls, const float* cordSums, float x, float env, float pitch, float sampleRate) noexcept
+    {
+        // Held inside lo..hi, a value that is not a number at lo (branch-free).
+        const auto hold = [] (float v, float lo, float hi)
+        { return std::min (std::max (lo, v), hi); };
+
+        const float driveAmount = hold (controls[kBocDrive] + cordSums[kDstDrive], 0.0f, 1.0f);
+        if (driveAmount > 0.001f)
+        {
+            // As drive (x, 6 driveAmount); a sample that is not a number stays one (fast::tanh
+            // would give 0).
+            const float gain = 6.0f * driveAmount + 1.0f;
+            const float y = x * gain;
+            x = y != y ? y : fast::tanh (y) * driveNorm ([] (float g)
+                                                         { return 1.0f / std::sqrt (g); },
+                                                         gain);
+        }
+
+        const float octaves = hold (5.0f * cordSums[kDstCutoff] + 6.0f * controls[kBocEnv] * env
+                                        + (pitch - 60.0f) * controls[kBocKeytrack] * (1.0f / 12.0f),
+                                    -10.0f, 10.0f);
+        const float resonance = hold (controls[kBocRes] + cordSums[kDstResonance], 0.0f, 1.0f);
+        const auto filterType = static_cast<FilterType> (choiceIndex (controls[kBocType], static_cast<int> (FilterType::vowel)));
         const bool vowel = filterType == FilterType::vowel;
-        const float highest = 0.45f * sampleRate;
+        const float vowelPosition = vowel ? hold (controls[kBocVowel] + cordSums[kDstVowel], 0.0f, 1.0f) : -1.0f;
+        const float cutoffHz = controls[kBocCutoff];
 
-        // A new cutoff, vowel, rate or type: new bounds and angles, and every expansion made
-        // again.
-        const auto makeWarps = [this, highest] (float isVowel, float cutoff, float position, float rate)
+        // A new cutoff, rate or vowel (or type) makes the warps again; octaves beyond the
+        // expansions' reach expand them again.
+        if (std::bit_cast<std::uint32_t> (cutoffHz) != warpKey[0] || std::bit_cast<std::uint32_t> (sampleRate) != warpKey[1]
+            || std::bit_cast<std::uint32_t> (vowelPosition) != warpKey[2])
+            makeWarps (vowel, cutoffHz, vowelPosition, sampleRate);
+        float d = octaves - warpAt;
+        if (! (std::abs (d) <= warpReach))
         {
-            if (isVowel != 0.0f)
-            {
-                // The formants scale with the cutoff over 900 Hz, the scale held inside 0.25..4,
-                // each formant then inside 10 Hz .. 0.45 x rate.
-                const auto formants = formantFrequencies (position, 1.0f);
-                for (size_t j = 0; j < 3; ++j)
-                {
-                    const float f = formants[j];
-                    const float high = std::min (highest, 4.0f * f);
-                    warps[j] = octaveWarp (f * (cutoff / 900.0f), std::min (std::max (10.0f, 0.25f * f), high), high, rate);
-                }
-            }
-            else
-            {
-                warps[0] = octaveWarp (cutoff, 10.0f, highest, rate);
-            }
-            for (auto& near : warpNear)
-                near.forget();
-            return true;
-        };
-        warpsFor (makeWarps, vowel ? 1.0f : 0.0f, cutoffHz, vowel ? vowelPosition : 0.0f, sampleRate);
+            expandWarps (vowel, octaves);
+            d = 0.0f;
+        }
 
-        const auto warpAt = [this, octaves] (size_t j)
-        {
-            return warpNear[j]([this, j] (float e)
-                               { return octaveWarpExpansion (e, warps[j]); },
-                               octaves);
-        };
-
+        const float level = controls[kBocLevel];
         if (vowel)
         {
             const float k = 0.3f - 0.26f * resonance;
-            const std::array<float, 3> gains { warpAt (0), warpAt (1), warpAt (2) };
-            return 2.2f * k * vowelBank.processWarped (x, gains, k);
+            float sum = 0.0f;
+            for (size_t j = 0; j < 3; ++j)
+            {
+                const float g = g0[j] + d * (g1[j] + d * (g2[j] + d * g3[j]));
+                sum += kFormantWeights[j] * vowelBank.filters[j].step (x, g, k).band;
+            }
+            return 2.2f * k * sum * level;
         }
-
-        return stateVariable (filterType, x, warpAt (0), resonance);
+        return stateVariable (filterType, x, g0[0] + d * (g1[0] + d * (g2[0] + d * g3[0])), resonance) * level;
     }
 
     void BocinaFilter::reset() noexcept

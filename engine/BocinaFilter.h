@@ -3,6 +3,9 @@
 #include "engine/FormantFilter.h"
 #include "engine/StateVariableFilter.h"
 
+#include <array>
+#include <cstdint>
+
 namespace vorn::tembra
 {
     // BOCINA's filter types, in the order of the FILTER TYPE choice.
@@ -25,11 +28,16 @@ namespace vorn::tembra
         FormantBank vowelBank;
         LastResult<2> gain; // the frequency warp of the last cutoff and rate
 
-        // The fast formulas' warps: of the type's filter (the first) or of the three formants,
-        // for the cutoff, vowel, rate and type they were made for.
+        // The fast formulas' state: the warps of the type's filter (the first) or of the three
+        // formants for the cutoff, rate and vowel position (-1 for the other types) in warpKey, their
+        // expansions about the octaves warpAt within warpReach (negative: none), and the drive's
+        // normalisation.
         std::array<OctaveWarp, 3> warps;
-        std::array<NearbyResult<0>, 3> warpNear;
-        LastResult<4, bool> warpsFor;
+        std::array<std::uint32_t, 3> warpKey {};
+        float warpAt = 0.0f;
+        float warpReach = -1.0f;
+        std::array<float, 3> g0 {}, g1 {}, g2 {}, g3 {};
+        LastResult<1> driveNorm;
 
         // One sample of type `type` (held inside 0..5) at cutoff cutoffHz, resonance 0..1 and
         // vowel position 0..1 (used by VOWEL only); exact: the library's tan for the warp, else
@@ -37,16 +45,43 @@ namespace vorn::tembra
         float process (int type, float x, float cutoffHz, float resonance, float vowelPosition, float sampleRate,
                        bool exact = true) noexcept;
 
-        // The same sample by the fast formulas, the cutoff being cutoffHz x 2^octaves: each warp
-        // follows the octaves on its expansion (octaveWarpExpansion), made again only when they
-        // leave its reach or the cutoff, vowel, rate or type change.
-        float processFast (int type, float x, float cutoffHz, float octaves, float resonance, float vowelPosition,
-                           float sampleRate) noexcept;
+        // One sample of BOCINA (on) by the fast formulas from a line's smoothed controls and the
+        // cords' sums by destination: drive, then the filter at CUTOFF moved by the cords, the
+        // envelope env and the key of `pitch`, times BOCINA LEVEL. Each warp follows the cutoff's
+        // octaves on its expansion (octaveWarpExpansion), made again only when they leave its
+        // reach or the cutoff, vowel, rate or type change.
+        float runFast (const float* controls, const float* cordSums, float x, float env, float pitch, float sampleRate) noexcept;
 
         void reset() noexcept;
 
     private:
         // The state-variable types (all but VOWEL) at the warp g.
-        float stateVariable (FilterType filterType, float x, float g, float resonance) noexcept;
+        float stateVariable (FilterType filterType, float x, float g, float resonance) noexcept
+        {
+            const float k = 2.0f - 1.96f * resonance;
+
+            if (filterType == FilterType::lp24)
+            {
+                const float firstLow = first.step (x, g, 1.6f).low;
+                return second.step (firstLow, g, k).low;
+            }
+
+            const auto out = first.step (x, g, k);
+            switch (filterType)
+            {
+                case FilterType::lp12: return out.low;
+                case FilterType::bandPass: return k * out.band;
+                case FilterType::highPass: return x - k * out.band - out.low;
+                case FilterType::notch: return x - k * out.band;
+                case FilterType::lp24:
+                case FilterType::vowel: break;
+            }
+            return 0.0f;
+        }
+
+        // The fast formulas' warps made again for a new cutoff, rate or vowel, and their
+        // expansions about new octaves.
+        void makeWarps (bool vowel, float cutoffHz, float vowelPosition, float sampleRate) noexcept;
+        void expandWarps (bool vowel, float octaves) noexcept;
     };
 }

@@ -14,8 +14,6 @@ namespace vorn::tembra
             { 570.0f, 840.0f, 2410.0f },
             { 300.0f, 870.0f, 2240.0f },
         };
-
-        constexpr float kFormantWeights[3] = { 1.0f, 0.55f, 0.3f };
     }
 
     std::array<float, 3> formantFrequencies (float position, float scale) noexcept
@@ -38,14 +36,6 @@ namespace vorn::tembra
         float sum = 0.0f;
         for (size_t j = 0; j < 3; ++j)
             sum += kFormantWeights[j] * filters[j].step (x, gains[j](svfGain, formantsHz[j], sampleRate), k).band;
-        return sum;
-    }
-
-    float FormantBank::processWarped (float x, const std::array<float, 3>& gains, float k) noexcept
-    {
-        float sum = 0.0f;
-        for (size_t j = 0; j < 3; ++j)
-            sum += kFormantWeights[j] * filters[j].step (x, gains[j], k).band;
         return sum;
     }
 

@@ -1,6 +1,8 @@
 #include "engine/BocinaFilter.h"
 
 #include "SignalProbe.h"
+#include "model/MusicTables.h"
+#include "model/ParamTable.h"
 
 #include <gtest/gtest.h>
 
@@ -151,9 +153,10 @@ namespace
                      expectedVowelGain (730.0, { 730, 1090, 2440 }, 0.5f), 0.01);
     }
 
-    // The fast formulas against the exact ones, every type, on a cutoff that sweeps with an
-    // envelope across both of its bounds (10 Hz and 0.45 x rate, VOWEL's scale 0.25..4) and jumps
-    // (a new cutoff or vowel): the same sound within rounding.
+    // The fast formulas against the exact ones, every type, driven (tanh (x gain) / sqrt (gain),
+    // gain 1 + 6 drive), on a cutoff that sweeps with an envelope across both of its bounds (10 Hz
+    // and 0.45 x rate, VOWEL's scale 0.25..4) and jumps (a new cutoff or vowel): the same sound
+    // within rounding.
     TEST (BocinaFilter, theFastFormulasFollowTheExactOnesOnEveryType)
     {
         for (int type = 0; type <= 5; ++type)
@@ -170,8 +173,20 @@ namespace
                     const float cutoff = n < length / 2 ? 1400.0f : 300.0f;
                     const float vowel = n < length / 3 ? 0.3f : 0.8f;
                     const float resonance = 0.7f;
-                    const float a = exact.process (type, x, cutoff * std::exp2 (octaves), resonance, vowel, rate);
-                    const float b = fast.processFast (type, x, cutoff, octaves, resonance, vowel, rate);
+                    const float drive = n < length / 4 ? 0.0f : 0.4f;
+                    const float gain = 1.0f + 6.0f * drive;
+                    const float driven = drive > 0.0f ? std::tanh (x * gain) / std::sqrt (gain) : x;
+                    const float a = exact.process (type, driven, cutoff * std::exp2 (octaves), resonance, vowel, rate);
+                    float controls[kParamsPerLine] {}, sums[kNumDests] {};
+                    controls[kBocType] = (float) type;
+                    controls[kBocCutoff] = cutoff;
+                    controls[kBocRes] = resonance;
+                    controls[kBocDrive] = drive;
+                    controls[kBocVowel] = vowel;
+                    controls[kBocLevel] = 1.0f;
+                    controls[kBocEnv] = 0.5f; // half the octaves from the envelope, half from the CUTOFF cords
+                    sums[kDstCutoff] = 0.1f * octaves;
+                    const float b = fast.runFast (controls, sums, x, octaves / 6.0f, 60.0f, rate);
                     signal += (double) a * a;
                     error += ((double) a - b) * ((double) a - b);
                 }
