@@ -65,47 +65,19 @@ namespace vorn::tembra
         warpReach = reach;
     }
 
-    float BocinaFilter::runFast (const float* controls, const float* cordSums, float x, float env, float pitch, float sampleRate) noexcept
+    float BocinaFilter::filterFast (int type, float x, float driveAmount, float octaves, float resonance, float level) noexcept
     {
-        // Held inside lo..hi, a value that is not a number at lo (branch-free).
-        const auto hold = [] (float v, float lo, float hi)
-        { return std::min (std::max (lo, v), hi); };
-
-        const float driveAmount = hold (controls[kBocDrive] + cordSums[kDstDrive], 0.0f, 1.0f);
         if (driveAmount > 0.001f)
         {
             // As drive (x, 6 driveAmount); a sample that is not a number stays one (fast::tanh
             // would give 0).
-            const float gain = 6.0f * driveAmount + 1.0f;
-            const float y = x * gain;
-            x = y != y ? y : fast::tanh (y) * driveNorm ([] (float g)
-                                                         { return 1.0f / std::sqrt (g); },
-                                                         gain);
+            const float y = x * (6.0f * driveAmount + 1.0f);
+            x = y != y ? y : fast::tanh (y) * driveScale;
         }
 
-        const float octaves = hold (5.0f * cordSums[kDstCutoff] + 6.0f * controls[kBocEnv] * env
-                                        + (pitch - 60.0f) * controls[kBocKeytrack] * (1.0f / 12.0f),
-                                    -10.0f, 10.0f);
-        const float resonance = hold (controls[kBocRes] + cordSums[kDstResonance], 0.0f, 1.0f);
-        const auto filterType = static_cast<FilterType> (choiceIndex (controls[kBocType], static_cast<int> (FilterType::vowel)));
-        const bool vowel = filterType == FilterType::vowel;
-        const float vowelPosition = vowel ? hold (controls[kBocVowel] + cordSums[kDstVowel], 0.0f, 1.0f) : -1.0f;
-        const float cutoffHz = controls[kBocCutoff];
-
-        // A new cutoff, rate or vowel (or type) makes the warps again; octaves beyond the
-        // expansions' reach expand them again.
-        if (std::bit_cast<std::uint32_t> (cutoffHz) != warpKey[0] || std::bit_cast<std::uint32_t> (sampleRate) != warpKey[1]
-            || std::bit_cast<std::uint32_t> (vowelPosition) != warpKey[2])
-            makeWarps (vowel, cutoffHz, vowelPosition, sampleRate);
-        float d = octaves - warpAt;
-        if (! (std::abs (d) <= warpReach))
-        {
-            expandWarps (vowel, octaves);
-            d = 0.0f;
-        }
-
-        const float level = controls[kBocLevel];
-        if (vowel)
+        const float d = octaves - warpAt;
+        const auto filterType = static_cast<FilterType> (type);
+        if (filterType == FilterType::vowel)
         {
             const float k = 0.3f - 0.26f * resonance;
             float sum = 0.0f;
@@ -117,6 +89,49 @@ namespace vorn::tembra
             return 2.2f * k * sum * level;
         }
         return stateVariable (filterType, x, g0[0] + d * (g1[0] + d * (g2[0] + d * g3[0])), resonance) * level;
+    }
+
+    float BocinaFilter::refreshAndFilterFast (int type, float x, float driveAmount, float cutoffHz, float octaves, float resonance,
+                                              float vowelPosition, float level, float sampleRate) noexcept
+    {
+        const bool vowel = type == static_cast<int> (FilterType::vowel);
+        if (std::bit_cast<std::uint32_t> (cutoffHz) != warpKey[0] || std::bit_cast<std::uint32_t> (sampleRate) != warpKey[1]
+            || std::bit_cast<std::uint32_t> (vowelPosition) != warpKey[2])
+            makeWarps (vowel, cutoffHz, vowelPosition, sampleRate);
+        if (! (std::abs (octaves - warpAt) <= warpReach))
+            expandWarps (vowel, octaves);
+        const float gain = 6.0f * driveAmount + 1.0f;
+        if (driveAmount > 0.001f && std::bit_cast<std::uint32_t> (gain) != driveKey)
+        {
+            driveKey = std::bit_cast<std::uint32_t> (gain);
+            driveScale = 1.0f / std::sqrt (gain);
+        }
+        return filterFast (type, x, driveAmount, octaves, resonance, level);
+    }
+
+    float BocinaFilter::runFast (const float* controls, const float* cordSums, float x, float env, float pitch, float sampleRate) noexcept
+    {
+        using fast::hold;
+        const float driveAmount = hold (controls[kBocDrive] + cordSums[kDstDrive], 0.0f, 1.0f);
+        const float octaves = hold (5.0f * cordSums[kDstCutoff] + 6.0f * controls[kBocEnv] * env
+                                        + (pitch - 60.0f) * controls[kBocKeytrack] * (1.0f / 12.0f),
+                                    -10.0f, 10.0f);
+        const float resonance = hold (controls[kBocRes] + cordSums[kDstResonance], 0.0f, 1.0f);
+        // As choiceIndex (FILTER TYPE, 0, 5), without a branch.
+        const int type = static_cast<int> (hold (controls[kBocType], 0.0f, 5.0f));
+        const bool vowel = type == static_cast<int> (FilterType::vowel);
+        const float vowelPosition = vowel ? hold (controls[kBocVowel] + cordSums[kDstVowel], 0.0f, 1.0f) : -1.0f;
+        const float cutoffHz = controls[kBocCutoff];
+        const float level = controls[kBocLevel];
+
+        // A new cutoff, rate or vowel (or type) makes the warps again, octaves beyond the
+        // expansions' reach expand them again, a new drive finds its normalisation: all on a path
+        // of their own, so the sample that needs none of it runs without a call.
+        if (std::bit_cast<std::uint32_t> (cutoffHz) != warpKey[0] || std::bit_cast<std::uint32_t> (sampleRate) != warpKey[1]
+            || std::bit_cast<std::uint32_t> (vowelPosition) != warpKey[2] || ! (std::abs (octaves - warpAt) <= warpReach)
+            || (driveAmount > 0.001f && std::bit_cast<std::uint32_t> (6.0f * driveAmount + 1.0f) != driveKey))
+            return refreshAndFilterFast (type, x, driveAmount, cutoffHz, octaves, resonance, vowelPosition, level, sampleRate);
+        return filterFast (type, x, driveAmount, octaves, resonance, level);
     }
 
     void BocinaFilter::reset() noexcept

@@ -37,7 +37,8 @@ namespace vorn::tembra
         float warpAt = 0.0f;
         float warpReach = -1.0f;
         std::array<float, 3> g0 {}, g1 {}, g2 {}, g3 {};
-        LastResult<1> driveNorm;
+        std::uint32_t driveKey = 0; // the drive gain 1 + 6 drive whose 1 / sqrt is driveScale
+        float driveScale = 1.0f;
 
         // One sample of type `type` (held inside 0..5) at cutoff cutoffHz, resonance 0..1 and
         // vowel position 0..1 (used by VOWEL only); exact: the library's tan for the warp, else
@@ -83,5 +84,12 @@ namespace vorn::tembra
         // expansions about new octaves.
         void makeWarps (bool vowel, float cutoffHz, float vowelPosition, float sampleRate) noexcept;
         void expandWarps (bool vowel, float octaves) noexcept;
+
+        // The fast formulas' sample of type 0..5 with warps, expansions and drive scale made for
+        // it; and the same after making them (kept out of line, so the sample that needs none of
+        // it calls nothing).
+        float filterFast (int type, float x, float driveAmount, float octaves, float resonance, float level) noexcept;
+        [[gnu::noinline]] float refreshAndFilterFast (int type, float x, float driveAmount, float cutoffHz, float octaves,
+                                                      float resonance, float vowelPosition, float level, float sampleRate) noexcept;
     };
 }

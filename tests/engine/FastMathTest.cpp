@@ -241,3 +241,20 @@ TEST (FastMath, theOctaveWarpsExpansionIsWithinItsBoundWhereverItReaches)
     // A frequency that is not a positive number stands at the lower bound.
     EXPECT_EQ (vorn::tembra::octaveWarp (-5.0f, 10.0f, 21600.0f, 48000.0f).at (3.0f), vorn::tembra::svfGainFast (10.0f, 48000.0f));
 }
+
+TEST (FastMath, holdIsTheClampWithANotANumberAtTheLowerBound)
+{
+    // Equal to std::clamp for every number (infinities too; -0 may come out as the bound 0), lo
+    // for a NaN.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const float x : { -inf, -1.0e30f, -10.5f, -10.0f, -1.0f, -0.0f, 0.0f, 1.0e-40f, 0.5f, 1.0f, 9.99f, 10.0f, 1.0e30f, inf })
+        for (const auto [lo, hi] : { std::pair { -10.0f, 10.0f }, std::pair { 0.0f, 1.0f }, std::pair { 0.0f, 5.0f } })
+            EXPECT_EQ (vorn::fast::hold (x, lo, hi), std::clamp (x, lo, hi)) << x << " in " << lo << ".." << hi;
+    bool same = true;
+    uniformGrid (-3.0, 3.0, kGrid, [&] (float x)
+                 { same = same && vorn::fast::hold (x, -1.0f, 1.0f) == std::clamp (x, -1.0f, 1.0f); });
+    EXPECT_TRUE (same);
+    EXPECT_EQ (vorn::fast::hold (nan, 0.0f, 1.0f), 0.0f);
+    EXPECT_EQ (vorn::fast::hold (-nan, -10.0f, 10.0f), -10.0f);
+}
