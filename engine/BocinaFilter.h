@@ -29,9 +29,9 @@ namespace vorn::tembra
         LastResult<2> gain; // the frequency warp of the last cutoff and rate
 
         // The fast formulas' state: the warps of the type's filter (the first) or of the three
-        // formants for the cutoff, rate and vowel position (-1 for the other types) in warpKey, their
-        // expansions about the octaves warpAt within warpReach (negative: none), and the drive's
-        // normalisation.
+        // formants, made for the cutoff, rate and vowel position (-1 for the other types) in
+        // warpKey; each warp's expansion g0 + d (g1 + d (g2 + d g3)) about the octaves warpAt,
+        // good within warpReach of them (negative: none yet).
         std::array<OctaveWarp, 3> warps;
         std::array<std::uint32_t, 3> warpKey {};
         float warpAt = 0.0f;
