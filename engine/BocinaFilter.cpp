@@ -1,6 +1,5 @@
 #include "engine/BocinaFilter.h"
 
-#include "model/ControlValues.h"
 #include "model/MusicTables.h"
 #include "model/ParamTable.h"
 
