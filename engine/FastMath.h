@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__x86_64__) || defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Cheap stand-ins for the elementary functions the audio path evaluates per sample. Each is a
 // pure function in single precision with plain IEEE arithmetic (no fused operations, no
 // instruction-set choice), so it gives the same result on every machine, and each has its largest
@@ -102,6 +106,19 @@ namespace vorn::fast
         return exp2 (exponent * log2 (base));
     }
 
+    // x held inside lo..hi (lo <= hi), a NaN at lo: the selects x > lo ? x : lo, then below hi.
+    // On x86 the bounds are kept in registers, so the compiler takes the SSE min and max
+    // instructions (whose results are exactly these selects) instead of branching on constants.
+    inline float hold (float x, float lo, float hi) noexcept
+    {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__SSE2__))
+        asm(""
+            : "+x"(lo), "+x"(hi));
+#endif
+        const float y = x > lo ? x : lo;
+        return y < hi ? y : hi;
+    }
+
     // tanh x. Absolute error at most 4e-7 for every float (the fit itself is within 2e-8; the
     // rest is single-precision rounding, a few units in the last place near 1); odd, never above
     // 1 in magnitude, 1 from |x| = 9 on (where tanh differs from 1 by less than 3e-8), and 0 for
@@ -115,8 +132,7 @@ namespace vorn::fast
         const float z = x * x;
         const float p = 0.9999999071f + z * (0.1337317992f + z * (0.003486557501f + z * (2.047132087e-05f + z * 1.318335176e-08f)));
         const float q = 1.0f + z * (0.4670647699f + z * (0.02584189458f + z * (0.0003271340549f + z * 7.702339828e-07f)));
-        const float y = x * p / q;
-        return y > 1.0f ? 1.0f : (y < -1.0f ? -1.0f : y);
+        return hold (x * p / q, -1.0f, 1.0f); // never a NaN here
     }
 
     // tan x for x in -1.5..1.5 (up to 0.477 pi, tan about 14), e.g. the prewarp tan(pi f / rate)

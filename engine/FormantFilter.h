@@ -14,6 +14,9 @@ namespace vorn::tembra
     // A position outside 0..1 (or not a number) is held inside it.
     std::array<float, 3> formantFrequencies (float position, float scale) noexcept;
 
+    // The weights of the three formants in a FormantBank's sum.
+    inline constexpr std::array<float, 3> kFormantWeights { 1.0f, 0.55f, 0.3f };
+
     // Three band-pass filters in parallel, one per formant, summed with the weights 1, 0.55, 0.3.
     // Serves the VOCAL model and BOCINA's VOWEL type.
     struct FormantBank

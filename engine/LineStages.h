@@ -456,24 +456,22 @@ namespace vorn::tembra::voice
         const auto* current = s.current;
         if (! isOn (current[kBocOn]))
             return x;
+        if (! s.exactFormulas)
+            return s.bocina.runFast (current, sums.sum, x, env, s.pitch, rate);
         const auto& sum = sums.sum;
         const float driveAmount = clampUnit (current[kBocDrive] + sum[kDstDrive]);
         if (driveAmount > 0.001f)
-            x = drive (x, 6.0f * driveAmount, s.exactFormulas);
+            x = drive (x, 6.0f * driveAmount);
         const float exponent = std::clamp (5.0f * sum[kDstCutoff] + 6.0f * current[kBocEnv] * env
                                                + (s.pitch - 60.0f) * current[kBocKeytrack] / 12.0f,
                                            -10.0f, 10.0f);
-        const float octaves = s.exactFormulas ? s.remembered.cutoffOctaves ([] (float e)
-                                                                            { return std::exp2 (e); },
-                                                                            exponent)
-                                              : s.remembered.cutoffOctavesNear ([] (float e)
-                                                                                { return exponentialExpansion (std::exp2 (e), kLn2F); },
-                                                                                exponent);
+        const float octaves = s.remembered.cutoffOctaves ([] (float e)
+                                                          { return std::exp2 (e); },
+                                                          exponent);
         const float cutoff = current[kBocCutoff] * octaves;
         const float resonance = clampUnit (current[kBocRes] + sum[kDstResonance]);
         const float vowel = clampUnit (current[kBocVowel] + sum[kDstVowel]);
-        return s.bocina.process (choiceIndex (current[kBocType], kLastFilterType), x, cutoff, resonance, vowel, rate, s.exactFormulas)
-               * current[kBocLevel];
+        return s.bocina.process (choiceIndex (current[kBocType], kLastFilterType), x, cutoff, resonance, vowel, rate) * current[kBocLevel];
     }
 
     // COLGAR's tone low-pass: the one-pole coefficient at 40 Hz x 2^(level (6.5 tone + 4)),

@@ -1,6 +1,8 @@
 #include "engine/BocinaFilter.h"
 
 #include "SignalProbe.h"
+#include "model/MusicTables.h"
+#include "model/ParamTable.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +151,48 @@ namespace
         EXPECT_NEAR (measuredGain ((FilterType) -3, 1000.0, 1000.0f, 0.0f, 0.0f), 0.5, 0.01); // LP12
         EXPECT_NEAR (measuredGain ((FilterType) 9, 730.0, 900.0f, 0.5f, 0.0f),
                      expectedVowelGain (730.0, { 730, 1090, 2440 }, 0.5f), 0.01);
+    }
+
+    // The fast formulas against the exact ones, every type, driven (tanh (x gain) / sqrt (gain),
+    // gain 1 + 6 drive), on a cutoff that sweeps with an envelope across both of its bounds (10 Hz
+    // and 0.45 x rate, VOWEL's scale 0.25..4) and jumps (a new cutoff or vowel): the same sound
+    // within rounding.
+    TEST (BocinaFilter, theFastFormulasFollowTheExactOnesOnEveryType)
+    {
+        for (int type = 0; type <= 5; ++type)
+            for (const float rate : { 44100.0f, 48000.0f, 96000.0f })
+            {
+                BocinaFilter exact, fast;
+                double signal = 0.0, error = 0.0;
+                const int length = (int) rate;
+                for (int n = 0; n < length; ++n)
+                {
+                    const double t = (double) n / rate;
+                    const float x = (float) (0.5 * std::sin (2.0 * kPiD * 110.0 * t) + 0.3 * std::sin (2.0 * kPiD * 1730.0 * t));
+                    const float octaves = (float) (10.0 * std::cos (2.0 * kPiD * 1.5 * t)); // -10 .. 10
+                    const float cutoff = n < length / 2 ? 1400.0f : 300.0f;
+                    const float vowel = n < length / 3 ? 0.3f : 0.8f;
+                    const float resonance = 0.7f;
+                    const float drive = n < length / 4 ? 0.0f : 0.4f;
+                    const float gain = 1.0f + 6.0f * drive;
+                    const float driven = drive > 0.0f ? std::tanh (x * gain) / std::sqrt (gain) : x;
+                    const float a = exact.process (type, driven, cutoff * std::exp2 (octaves), resonance, vowel, rate);
+                    float controls[kParamsPerLine] {}, sums[kNumDests] {};
+                    controls[kBocType] = (float) type;
+                    controls[kBocCutoff] = cutoff;
+                    controls[kBocRes] = resonance;
+                    controls[kBocDrive] = drive;
+                    controls[kBocVowel] = vowel;
+                    controls[kBocLevel] = 1.0f;
+                    controls[kBocEnv] = 0.5f; // half the octaves from the envelope, half from the CUTOFF cords
+                    sums[kDstCutoff] = 0.1f * octaves;
+                    const float b = fast.runFast (controls, sums, x, octaves / 6.0f, 60.0f, rate);
+                    signal += (double) a * a;
+                    error += ((double) a - b) * ((double) a - b);
+                }
+                ASSERT_GT (signal, 1.0) << "type " << type;
+                EXPECT_LT (10.0 * std::log10 (error / signal), -100.0) << "type " << type << " at " << rate;
+            }
     }
 
     TEST (FormantFrequencies, blendBetweenVowelsAndStayOnUAtTheEnd)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -199,4 +200,61 @@ TEST (FastMath, theFastFilterWarpIsWithinTheTangentBoundOverEveryCutoffAndRate)
     EXPECT_EQ (vorn::tembra::svfGainFast (std::numeric_limits<float>::quiet_NaN(), 48000.0f),
                vorn::tembra::svfGainFast (10.0f, 48000.0f));
     EXPECT_EQ (vorn::tembra::svfGainFast (30000.0f, 48000.0f), vorn::tembra::svfGainFast (21600.0f, 48000.0f));
+}
+
+TEST (FastMath, theOctaveWarpsExpansionIsWithinItsBoundWhereverItReaches)
+{
+    // Frequencies that follow 2^e from e = -10 to 10 (the cutoff's octaves), at several rates,
+    // each expansion checked over its whole reach against the double-precision warp: within 3e-6
+    // (5e-7 below an angle of 1), that is fast::tan's and fast::exp2's errors at the point it was
+    // made, carried through the cubic, plus the cubic's remainder (1.1e-7).
+    double worst = 0.0, worstLow = 0.0;
+    for (const float rate : { 8000.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f })
+        for (const float hz : { 20.0f, 300.0f, 1400.0f, 16000.0f })
+        {
+            const auto w = vorn::tembra::octaveWarp (hz, 10.0f, 0.45f * rate, rate);
+            for (int i = 0; i <= 20'000; ++i)
+            {
+                const float e = -10.0f + 20.0f * (float) i / 20'000.0f;
+                const auto x = vorn::tembra::octaveWarpExpansion (e, w);
+                for (int j = -8; j <= 8; ++j)
+                {
+                    const float d = x.reach * (float) j / 8.0f;
+                    const float g = x.c0 + d * (x.c1 + d * (x.c2 + d * x.c3));
+                    const double f = std::clamp ((double) hz * std::exp2 ((double) e + d), 10.0, 0.45 * rate);
+                    const double angle = 3.14159265358979323846 * f / rate;
+                    const double error = relative (g, std::tan (angle));
+                    worst = std::max (worst, error);
+                    if (angle < 1.0)
+                        worstLow = std::max (worstLow, error);
+                }
+            }
+        }
+    EXPECT_LE (worst, 3.0e-6);
+    EXPECT_LE (worstLow, 5.0e-7);
+
+    // Not a number: the lower bound, and made again on the next sample.
+    const auto w = vorn::tembra::octaveWarp (1000.0f, 10.0f, 21600.0f, 48000.0f);
+    const auto x = vorn::tembra::octaveWarpExpansion (std::numeric_limits<float>::quiet_NaN(), w);
+    EXPECT_EQ (x.c0, vorn::tembra::svfGainFast (10.0f, 48000.0f));
+    EXPECT_EQ (x.reach, 0.0f);
+    // A frequency that is not a positive number stands at the lower bound.
+    EXPECT_EQ (vorn::tembra::octaveWarp (-5.0f, 10.0f, 21600.0f, 48000.0f).at (3.0f), vorn::tembra::svfGainFast (10.0f, 48000.0f));
+}
+
+TEST (FastMath, holdIsTheClampWithANotANumberAtTheLowerBound)
+{
+    // Equal to std::clamp for every number (infinities too; -0 may come out as the bound 0), lo
+    // for a NaN.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const float x : { -inf, -1.0e30f, -10.5f, -10.0f, -1.0f, -0.0f, 0.0f, 1.0e-40f, 0.5f, 1.0f, 9.99f, 10.0f, 1.0e30f, inf })
+        for (const auto [lo, hi] : { std::pair { -10.0f, 10.0f }, std::pair { 0.0f, 1.0f }, std::pair { 0.0f, 5.0f } })
+            EXPECT_EQ (vorn::fast::hold (x, lo, hi), std::clamp (x, lo, hi)) << x << " in " << lo << ".." << hi;
+    bool same = true;
+    uniformGrid (-3.0, 3.0, kGrid, [&] (float x)
+                 { same = same && vorn::fast::hold (x, -1.0f, 1.0f) == std::clamp (x, -1.0f, 1.0f); });
+    EXPECT_TRUE (same);
+    EXPECT_EQ (vorn::fast::hold (nan, 0.0f, 1.0f), 0.0f);
+    EXPECT_EQ (vorn::fast::hold (-nan, -10.0f, 10.0f), -10.0f);
 }
