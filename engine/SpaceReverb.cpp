@@ -77,6 +77,19 @@ namespace vorn
         // The four spring lines as one vector of the compiler's vector extension.
         using SpringLanes = float __attribute__ ((vector_size (16)));
 
+        // Four floats in memory as one vector, wherever they lie.
+        using SpringLanesInMemory = float __attribute__ ((vector_size (16), aligned (4), may_alias));
+
+        inline SpringLanes loadLanes (const float* p) noexcept
+        {
+            return *reinterpret_cast<const SpringLanesInMemory*> (p);
+        }
+
+        inline void storeLanes (float* p, SpringLanes v) noexcept
+        {
+            *reinterpret_cast<SpringLanesInMemory*> (p) = v;
+        }
+
         // The spring's fixed filters: state-variable filters damped by sqrt(2) (a flat pass band),
         // g being the filter's frequency warp.
         inline float lowPass (tembra::StateVariableFilter& filter, float g, float x) noexcept
@@ -169,6 +182,7 @@ namespace vorn
         springDrift.fill (Drift {});
         std::fill (springHistory.begin(), springHistory.end(), 0.0f);
         springStage = 0;
+        springInputsStale = false;
 
         std::fill (chirpLine.begin(), chirpLine.end(), 0.0f);
         chirpWrite = 0;
@@ -539,6 +553,42 @@ namespace vorn
         const auto slotOf = [this, k] (int position)
         { return springHistory.data() + (position < k ? position : position - k) * slotSize; };
 
+        // The default formulas walk the same chain keeping only what it reads back: a stage's
+        // input of k samples ago is the output of the stage before it (the first stage's own),
+        // so each stage loads and stores one vector. The other inputs are left stale and made
+        // again from those outputs when the exact formulas take over.
+        const bool exact = params.exactFormulas;
+        if (exact && springInputsStale)
+        {
+            for (int p = 0; p < k; ++p)
+            {
+                float* slot = springHistory.data() + p * slotSize;
+                for (int d = kDispersionStages - 1; d > 0; --d)
+                    std::memcpy (slot + d * cellSize, slot + (d - 1) * cellSize + kSprings, sizeof (SpringLanes));
+            }
+        }
+        springInputsStale = ! exact;
+        const auto disperse = [] (auto& slots, auto& x)
+        {
+            constexpr int G = (int) std::tuple_size_v<std::remove_reference_t<decltype (x)>>;
+            std::array<SpringLanes, G> inThen;
+            for (int i = 0; i < G; ++i)
+            {
+                inThen[(size_t) i] = loadLanes (slots[(size_t) i]);
+                storeLanes (slots[(size_t) i], x[(size_t) i]);
+            }
+            for (int d = 0; d < kDispersionStages; ++d)
+                for (int i = 0; i < G; ++i)
+                {
+                    float* out = slots[(size_t) i] + d * cellSize + kSprings;
+                    const SpringLanes outThen = loadLanes (out);
+                    const SpringLanes y = -dispersionGain * x[(size_t) i] + inThen[(size_t) i] + dispersionGain * outThen;
+                    storeLanes (out, y);
+                    inThen[(size_t) i] = outThen;
+                    x[(size_t) i] = y;
+                }
+        };
+
         // The back of one sample in three parts: the feedback into the spring lines; the chirp
         // line's input, read `ahead` samples past its write index (every chirp tap lies at least
         // four samples behind it, so up to four samples may read before any of them writes); and,
@@ -614,9 +664,16 @@ namespace vorn
                 slot[(size_t) i] = slotOf (springStage + i);
                 x[(size_t) i] = in[(size_t) i].v;
             }
-            for (int d = 0; d < kDispersionStages; ++d)
-                for (int i = 0; i < G; ++i)
-                    x[(size_t) i] = stage (slot[(size_t) i] + d * cellSize, x[(size_t) i]);
+            if (exact)
+            {
+                for (int d = 0; d < kDispersionStages; ++d)
+                    for (int i = 0; i < G; ++i)
+                        x[(size_t) i] = stage (slot[(size_t) i] + d * cellSize, x[(size_t) i]);
+            }
+            else
+            {
+                disperse (slot, x);
+            }
 
             std::array<float, G> loudest {}, c {};
             for (int i = 0; i < G; ++i)

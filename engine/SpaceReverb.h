@@ -139,7 +139,8 @@ namespace vorn
         // 2.5 KB at a time.
         std::vector<float> springHistory;
         int springSpacing = 1;
-        int springStage = 0; // the slot of the next sample, 0 .. springSpacing - 1
+        int springStage = 0;            // the slot of the next sample, 0 .. springSpacing - 1
+        bool springInputsStale = false; // the default formulas kept only the first stage's inputs
 
         std::vector<float> chirpLine;
         int chirpWrite = 0;
