@@ -7,6 +7,11 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__x86_64__) || defined(__SSE2__)
+#include <emmintrin.h>
+#define VORN_SPACE_SSE2 1
+#endif
+
 namespace vorn
 {
     namespace
@@ -103,6 +108,12 @@ namespace vorn
             return x - sqrtTwo * out.band - out.low;
         }
 
+#if VORN_SPACE_SSE2
+        constexpr bool kFastLines = true; // the default formulas run the network's lines four side by side
+#else
+        constexpr bool kFastLines = false;
+#endif
+
         // Eight values through the Hadamard matrix in Sylvester order: three butterfly stages of
         // sums and differences over pairs at distance 1, 2 and 4.
         inline void hadamard8 (std::array<float, 8>& v) noexcept
@@ -136,7 +147,10 @@ namespace vorn
         }
 
         for (size_t i = 0; i < fdnLines.size(); ++i)
+        {
             fdnLines[i].assign ((size_t) (sampleRate * lineMs[i] * maxLineScale / 1000.0) + 64, 0.0f);
+            lineLength[i] = (int) fdnLines[i].size();
+        }
 
         shimmer.assign ((size_t) (sampleRate * shimmerBufferSeconds) + 8, 0.0f);
 
@@ -290,10 +304,21 @@ namespace vorn
         }
 
         std::array<float, kLines> y {};
-        std::array<float, kLines> delays {};
         std::array<float, kLines> maxDelay {};
         for (size_t i = 0; i < kLines; ++i)
             maxDelay[i] = (float) fdnLines[i].size() - 4.0f;
+
+        // The default formulas' lines: the delays made from the size only when it moved, the
+        // modulation of each line as m1 x depth x first + m2 x depth x second (a weight of 1 or
+        // 0 where a line takes one sine unscaled or none, so the sums round as the exact ones).
+        FastDelays fastDelays;
+        double fastScale = -1.0;
+        fastDelays.limit = maxDelay;
+        for (size_t i = 0; i < kLines; ++i)
+        {
+            fastDelays.first[i] = isCloud ? ((i & 1) != 0 ? 0.6f + 0.08f * (float) i : 0.0f) : (i == 0 ? 1.0f : 0.0f);
+            fastDelays.second[i] = isCloud ? ((i & 1) == 0 ? 0.6f + 0.08f * (float) i : 0.0f) : (i == 5 ? 1.0f : 0.0f);
+        }
 
         const bool exact = params.exactFormulas;
         const double twoPiTurns = 1.1 / dsp::kTwoPi;                                                    // m2's phase offset of 1.1 radians, in cycles
@@ -368,40 +393,55 @@ namespace vorn
                                    : fast::sinTurns ((float) (modPhase * 1.53 + twoPiTurns));
             modPhase = dsp::fraction (modPhase + modRate / sampleRate);
 
-            for (size_t i = 0; i < kLines; ++i)
+#if VORN_SPACE_SSE2
+            if (! exact)
             {
-                float delay = (float) (lineMs[i] * scale * msToSamples);
-                if (isCloud)
-                    delay += ((i & 1) != 0 ? m1 : m2) * shape.modDepth * (0.6f + 0.08f * (float) i);
-                else if (i == 0)
-                    delay += m1 * shape.modDepth;
-                else if (i == 5)
-                    delay += m2 * shape.modDepth;
-                delay = std::min (std::max (delay, 2.0f), maxDelay[i]);
-                delays[i] = delay;
-
-                const auto& line = fdnLines[i];
-                const float tap = dsp::readBehind (line.data(), (int) line.size(), lineWrite[i], delay);
-                lineDamp[i] += (tap - lineDamp[i]) * damp;
-
-                if (delay != lineGainDelay[i])
+                if (scale != fastScale)
                 {
-                    lineGainDelay[i] = delay;
-                    lineGain[i] = exact ? loopGain (delay, sampleRate, decay) : fast::exp2 (gainExponent * delay);
+                    fastScale = scale;
+                    for (size_t i = 0; i < kLines; ++i)
+                        fastDelays.base[i] = (float) (lineMs[i] * scale * msToSamples);
                 }
-                y[i] = lineDamp[i] * lineGain[i];
+                loudest = std::max (loudest, runLinesFast (fastDelays, m1 * shape.modDepth, m2 * shape.modDepth, d, damp, gainExponent, y));
             }
+            else
+#endif
+                for (size_t i = 0; i < kLines; ++i)
+                {
+                    float delay = (float) (lineMs[i] * scale * msToSamples);
+                    if (isCloud)
+                        delay += ((i & 1) != 0 ? m1 : m2) * shape.modDepth * (0.6f + 0.08f * (float) i);
+                    else if (i == 0)
+                        delay += m1 * shape.modDepth;
+                    else if (i == 5)
+                        delay += m2 * shape.modDepth;
+                    delay = std::min (std::max (delay, 2.0f), maxDelay[i]);
 
-            std::array<float, kLines> h = y;
-            hadamard8 (h);
-            for (size_t i = 0; i < kLines; ++i)
+                    const auto& line = fdnLines[i];
+                    const float tap = dsp::readBehind (line.data(), (int) line.size(), lineWrite[i], delay);
+                    lineDamp[i] += (tap - lineDamp[i]) * damp;
+
+                    if (delay != lineGainDelay[i])
+                    {
+                        lineGainDelay[i] = delay;
+                        lineGain[i] = exact ? loopGain (delay, sampleRate, decay) : fast::exp2 (gainExponent * delay);
+                    }
+                    y[i] = lineDamp[i] * lineGain[i];
+                }
+
+            if (exact || ! kFastLines)
             {
-                auto& line = fdnLines[i];
-                const float inject = (i & 1) == 0 ? injectGain * d : -injectGain * d;
-                const float written = h[i] * hadamardNorm + inject;
-                line[(size_t) lineWrite[i]] = written;
-                loudest = std::max (loudest, std::abs (written));
-                lineWrite[i] = lineWrite[i] + 1 < (int) line.size() ? lineWrite[i] + 1 : 0;
+                std::array<float, kLines> h = y;
+                hadamard8 (h);
+                for (size_t i = 0; i < kLines; ++i)
+                {
+                    auto& line = fdnLines[i];
+                    const float inject = (i & 1) == 0 ? injectGain * d : -injectGain * d;
+                    const float written = h[i] * hadamardNorm + inject;
+                    line[(size_t) lineWrite[i]] = written;
+                    loudest = std::max (loudest, std::abs (written));
+                    lineWrite[i] = lineWrite[i] + 1 < (int) line.size() ? lineWrite[i] + 1 : 0;
+                }
             }
 
             float left = outputGain * (y[0] + y[2] + y[4] + y[6]);
@@ -422,6 +462,107 @@ namespace vorn
                 asleep = true;
         }
     }
+
+#if VORN_SPACE_SSE2
+    // The eight lines of one sample by the default formulas, four side by side: the same
+    // arithmetic in the same order as the scalar loop, so each line's samples come out as its
+    // own would. Only the taps and the writes go line by line. Returns the loudest written value.
+    float SpaceReverb::runLinesFast (const FastDelays& delays, float firstDepth, float secondDepth, float d,
+                                     float damp, float gainExponent, std::array<float, kLines>& y) noexcept
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i one = _mm_set1_epi32 (1);
+        const __m128 negativeOdd = _mm_castsi128_ps (_mm_set_epi32 ((int) 0x80000000, 0, (int) 0x80000000, 0));
+        const __m128 negativeHigh = _mm_castsi128_ps (_mm_set_epi32 ((int) 0x80000000, (int) 0x80000000, 0, 0));
+        const __m128 absMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7FFFFFFF));
+
+        alignas (16) std::array<int, kLines> now {}, before {};
+        __m128 delay[2], frac[2];
+        for (int half = 0; half < 2; ++half)
+        {
+            const int o = half * 4;
+            const __m128 mod = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (firstDepth), _mm_loadu_ps (delays.first.data() + o)),
+                                           _mm_mul_ps (_mm_set1_ps (secondDepth), _mm_loadu_ps (delays.second.data() + o)));
+            const __m128 raw = _mm_add_ps (_mm_loadu_ps (delays.base.data() + o), mod);
+            delay[half] = _mm_min_ps (_mm_max_ps (raw, _mm_set1_ps (2.0f)), _mm_loadu_ps (delays.limit.data() + o));
+
+            const __m128i whole = _mm_cvttps_epi32 (delay[half]);
+            frac[half] = _mm_sub_ps (delay[half], _mm_cvtepi32_ps (whole));
+            const __m128i length = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (lineLength.data() + o));
+            __m128i i = _mm_sub_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (lineWrite.data() + o)), whole);
+            i = _mm_add_epi32 (i, _mm_and_si128 (_mm_cmplt_epi32 (i, zero), length));
+            __m128i j = _mm_sub_epi32 (i, one);
+            j = _mm_add_epi32 (j, _mm_and_si128 (_mm_cmplt_epi32 (j, zero), length));
+            _mm_store_si128 (reinterpret_cast<__m128i*> (now.data() + o), i);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (before.data() + o), j);
+        }
+
+        alignas (16) std::array<float, kLines> atNow {}, atBefore {}, delayOf {};
+        for (size_t i = 0; i < kLines; ++i)
+        {
+            atNow[i] = fdnLines[i][(size_t) now[i]];
+            atBefore[i] = fdnLines[i][(size_t) before[i]];
+        }
+
+        __m128 v[2];
+        for (int half = 0; half < 2; ++half)
+        {
+            const int o = half * 4;
+            const __m128 a = _mm_load_ps (atNow.data() + o);
+            const __m128 tap = _mm_add_ps (a, _mm_mul_ps (frac[half], _mm_sub_ps (_mm_load_ps (atBefore.data() + o), a)));
+            __m128 damped = _mm_loadu_ps (lineDamp.data() + o);
+            damped = _mm_add_ps (damped, _mm_mul_ps (_mm_sub_ps (tap, damped), _mm_set1_ps (damp)));
+            _mm_storeu_ps (lineDamp.data() + o, damped);
+
+            _mm_store_ps (delayOf.data() + o, delay[half]);
+            int changed = _mm_movemask_ps (_mm_cmpneq_ps (delay[half], _mm_loadu_ps (lineGainDelay.data() + o)));
+            for (int lane = 0; changed != 0; ++lane, changed >>= 1)
+                if ((changed & 1) != 0)
+                {
+                    const auto i = (size_t) (o + lane);
+                    lineGainDelay[i] = delayOf[i];
+                    lineGain[i] = fast::exp2 (gainExponent * delayOf[i]);
+                }
+            v[half] = _mm_mul_ps (damped, _mm_loadu_ps (lineGain.data() + o));
+            _mm_storeu_ps (y.data() + o, v[half]);
+        }
+
+        // The Hadamard butterflies: pairs at distance 1 and 2 inside each half, then 4 across;
+        // a - b as a + (-b), which rounds the same.
+        for (auto& h : v)
+        {
+            h = _mm_add_ps (_mm_shuffle_ps (h, h, _MM_SHUFFLE (2, 2, 0, 0)),
+                            _mm_xor_ps (_mm_shuffle_ps (h, h, _MM_SHUFFLE (3, 3, 1, 1)), negativeOdd));
+            h = _mm_add_ps (_mm_shuffle_ps (h, h, _MM_SHUFFLE (1, 0, 1, 0)),
+                            _mm_xor_ps (_mm_shuffle_ps (h, h, _MM_SHUFFLE (3, 2, 3, 2)), negativeHigh));
+        }
+        const __m128 low = _mm_add_ps (v[0], v[1]);
+        const __m128 high = _mm_sub_ps (v[0], v[1]);
+
+        const __m128 inject = _mm_xor_ps (_mm_set1_ps (injectGain * d), negativeOdd);
+        const __m128 norm = _mm_set1_ps (hadamardNorm);
+        alignas (16) std::array<float, kLines> written {};
+        const __m128 writtenLow = _mm_add_ps (_mm_mul_ps (low, norm), inject);
+        const __m128 writtenHigh = _mm_add_ps (_mm_mul_ps (high, norm), inject);
+        _mm_store_ps (written.data(), writtenLow);
+        _mm_store_ps (written.data() + 4, writtenHigh);
+        for (size_t i = 0; i < kLines; ++i)
+            fdnLines[i][(size_t) lineWrite[i]] = written[i];
+
+        for (int half = 0; half < 2; ++half)
+        {
+            auto* write = reinterpret_cast<__m128i*> (lineWrite.data() + half * 4);
+            const __m128i next = _mm_add_epi32 (_mm_loadu_si128 (write), one);
+            const __m128i length = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (lineLength.data() + half * 4));
+            _mm_storeu_si128 (write, _mm_and_si128 (next, _mm_cmplt_epi32 (next, length)));
+        }
+
+        __m128 loud = _mm_max_ps (_mm_and_ps (writtenLow, absMask), _mm_and_ps (writtenHigh, absMask));
+        loud = _mm_max_ps (loud, _mm_shuffle_ps (loud, loud, _MM_SHUFFLE (1, 0, 3, 2)));
+        loud = _mm_max_ps (loud, _mm_shuffle_ps (loud, loud, _MM_SHUFFLE (2, 3, 0, 1)));
+        return _mm_cvtss_f32 (loud);
+    }
+#endif
 
     // One sample of a spring line's drift: when its countdown runs out it heads for a new random
     // offset within +-depth samples over the next 50 to 170 ms.

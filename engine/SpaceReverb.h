@@ -95,10 +95,19 @@ namespace vorn
             std::array<tembra::StateVariableFilter, 2> outputHigh, outputLowA, outputLowB;
         };
 
+        // What the default formulas make each line's delay of: its length at the size, the
+        // weights of the two modulating sines, and its longest delay.
+        struct FastDelays
+        {
+            std::array<float, kLines> base {}, first {}, second {}, limit {};
+        };
+
         void processNetwork (const float* inL, const float* inR, float* outL, float* outR, int n,
                              const Params& params) noexcept;
         void processSpring (const float* inL, const float* inR, float* outL, float* outR, int n,
                             const Params& params) noexcept;
+        float runLinesFast (const FastDelays& delays, float firstDepth, float secondDepth, float d, float damp,
+                            float gainExponent, std::array<float, kLines>& y) noexcept;
         float shiftOctaveUp() noexcept;
         void advanceDrift (size_t line, float depth) noexcept;
         int longestMemory() const noexcept;
@@ -115,6 +124,7 @@ namespace vorn
 
         std::array<std::vector<float>, kLines> fdnLines;
         std::array<int, kLines> lineWrite {};
+        std::array<int, kLines> lineLength {};
         std::array<float, kLines> lineDamp {};
         std::array<float, kLines> lineGainDelay {}; // the delay each cached gain was made for
         std::array<float, kLines> lineGain {};
