@@ -97,14 +97,40 @@ namespace vorn
 
         // The spring's fixed filters: state-variable filters damped by sqrt(2) (a flat pass band),
         // g being the filter's frequency warp.
-        inline float lowPass (tembra::StateVariableFilter& filter, float g, float x) noexcept
+        // The exact formulas work the filter's coefficients out every step; the default ones once
+        // a block, with the same arithmetic.
+        struct FlatFilter
         {
-            return filter.step (x, g, sqrtTwo).low;
+            float g, a1, a2, a3;
+            bool exact;
+
+            FlatFilter (float gain, bool exactFormulas) noexcept
+                : g (gain), a1 (1.0f / (1.0f + gain * (gain + sqrtTwo))), a2 (gain * a1), a3 (gain * a2), exact (exactFormulas)
+            {
+            }
+
+            tembra::SvfOutput step (tembra::StateVariableFilter& filter, float x) const noexcept
+            {
+                if (exact)
+                    return filter.step (x, g, sqrtTwo);
+                const float w = x - filter.s2;
+                tembra::SvfOutput out;
+                out.band = a1 * filter.s1 + a2 * w;
+                out.low = filter.s2 + a2 * filter.s1 + a3 * w;
+                filter.s1 = 2.0f * out.band - filter.s1;
+                filter.s2 = 2.0f * out.low - filter.s2;
+                return out;
+            }
+        };
+
+        inline float lowPass (tembra::StateVariableFilter& filter, const FlatFilter& coefficients, float x) noexcept
+        {
+            return coefficients.step (filter, x).low;
         }
 
-        inline float highPass (tembra::StateVariableFilter& filter, float g, float x) noexcept
+        inline float highPass (tembra::StateVariableFilter& filter, const FlatFilter& coefficients, float x) noexcept
         {
-            const auto out = filter.step (x, g, sqrtTwo);
+            const auto out = coefficients.step (filter, x);
             return x - sqrtTwo * out.band - out.low;
         }
 
@@ -607,10 +633,11 @@ namespace vorn
         const float wetGain = (float) (std::clamp (normaliser, 0.3, 1.3) * 0.35) * params.level;
 
         const auto rate = (float) sampleRate;
-        const float highInput = tembra::svfGain (90.0f, rate);
-        const float lowInput = tembra::svfGain (4800.0f, rate);
-        const float highOutput = tembra::svfGain (std::min (100.0f, 0.45f * rate), rate);
-        const float lowOutput = tembra::svfGain (std::min (5000.0f, 0.45f * rate), rate);
+        const bool exact = params.exactFormulas;
+        const FlatFilter highInput (tembra::svfGain (90.0f, rate), exact);
+        const FlatFilter lowInput (tembra::svfGain (4800.0f, rate), exact);
+        const FlatFilter highOutput (tembra::svfGain (std::min (100.0f, 0.45f * rate), rate), exact);
+        const FlatFilter lowOutput (tembra::svfGain (std::min (5000.0f, 0.45f * rate), rate), exact);
         const float sizeCoef = dsp::onePoleCoefficient (2.0, sampleRate);
         const float chirpInputCoef = dsp::onePoleCoefficient (2000.0, sampleRate);
         const float lineDampCoef = dsp::onePoleCoefficient (std::min (5200.0, 0.45 * sampleRate), sampleRate);
@@ -642,6 +669,9 @@ namespace vorn
             SpringLanes v {};
             float loudest = 0.0f; // of the input and the four lines' taps
         };
+        // The spring lines' lengths at the size of the last sample (made again only when it moved).
+        std::array<float, kSprings> lengths {};
+        float lengthsSize = -1.0f;
         const auto front = [&] (int s, int ahead)
         {
             Front out;
@@ -665,7 +695,9 @@ namespace vorn
             for (size_t j = 0; j < kSprings; ++j)
             {
                 advanceDrift (j, driftDepth);
-                float delay = (float) (springBaseMs[j] * (double) out.size * 0.001 * sampleRate) + springDrift[j].offset - 1.0f;
+                if (exact || out.size != lengthsSize)
+                    lengths[j] = (float) (springBaseMs[j] * (double) out.size * 0.001 * sampleRate);
+                float delay = lengths[j] + springDrift[j].offset - 1.0f;
                 delay = std::min (std::max (delay, 1.0f), maxSpringDelay);
                 const auto* line = springLines[j].data();
                 const int write = (springWrite[j] + ahead) & springMask[j];
@@ -674,6 +706,7 @@ namespace vorn
                 v[j] = (tap1 + 0.2f * tap2) * 0.8333333f + springInputGain[j] * out.u;
                 out.loudest = std::max (out.loudest, std::abs (v[j]));
             }
+            lengthsSize = out.size;
             std::memcpy (&out.v, v.data(), sizeof (out.v));
             return out;
         };
@@ -696,9 +729,9 @@ namespace vorn
 
         // The default formulas walk the same chain keeping only what it reads back: a stage's
         // input of k samples ago is the output of the stage before it (the first stage's own),
-        // so each stage loads and stores one vector. The other inputs are left stale and made
+        // so each stage loads and stores one vector, and work it out as x[-k] + 0.6 (y[-k] - x),
+        // one product fewer (rounding otherwise by a unit or so). The other inputs are left stale and made
         // again from those outputs when the exact formulas take over.
-        const bool exact = params.exactFormulas;
         if (exact && springInputsStale)
         {
             for (int p = 0; p < k; ++p)
@@ -723,7 +756,7 @@ namespace vorn
                 {
                     float* out = slots[(size_t) i] + d * cellSize + kSprings;
                     const SpringLanes outThen = loadLanes (out);
-                    const SpringLanes y = -dispersionGain * x[(size_t) i] + inThen[(size_t) i] + dispersionGain * outThen;
+                    const SpringLanes y = inThen[(size_t) i] + dispersionGain * (outThen - x[(size_t) i]);
                     storeLanes (out, y);
                     inThen[(size_t) i] = outThen;
                     x[(size_t) i] = y;
