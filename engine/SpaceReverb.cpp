@@ -54,6 +54,7 @@ namespace vorn
         constexpr double chirpBufferSeconds = 0.05;
         constexpr double chirpMs = 10.841;
         constexpr float dispersionGain = 0.6f;
+        constexpr int kChainStages = 80; // SpaceReverb::kDispersionStages
         constexpr float chirpAllpassGain = 0.55f;
         constexpr float sqrtTwo = 1.41421356f;
 
@@ -93,6 +94,128 @@ namespace vorn
         inline void storeLanes (float* p, SpringLanes v) noexcept
         {
             *reinterpret_cast<SpringLanesInMemory*> (p) = v;
+        }
+
+        // The four lines' ring indices side by side.
+        using SpringIndices = std::int32_t __attribute__ ((vector_size (16)));
+        using SpringIndicesInMemory = std::int32_t __attribute__ ((vector_size (16), aligned (4), may_alias));
+
+        inline SpringIndices loadIndices (const int* p) noexcept
+        {
+            return *reinterpret_cast<const SpringIndicesInMemory*> (p);
+        }
+
+        inline void storeIndices (int* p, SpringIndices v) noexcept
+        {
+            *reinterpret_cast<SpringIndicesInMemory*> (p) = v;
+        }
+
+        // Element-wise as std::abs, std::max (a, b) and std::min (a, b) (b where a < b, and a
+        // where b < a, else the first).
+        inline SpringLanes absLanes (SpringLanes v) noexcept
+        {
+            return v < 0.0f ? -v : v;
+        }
+
+        inline SpringLanes maxLanes (SpringLanes a, SpringLanes b) noexcept
+        {
+            return a < b ? b : a;
+        }
+
+        inline SpringLanes minLanes (SpringLanes a, SpringLanes b) noexcept
+        {
+            return b < a ? b : a;
+        }
+
+        inline float largestLane (SpringLanes v) noexcept
+        {
+            return std::max (std::max (v[0], v[1]), std::max (v[2], v[3]));
+        }
+
+        // dsp::softSaturate of each element, the same arithmetic.
+        inline SpringLanes softSaturateLanes (SpringLanes v) noexcept
+        {
+            const SpringLanes c = minLanes (maxLanes (v, SpringLanes {} - 3.0f), SpringLanes {} + 3.0f);
+            const SpringLanes c2 = c * c;
+            return c * (c2 + 27.0f) / (9.0f * c2 + 27.0f);
+        }
+
+        // The default formulas' dispersion chain of G samples side by side (each with its own slot
+        // of the history, {in[4], out[4]} per stage): a stage's input of k samples ago is the
+        // output of the stage before it (the first stage's own), so each stage loads and stores
+        // one vector, worked out as x[-k] + 0.6 (y[-k] - x).
+        template <int G>
+        [[gnu::always_inline]] inline void disperseInline (float* const* slots, SpringLanes* x) noexcept
+        {
+            constexpr int stages = kChainStages, cellSize = 2 * 4;
+            static_assert (stages % 2 == 0);
+            float* slot[G];
+            SpringLanes inThen[G], now[G];
+            for (int i = 0; i < G; ++i)
+            {
+                slot[i] = slots[i];
+                now[i] = x[i];
+                inThen[i] = loadLanes (slot[i]);
+                storeLanes (slot[i], now[i]);
+            }
+            // Two stages a step, so that the vector read back as one stage's output serves as the
+            // next one's input without a copy.
+            for (int d = 0; d < stages; d += 2)
+                for (int i = 0; i < G; ++i)
+                {
+                    float* out = slot[i] + d * cellSize + 4;
+                    const SpringLanes first = loadLanes (out);
+                    now[i] = inThen[i] + dispersionGain * (first - now[i]);
+                    storeLanes (out, now[i]);
+                    const SpringLanes second = loadLanes (out + cellSize);
+                    now[i] = first + dispersionGain * (second - now[i]);
+                    storeLanes (out + cellSize, now[i]);
+                    inThen[i] = second;
+                }
+            for (int i = 0; i < G; ++i)
+                x[i] = now[i];
+        }
+
+        template <int G>
+        void disperseChain (float* const* slots, SpringLanes* x) noexcept
+        {
+            disperseInline<G> (slots, x);
+        }
+
+#if VORN_SPACE_SSE2
+        // The same instructions in their three-operand VEX form where the processor has AVX: no
+        // copies between registers, the same arithmetic (no fused multiply-add).
+        // Asked once, as the library loads (never on the audio thread).
+        bool askProcessorForAvx() noexcept
+        {
+            __builtin_cpu_init();
+            return __builtin_cpu_supports ("avx");
+        }
+
+        const bool processorHasAvx = askProcessorForAvx();
+
+        template <int G>
+        __attribute__ ((target ("avx"))) void disperseWithVex (float* const* slots, SpringLanes* x) noexcept
+        {
+            disperseInline<G> (slots, x);
+        }
+#endif
+
+        // dsp::readBehindMasked of four rings at once; only the reads go one by one.
+        inline SpringLanes readLanesBehind (const std::array<std::vector<float>, 4>& rings, SpringIndices mask,
+                                            SpringIndices write, SpringLanes delay) noexcept
+        {
+            const SpringIndices whole = __builtin_convertvector(delay, SpringIndices);
+            const SpringLanes frac = delay - __builtin_convertvector(whole, SpringLanes);
+            const SpringIndices i = (write - whole) & mask;
+            const SpringIndices j = (i - 1) & mask;
+            SpringLanes now, before;
+            for (int l = 0; l < 4; ++l)
+            {
+                now[l] = rings[(size_t) l][(size_t) i[l]];
+                before[l] = rings[(size_t) l][(size_t) j[l]];
+            }
+            return now + frac * (before - now);
         }
 
         // The spring's fixed filters: state-variable filters damped by sqrt(2) (a flat pass band),
@@ -596,14 +719,18 @@ namespace vorn
     {
         auto& drift = springDrift[line];
         if (drift.countdown-- < 2)
-        {
-            const float r1 = springRandom.nextFloat();
-            const float r2 = springRandom.nextFloat();
-            drift.countdown = (std::int32_t) (((double) r1 * 0.12 + 0.05) * sampleRate);
-            const float goal = (r2 * 2.0f - 1.0f) * depth;
-            drift.step = (goal - drift.offset) / (float) std::max (1, (int) drift.countdown);
-        }
+            redirectDrift (line, depth);
         drift.offset += drift.step;
+    }
+
+    void SpaceReverb::redirectDrift (size_t line, float depth) noexcept
+    {
+        auto& drift = springDrift[line];
+        const float r1 = springRandom.nextFloat();
+        const float r2 = springRandom.nextFloat();
+        drift.countdown = (std::int32_t) (((double) r1 * 0.12 + 0.05) * sampleRate);
+        const float goal = (r2 * 2.0f - 1.0f) * depth;
+        drift.step = (goal - drift.offset) / (float) std::max (1, (int) drift.countdown);
     }
 
     int SpaceReverb::dispersionSpacing (double rate) noexcept
@@ -656,6 +783,7 @@ namespace vorn
         constexpr int cellSize = 2 * kSprings; // one stage's {in[4], out[4]}
         constexpr int slotSize = kDispersionStages * cellSize;
         static_assert (sizeof (SpringLanes) == sizeof (float) * kSprings);
+        static_assert (kChainStages == kDispersionStages && cellSize == 8);
 
         // The front of one sample: size glide, pre-delay, input filters and the four drifting
         // spring lines read at their two taps. Every tap lies at least two samples behind the
@@ -690,8 +818,36 @@ namespace vorn
             const float low = lowPass (f.inputLowB, lowInput, lowPass (f.inputLowA, lowInput, high));
             out.u = (params.exactFormulas ? std::tanh (1.6f * low) : fast::tanh (1.6f * low)) * 0.625f;
 
-            std::array<float, kSprings> v {};
             out.loudest = std::abs (input);
+            if (! exact)
+            {
+                // The four lines side by side, each element worked out as the loop below does.
+                if (out.size != lengthsSize)
+                    for (size_t j = 0; j < kSprings; ++j)
+                        lengths[j] = (float) (springBaseMs[j] * (double) out.size * 0.001 * sampleRate);
+                lengthsSize = out.size;
+                SpringLanes offset;
+                for (size_t j = 0; j < kSprings; ++j)
+                {
+                    auto& drift = springDrift[j];
+                    if (drift.countdown-- < 2)
+                        redirectDrift (j, driftDepth);
+                    drift.offset += drift.step;
+                    offset[j] = drift.offset;
+                }
+                SpringLanes delay = loadLanes (lengths.data()) + offset - 1.0f;
+                delay = minLanes (maxLanes (delay, SpringLanes {} + 1.0f), SpringLanes {} + maxSpringDelay);
+                const SpringIndices mask = loadIndices (springMask.data());
+                const SpringIndices write = (loadIndices (springWrite.data()) + ahead) & mask;
+                const SpringLanes near = 1.0f + delay;
+                const SpringLanes tap1 = readLanesBehind (springLines, mask, write, near);
+                const SpringLanes tap2 = readLanesBehind (springLines, mask, write, near + loadLanes (tapSpread.data()));
+                out.v = (tap1 + 0.2f * tap2) * 0.8333333f + loadLanes (springInputGain.data()) * out.u;
+                out.loudest = std::max (out.loudest, largestLane (absLanes (out.v)));
+                return out;
+            }
+
+            std::array<float, kSprings> v {};
             for (size_t j = 0; j < kSprings; ++j)
             {
                 advanceDrift (j, driftDepth);
@@ -727,11 +883,8 @@ namespace vorn
         const auto slotOf = [this, k] (int position)
         { return springHistory.data() + (position < k ? position : position - k) * slotSize; };
 
-        // The default formulas walk the same chain keeping only what it reads back: a stage's
-        // input of k samples ago is the output of the stage before it (the first stage's own),
-        // so each stage loads and stores one vector, and work it out as x[-k] + 0.6 (y[-k] - x),
-        // one product fewer (rounding otherwise by a unit or so). The other inputs are left stale and made
-        // again from those outputs when the exact formulas take over.
+        // The default formulas keep only the first stage's inputs (disperseChain); the other
+        // inputs are made again from the outputs when the exact formulas take over.
         if (exact && springInputsStale)
         {
             for (int p = 0; p < k; ++p)
@@ -745,22 +898,14 @@ namespace vorn
         const auto disperse = [] (auto& slots, auto& x)
         {
             constexpr int G = (int) std::tuple_size_v<std::remove_reference_t<decltype (x)>>;
-            std::array<SpringLanes, G> inThen;
-            for (int i = 0; i < G; ++i)
+#if VORN_SPACE_SSE2
+            if (processorHasAvx)
             {
-                inThen[(size_t) i] = loadLanes (slots[(size_t) i]);
-                storeLanes (slots[(size_t) i], x[(size_t) i]);
+                disperseWithVex<G> (slots.data(), x.data());
+                return;
             }
-            for (int d = 0; d < kDispersionStages; ++d)
-                for (int i = 0; i < G; ++i)
-                {
-                    float* out = slots[(size_t) i] + d * cellSize + kSprings;
-                    const SpringLanes outThen = loadLanes (out);
-                    const SpringLanes y = inThen[(size_t) i] + dispersionGain * (outThen - x[(size_t) i]);
-                    storeLanes (out, y);
-                    inThen[(size_t) i] = outThen;
-                    x[(size_t) i] = y;
-                }
+#endif
+            disperseChain<G> (slots.data(), x.data());
         };
 
         // The back of one sample in three parts: the feedback into the spring lines; the chirp
@@ -769,9 +914,20 @@ namespace vorn
         // after the chirp's all-passes, its write, the mix and the output filters.
         const auto feedBack = [&] (const Front& in, SpringLanes dispersed)
         {
+            float loudest = in.loudest;
+            if (! exact)
+            {
+                SpringLanes damped = loadLanes (f.lineDamp.data());
+                damped = damped + (dispersed - damped) * lineDampCoef;
+                storeLanes (f.lineDamp.data(), damped);
+                const SpringLanes written = 2.0f * softSaturateLanes (0.5f * loadLanes (gains.data()) * damped);
+                for (size_t j = 0; j < kSprings; ++j)
+                    springLines[j][(size_t) springWrite[j]] = written[j];
+                storeIndices (springWrite.data(), (loadIndices (springWrite.data()) + 1) & loadIndices (springMask.data()));
+                return std::max (loudest, largestLane (maxLanes (absLanes (dispersed), absLanes (written))));
+            }
             std::array<float, kSprings> v {};
             std::memcpy (v.data(), &dispersed, sizeof (dispersed));
-            float loudest = in.loudest;
             for (size_t j = 0; j < kSprings; ++j)
             {
                 f.lineDamp[j] += (v[j] - f.lineDamp[j]) * lineDampCoef;
@@ -782,10 +938,16 @@ namespace vorn
             }
             return loudest;
         };
+        float chirpSize = -1.0f, chirpLength = 0.0f; // the chirp line's length at the last size
         const auto chirpInput = [&] (const Front& in, int ahead)
         {
             f.chirpInputLow += (in.u - f.chirpInputLow) * chirpInputCoef;
-            const float chirpDelay = std::min (std::max ((float) (chirpMs * (double) in.size * 0.001 * sampleRate) - 1.0f, 1.0f), maxChirpDelay);
+            if (exact || in.size != chirpSize)
+            {
+                chirpSize = in.size;
+                chirpLength = (float) (chirpMs * (double) in.size * 0.001 * sampleRate);
+            }
+            const float chirpDelay = std::min (std::max (chirpLength - 1.0f, 1.0f), maxChirpDelay);
             const int write = (chirpWrite + ahead) & chirpMask;
             return (in.u - f.chirpInputLow) + dsp::readBehindMasked (chirpLine.data(), chirpMask, write, chirpDelay);
         };

@@ -110,6 +110,7 @@ namespace vorn
                             float gainExponent, std::array<float, kLines>& y) noexcept;
         float shiftOctaveUp() noexcept;
         void advanceDrift (size_t line, float depth) noexcept;
+        void redirectDrift (size_t line, float depth) noexcept; // the drift's new goal, its countdown run out
         int longestMemory() const noexcept;
         bool holdsNonFinite() const noexcept;
 
