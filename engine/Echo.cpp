@@ -40,20 +40,40 @@ namespace vorn::tembra
         constexpr float hardClipLimit = 2.0f;
         constexpr float overdriveDrive = 1.1f; // DIGITAL's soft drive once the loop gain exceeds 1
 
-        // 4-point Catmull-Rom read of a ring at a fractional position (0 <= position < length).
+        // The four neighbours of a fractional position (0 <= position < length) on a ring of
+        // the given length, and the fraction between the middle two.
+        struct CubicTaps
+        {
+            size_t before, at, after, further;
+            float f;
+
+            CubicTaps (int length, double position) noexcept
+            {
+                int i = (int) position;
+                f = (float) (position - (double) i);
+                if (i >= length)
+                    i -= length;
+                before = (size_t) (i > 0 ? i - 1 : length - 1);
+                at = (size_t) i;
+                const int i1 = i + 1 < length ? i + 1 : 0;
+                after = (size_t) i1;
+                further = (size_t) (i1 + 1 < length ? i1 + 1 : 0);
+            }
+
+            // 4-point Catmull-Rom read of a ring of that length at the position.
+            float read (const std::vector<float>& ring) const noexcept
+            {
+                const float xm1 = ring[before];
+                const float x0 = ring[at];
+                const float x1 = ring[after];
+                const float x2 = ring[further];
+                return x0 + f * (0.5f * (x1 - xm1) + f * ((xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2) + f * (0.5f * (x2 - xm1) + 1.5f * (x0 - x1))));
+            }
+        };
+
         inline float readCubic (const std::vector<float>& ring, double position) noexcept
         {
-            const int length = (int) ring.size();
-            int i = (int) position;
-            const float f = (float) (position - (double) i);
-            if (i >= length)
-                i -= length;
-            const float xm1 = ring[(size_t) (i > 0 ? i - 1 : length - 1)];
-            const float x0 = ring[(size_t) i];
-            const int i1 = i + 1 < length ? i + 1 : 0;
-            const float x1 = ring[(size_t) i1];
-            const float x2 = ring[(size_t) (i1 + 1 < length ? i1 + 1 : 0)];
-            return x0 + f * (0.5f * (x1 - xm1) + f * ((xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2) + f * (0.5f * (x2 - xm1) + 1.5f * (x0 - x1))));
+            return CubicTaps ((int) ring.size(), position).read (ring);
         }
 
     }
@@ -130,12 +150,21 @@ namespace vorn::tembra
 
         // What every sample moves on, awake or asleep: the delay glide, the reverse window and
         // the modulation phases.
+        // (The default formulas step the phases without a floor: the same bits.)
         const auto advance = [&]
         {
             echoDelay += (target - echoDelay) * glide;
             const double window = std::max (echoDelay, reverseMinimumWindow);
-            wowPhase = dsp::fraction (wowPhase + character.wowHz / rate);
-            flutterPhase = dsp::fraction (flutterPhase + flutterHz / rate);
+            if (p.exactFormulas)
+            {
+                wowPhase = dsp::fraction (wowPhase + character.wowHz / rate);
+                flutterPhase = dsp::fraction (flutterPhase + flutterHz / rate);
+            }
+            else
+            {
+                wowPhase = dsp::fractionAfterStep (wowPhase, character.wowHz / rate);
+                flutterPhase = dsp::fractionAfterStep (flutterPhase, flutterHz / rate);
+            }
             return window;
         };
 
@@ -199,8 +228,18 @@ namespace vorn::tembra
                 double position = (double) echoWrite - behind;
                 if (position < 0.0)
                     position += (double) length;
-                wet[0] = readCubic (echoLeft, position);
-                wet[1] = readCubic (echoRight, position);
+                if (p.exactFormulas)
+                {
+                    wet[0] = readCubic (echoLeft, position);
+                    wet[1] = readCubic (echoRight, position);
+                }
+                else
+                {
+                    // Both lines have the same length: one set of taps serves both.
+                    const CubicTaps taps (length, position);
+                    wet[0] = taps.read (echoLeft);
+                    wet[1] = taps.read (echoRight);
+                }
             }
 
             std::array<float, 2> back {};
