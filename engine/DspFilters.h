@@ -148,6 +148,17 @@ namespace vorn::dsp
         return c * (c2 + 27.0f) / (9.0f * c2 + 27.0f);
     }
 
+    // 2^t for |t| <= 1/8 by its Taylor polynomial of degree 4 (relative error within 2e-7):
+    // a loop gain 2^(e d) near a delay d0 whose gain is known, as gain(d0) x 2^(e (d - d0)).
+    // Takes a float or a vector of floats (the compiler's vector extension), lane by lane alike.
+    inline constexpr float kExp2Near0Range = 0.125f;
+
+    template <typename T>
+    inline T exp2Near0 (T t) noexcept
+    {
+        return 1.0f + t * (0.6931471806f + t * (0.2402265070f + t * (0.05550410866f + t * 0.009618129108f)));
+    }
+
     // Reads a ring buffer `delay` samples behind its write index (0 <= delay < length), linearly
     // between the two neighbouring samples. The whole and fractional parts are split before
     // indexing, so the position never rounds onto the end of the ring.

@@ -332,6 +332,7 @@ namespace vorn
         lineWrite.fill (0);
         lineDamp.fill (0.0f);
         lineGainDecay = -1.0f;
+        fastLines.decay = -1.0f;
         modPhase = 0.0;
 
         std::fill (shimmer.begin(), shimmer.end(), 0.0f);
@@ -460,8 +461,14 @@ namespace vorn
         // The default formulas' lines: the delays made from the size only when it moved, the
         // modulation of each line as m1 x depth x first + m2 x depth x second (a weight of 1 or
         // 0 where a line takes one sine unscaled or none, so the sums round as the exact ones).
-        FastDelays fastDelays;
+        // The resting gains are kept from block to block while the decay stays.
+        auto& fastDelays = fastLines;
         double fastScale = -1.0;
+        if (fastDelays.decay != decay)
+        {
+            fastDelays.decay = decay;
+            fastDelays.resting.fill (-1.0f);
+        }
         fastDelays.limit = maxDelay;
         for (size_t i = 0; i < kLines; ++i)
         {
@@ -540,7 +547,7 @@ namespace vorn
             const float m1 = exact ? (float) std::sin (dsp::kTwoPi * modPhase) : fast::sinTurns ((float) modPhase);
             const float m2 = exact ? (float) std::sin (dsp::kTwoPi * modPhase * 1.53 + 1.1)
                                    : fast::sinTurns ((float) (modPhase * 1.53 + twoPiTurns));
-            modPhase = dsp::fraction (modPhase + modRate / sampleRate);
+            modPhase = exact ? dsp::fraction (modPhase + modRate / sampleRate) : dsp::fractionAfterStep (modPhase, modRate / sampleRate);
 
 #if VORN_SPACE_SSE2
             if (! exact)
@@ -549,7 +556,15 @@ namespace vorn
                 {
                     fastScale = scale;
                     for (size_t i = 0; i < kLines; ++i)
+                    {
                         fastDelays.base[i] = (float) (lineMs[i] * scale * msToSamples);
+                        const float resting = std::min (std::max (fastDelays.base[i], 2.0f), maxDelay[i]);
+                        if (resting != fastDelays.resting[i])
+                        {
+                            fastDelays.resting[i] = resting;
+                            fastDelays.restingGain[i] = fast::exp2 (gainExponent * resting);
+                        }
+                    }
                 }
                 loudest = std::max (loudest, runLinesFast (fastDelays, m1 * shape.modDepth, m2 * shape.modDepth, d, damp, gainExponent, y));
             }
@@ -663,16 +678,20 @@ namespace vorn
             damped = _mm_add_ps (damped, _mm_mul_ps (_mm_sub_ps (tap, damped), _mm_set1_ps (damp)));
             _mm_storeu_ps (lineDamp.data() + o, damped);
 
-            _mm_store_ps (delayOf.data() + o, delay[half]);
-            int changed = _mm_movemask_ps (_mm_cmpneq_ps (delay[half], _mm_loadu_ps (lineGainDelay.data() + o)));
-            for (int lane = 0; changed != 0; ++lane, changed >>= 1)
-                if ((changed & 1) != 0)
-                {
-                    const auto i = (size_t) (o + lane);
-                    lineGainDelay[i] = delayOf[i];
-                    lineGain[i] = fast::exp2 (gainExponent * delayOf[i]);
-                }
-            v[half] = _mm_mul_ps (damped, _mm_loadu_ps (lineGain.data() + o));
+            // The gain at the delay from the gain at the resting delay: 2^(e (d - d0)) near 1
+            // (exactly 1 for a line at rest), by fast::exp2 only for a swing beyond its range.
+            const __m128 swing = _mm_mul_ps (_mm_set1_ps (gainExponent), _mm_sub_ps (delay[half], _mm_loadu_ps (delays.resting.data() + o)));
+            alignas (16) std::array<float, 4> gain {};
+            _mm_store_ps (gain.data(), _mm_mul_ps (_mm_loadu_ps (delays.restingGain.data() + o), dsp::exp2Near0 (swing)));
+            int far = _mm_movemask_ps (_mm_cmpgt_ps (_mm_and_ps (swing, absMask), _mm_set1_ps (dsp::kExp2Near0Range)));
+            if (far != 0)
+            {
+                _mm_store_ps (delayOf.data() + o, delay[half]);
+                for (int lane = 0; far != 0; ++lane, far >>= 1)
+                    if ((far & 1) != 0)
+                        gain[(size_t) lane] = fast::exp2 (gainExponent * delayOf[(size_t) (o + lane)]);
+            }
+            v[half] = _mm_mul_ps (damped, _mm_load_ps (gain.data()));
             _mm_storeu_ps (y.data() + o, v[half]);
         }
 

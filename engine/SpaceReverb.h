@@ -95,11 +95,13 @@ namespace vorn
             std::array<tembra::StateVariableFilter, 2> outputHigh, outputLowA, outputLowB;
         };
 
-        // What the default formulas make each line's delay of: its length at the size, the
-        // weights of the two modulating sines, and its longest delay.
+        // What the default formulas make each line's delay and gain of: its length at the size,
+        // the weights of the two modulating sines, its longest delay, and the delay and loop
+        // gain without modulation.
         struct FastDelays
         {
-            std::array<float, kLines> base {}, first {}, second {}, limit {};
+            std::array<float, kLines> base {}, first {}, second {}, limit {}, resting {}, restingGain {};
+            float decay = -1.0f; // the decay time the resting gains were made for
         };
 
         void processNetwork (const float* inL, const float* inR, float* outL, float* outR, int n,
@@ -130,6 +132,7 @@ namespace vorn
         std::array<float, kLines> lineGainDelay {}; // the delay each cached gain was made for
         std::array<float, kLines> lineGain {};
         float lineGainDecay = -1.0f; // decay time the cached gains were made for
+        FastDelays fastLines;        // the default formulas' delays and gains
 
         double modPhase = 0.0;
         float smoothSize = 0.5f;

@@ -367,3 +367,20 @@ TEST (SpaceReverb, springByTheDefaultFormulasFollowsTheExactOnesAndSwitchesBetwe
         }
     }
 }
+
+TEST (SpaceReverb, theLoopGainNearItsRestingDelayStaysWithinTwoTenthsOfAMillionthOverItsWholeRange)
+{
+    // The default formulas make a modulated line's gain as gain(d0) x 2^(e (d - d0)); the
+    // polynomial for the second factor holds over -1/8..1/8 (beyond it fast::exp2 takes over).
+    double largest = 0.0;
+    constexpr int steps = 1 << 20;
+    for (int i = 0; i <= steps; ++i)
+    {
+        const float t = -vorn::dsp::kExp2Near0Range + 2.0f * vorn::dsp::kExp2Near0Range * (float) i / (float) steps;
+        const double exact = std::exp2 ((double) t);
+        largest = std::max (largest, std::abs ((double) vorn::dsp::exp2Near0 (t) - exact) / exact);
+    }
+    EXPECT_LT (largest, 2.0e-7);
+    EXPECT_EQ (vorn::dsp::exp2Near0 (0.0f), 1.0f); // a line at rest keeps its gain exactly
+    EXPECT_EQ (vorn::dsp::exp2Near0 (-0.0f), 1.0f);
+}
