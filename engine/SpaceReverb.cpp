@@ -461,13 +461,14 @@ namespace vorn
         // The default formulas' lines: the delays made from the size only when it moved, the
         // modulation of each line as m1 x depth x first + m2 x depth x second (a weight of 1 or
         // 0 where a line takes one sine unscaled or none, so the sums round as the exact ones).
-        // The resting gains are kept from block to block while the decay stays.
+        // The anchors of the gains are kept from block to block while the decay stays (one far
+        // off makes each line anchor again at once).
         auto& fastDelays = fastLines;
         double fastScale = -1.0;
         if (fastDelays.decay != decay)
         {
             fastDelays.decay = decay;
-            fastDelays.resting.fill (-1.0f);
+            fastDelays.anchor.fill (1.0e30f);
         }
         fastDelays.limit = maxDelay;
         for (size_t i = 0; i < kLines; ++i)
@@ -556,15 +557,7 @@ namespace vorn
                 {
                     fastScale = scale;
                     for (size_t i = 0; i < kLines; ++i)
-                    {
                         fastDelays.base[i] = (float) (lineMs[i] * scale * msToSamples);
-                        const float resting = std::min (std::max (fastDelays.base[i], 2.0f), maxDelay[i]);
-                        if (resting != fastDelays.resting[i])
-                        {
-                            fastDelays.resting[i] = resting;
-                            fastDelays.restingGain[i] = fast::exp2 (gainExponent * resting);
-                        }
-                    }
                 }
                 loudest = std::max (loudest, runLinesFast (fastDelays, m1 * shape.modDepth, m2 * shape.modDepth, d, damp, gainExponent, y));
             }
@@ -631,7 +624,7 @@ namespace vorn
     // The eight lines of one sample by the default formulas, four side by side: the same
     // arithmetic in the same order as the scalar loop, so each line's samples come out as its
     // own would. Only the taps and the writes go line by line. Returns the loudest written value.
-    float SpaceReverb::runLinesFast (const FastDelays& delays, float firstDepth, float secondDepth, float d,
+    float SpaceReverb::runLinesFast (FastDelays& delays, float firstDepth, float secondDepth, float d,
                                      float damp, float gainExponent, std::array<float, kLines>& y) noexcept
     {
         const __m128i zero = _mm_setzero_si128();
@@ -678,18 +671,24 @@ namespace vorn
             damped = _mm_add_ps (damped, _mm_mul_ps (_mm_sub_ps (tap, damped), _mm_set1_ps (damp)));
             _mm_storeu_ps (lineDamp.data() + o, damped);
 
-            // The gain at the delay from the gain at the resting delay: 2^(e (d - d0)) near 1
-            // (exactly 1 for a line at rest), by fast::exp2 only for a swing beyond its range.
-            const __m128 swing = _mm_mul_ps (_mm_set1_ps (gainExponent), _mm_sub_ps (delay[half], _mm_loadu_ps (delays.resting.data() + o)));
+            // The gain at the delay from the gain at an anchor delay nearby, 2^(e (d - d0)) by a
+            // polynomial; a line whose delay swung beyond its range takes its delay as its new
+            // anchor, with its gain by fast::exp2.
+            const __m128 swing = _mm_mul_ps (_mm_set1_ps (gainExponent), _mm_sub_ps (delay[half], _mm_loadu_ps (delays.anchor.data() + o)));
             alignas (16) std::array<float, 4> gain {};
-            _mm_store_ps (gain.data(), _mm_mul_ps (_mm_loadu_ps (delays.restingGain.data() + o), dsp::exp2Near0 (swing)));
+            _mm_store_ps (gain.data(), _mm_mul_ps (_mm_loadu_ps (delays.anchorGain.data() + o), dsp::exp2Near0 (swing)));
             int far = _mm_movemask_ps (_mm_cmpgt_ps (_mm_and_ps (swing, absMask), _mm_set1_ps (dsp::kExp2Near0Range)));
             if (far != 0)
             {
                 _mm_store_ps (delayOf.data() + o, delay[half]);
                 for (int lane = 0; far != 0; ++lane, far >>= 1)
                     if ((far & 1) != 0)
-                        gain[(size_t) lane] = fast::exp2 (gainExponent * delayOf[(size_t) (o + lane)]);
+                    {
+                        const auto i = (size_t) (o + lane);
+                        delays.anchor[i] = delayOf[i];
+                        delays.anchorGain[i] = fast::exp2 (gainExponent * delayOf[i]);
+                        gain[(size_t) lane] = delays.anchorGain[i];
+                    }
             }
             v[half] = _mm_mul_ps (damped, _mm_load_ps (gain.data()));
             _mm_storeu_ps (y.data() + o, v[half]);

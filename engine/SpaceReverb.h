@@ -96,19 +96,19 @@ namespace vorn
         };
 
         // What the default formulas make each line's delay and gain of: its length at the size,
-        // the weights of the two modulating sines, its longest delay, and the delay and loop
-        // gain without modulation.
+        // the weights of the two modulating sines, its longest delay, and a delay near the
+        // present one with its loop gain.
         struct FastDelays
         {
-            std::array<float, kLines> base {}, first {}, second {}, limit {}, resting {}, restingGain {};
-            float decay = -1.0f; // the decay time the resting gains were made for
+            std::array<float, kLines> base {}, first {}, second {}, limit {}, anchor {}, anchorGain {};
+            float decay = -1.0f; // the decay time the anchors' gains were made for
         };
 
         void processNetwork (const float* inL, const float* inR, float* outL, float* outR, int n,
                              const Params& params) noexcept;
         void processSpring (const float* inL, const float* inR, float* outL, float* outR, int n,
                             const Params& params) noexcept;
-        float runLinesFast (const FastDelays& delays, float firstDepth, float secondDepth, float d, float damp,
+        float runLinesFast (FastDelays& delays, float firstDepth, float secondDepth, float d, float damp,
                             float gainExponent, std::array<float, kLines>& y) noexcept;
         float shiftOctaveUp() noexcept;
         void advanceDrift (size_t line, float depth) noexcept;
