@@ -63,10 +63,19 @@ namespace vorn::tembra
             // 4-point Catmull-Rom read of a ring of that length at the position.
             float read (const std::vector<float>& ring) const noexcept
             {
-                const float xm1 = ring[before];
-                const float x0 = ring[at];
-                const float x1 = ring[after];
-                const float x2 = ring[further];
+                return interpolate (ring[before], ring[at], ring[after], ring[further]);
+            }
+
+            // The same of two rings at once, in the first two lanes.
+            dsp::Lanes read (const std::vector<float>& left, const std::vector<float>& right) const noexcept
+            {
+                return interpolate (dsp::Lanes { left[before], right[before] }, dsp::Lanes { left[at], right[at] },
+                                    dsp::Lanes { left[after], right[after] }, dsp::Lanes { left[further], right[further] });
+            }
+
+            template <typename T>
+            T interpolate (T xm1, T x0, T x1, T x2) const noexcept
+            {
                 return x0 + f * (0.5f * (x1 - xm1) + f * ((xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2) + f * (0.5f * (x2 - xm1) + 1.5f * (x0 - x1))));
             }
         };
@@ -236,27 +245,51 @@ namespace vorn::tembra
                 else
                 {
                     // Both lines have the same length: one set of taps serves both.
-                    const CubicTaps taps (length, position);
-                    wet[0] = taps.read (echoLeft);
-                    wet[1] = taps.read (echoRight);
+                    const auto both = CubicTaps (length, position).read (echoLeft, echoRight);
+                    wet = { both[0], both[1] };
                 }
             }
 
             std::array<float, 2> back {};
-            for (size_t ch = 0; ch < 2; ++ch)
+            if (! p.exactFormulas)
             {
-                echoLowA[ch] += (wet[ch] - echoLowA[ch]) * low;
-                float z = echoLowA[ch];
+                // Both channels side by side, each lane as the loop below works it out.
+                using dsp::Lanes;
+                const Lanes in { wet[0], wet[1] };
+                Lanes lowA { echoLowA[0], echoLowA[1] };
+                lowA = lowA + (in - lowA) * low;
+                Lanes z = lowA;
                 if (character.twoPoles)
                 {
-                    echoLowB[ch] += (echoLowA[ch] - echoLowB[ch]) * low;
-                    z = echoLowB[ch];
+                    Lanes lowB { echoLowB[0], echoLowB[1] };
+                    lowB = lowB + (lowA - lowB) * low;
+                    echoLowB = { lowB[0], lowB[1] };
+                    z = lowB;
                 }
-                echoHigh[ch] += (z - echoHigh[ch]) * high;
-                const float b = loop * (z - echoHigh[ch]);
-                back[ch] = hardClip ? std::clamp (b, -hardClipLimit, hardClipLimit)
-                                    : dsp::softSaturate (b * drive) / drive;
+                Lanes highState { echoHigh[0], echoHigh[1] };
+                highState = highState + (z - highState) * high;
+                const Lanes b = loop * (z - highState);
+                const Lanes saturated = hardClip ? dsp::minLanes (dsp::maxLanes (b, Lanes {} - hardClipLimit), Lanes {} + hardClipLimit)
+                                                 : dsp::softSaturate (b * drive) / drive;
+                echoLowA = { lowA[0], lowA[1] };
+                echoHigh = { highState[0], highState[1] };
+                back = { saturated[0], saturated[1] };
             }
+            else
+                for (size_t ch = 0; ch < 2; ++ch)
+                {
+                    echoLowA[ch] += (wet[ch] - echoLowA[ch]) * low;
+                    float z = echoLowA[ch];
+                    if (character.twoPoles)
+                    {
+                        echoLowB[ch] += (echoLowA[ch] - echoLowB[ch]) * low;
+                        z = echoLowB[ch];
+                    }
+                    echoHigh[ch] += (z - echoHigh[ch]) * high;
+                    const float b = loop * (z - echoHigh[ch]);
+                    back[ch] = hardClip ? std::clamp (b, -hardClipLimit, hardClipLimit)
+                                        : dsp::softSaturate (b * drive) / drive;
+                }
 
             const float inL = sendL != nullptr ? dsp::boundedInput (sendL[s]) : 0.0f;
             const float inR = sendR != nullptr ? dsp::boundedInput (sendR[s]) : 0.0f;

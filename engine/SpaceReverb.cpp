@@ -81,20 +81,9 @@ namespace vorn
         }
 
         // The four spring lines as one vector of the compiler's vector extension.
-        using SpringLanes = float __attribute__ ((vector_size (16)));
-
-        // Four floats in memory as one vector, wherever they lie.
-        using SpringLanesInMemory = float __attribute__ ((vector_size (16), aligned (4), may_alias));
-
-        inline SpringLanes loadLanes (const float* p) noexcept
-        {
-            return *reinterpret_cast<const SpringLanesInMemory*> (p);
-        }
-
-        inline void storeLanes (float* p, SpringLanes v) noexcept
-        {
-            *reinterpret_cast<SpringLanesInMemory*> (p) = v;
-        }
+        using SpringLanes = dsp::Lanes;
+        using dsp::loadLanes;
+        using dsp::storeLanes;
 
         // The four lines' ring indices side by side.
         using SpringIndices = std::int32_t __attribute__ ((vector_size (16)));
@@ -108,36 +97,6 @@ namespace vorn
         inline void storeIndices (int* p, SpringIndices v) noexcept
         {
             *reinterpret_cast<SpringIndicesInMemory*> (p) = v;
-        }
-
-        // Element-wise as std::abs, std::max (a, b) and std::min (a, b) (b where a < b, and a
-        // where b < a, else the first).
-        inline SpringLanes absLanes (SpringLanes v) noexcept
-        {
-            return v < 0.0f ? -v : v;
-        }
-
-        inline SpringLanes maxLanes (SpringLanes a, SpringLanes b) noexcept
-        {
-            return a < b ? b : a;
-        }
-
-        inline SpringLanes minLanes (SpringLanes a, SpringLanes b) noexcept
-        {
-            return b < a ? b : a;
-        }
-
-        inline float largestLane (SpringLanes v) noexcept
-        {
-            return std::max (std::max (v[0], v[1]), std::max (v[2], v[3]));
-        }
-
-        // dsp::softSaturate of each element, the same arithmetic.
-        inline SpringLanes softSaturateLanes (SpringLanes v) noexcept
-        {
-            const SpringLanes c = minLanes (maxLanes (v, SpringLanes {} - 3.0f), SpringLanes {} + 3.0f);
-            const SpringLanes c2 = c * c;
-            return c * (c2 + 27.0f) / (9.0f * c2 + 27.0f);
         }
 
         // The default formulas' dispersion chain of G samples side by side (each with its own slot
@@ -202,19 +161,16 @@ namespace vorn
 #endif
 
         // dsp::readBehindMasked of four rings at once; only the reads go one by one.
-        inline SpringLanes readLanesBehind (const std::array<std::vector<float>, 4>& rings, SpringIndices mask,
+        inline SpringLanes readLanesBehind (const std::array<const float*, 4>& rings, SpringIndices mask,
                                             SpringIndices write, SpringLanes delay) noexcept
         {
             const SpringIndices whole = __builtin_convertvector(delay, SpringIndices);
             const SpringLanes frac = delay - __builtin_convertvector(whole, SpringLanes);
-            const SpringIndices i = (write - whole) & mask;
-            const SpringIndices j = (i - 1) & mask;
-            SpringLanes now, before;
-            for (int l = 0; l < 4; ++l)
-            {
-                now[l] = rings[(size_t) l][(size_t) i[l]];
-                before[l] = rings[(size_t) l][(size_t) j[l]];
-            }
+            alignas (16) std::int32_t at[4], behind[4];
+            storeIndices (at, (write - whole) & mask);
+            storeIndices (behind, ((write - whole) - 1) & mask);
+            const SpringLanes now { rings[0][at[0]], rings[1][at[1]], rings[2][at[2]], rings[3][at[3]] };
+            const SpringLanes before { rings[0][behind[0]], rings[1][behind[1]], rings[2][behind[2]], rings[3][behind[3]] };
             return now + frac * (before - now);
         }
 
@@ -815,6 +771,7 @@ namespace vorn
             SpringLanes v {};
             float loudest = 0.0f; // of the input and the four lines' taps
         };
+        const std::array<const float*, kSprings> rings { springLines[0].data(), springLines[1].data(), springLines[2].data(), springLines[3].data() };
         // The spring lines' lengths at the size of the last sample (made again only when it moved).
         std::array<float, kSprings> lengths {};
         float lengthsSize = -1.0f;
@@ -854,14 +811,14 @@ namespace vorn
                     offset[j] = drift.offset;
                 }
                 SpringLanes delay = loadLanes (lengths.data()) + offset - 1.0f;
-                delay = minLanes (maxLanes (delay, SpringLanes {} + 1.0f), SpringLanes {} + maxSpringDelay);
+                delay = dsp::minLanes (dsp::maxLanes (delay, SpringLanes {} + 1.0f), SpringLanes {} + maxSpringDelay);
                 const SpringIndices mask = loadIndices (springMask.data());
                 const SpringIndices write = (loadIndices (springWrite.data()) + ahead) & mask;
                 const SpringLanes near = 1.0f + delay;
-                const SpringLanes tap1 = readLanesBehind (springLines, mask, write, near);
-                const SpringLanes tap2 = readLanesBehind (springLines, mask, write, near + loadLanes (tapSpread.data()));
+                const SpringLanes tap1 = readLanesBehind (rings, mask, write, near);
+                const SpringLanes tap2 = readLanesBehind (rings, mask, write, near + loadLanes (tapSpread.data()));
                 out.v = (tap1 + 0.2f * tap2) * 0.8333333f + loadLanes (springInputGain.data()) * out.u;
-                out.loudest = std::max (out.loudest, largestLane (absLanes (out.v)));
+                out.loudest = std::max (out.loudest, dsp::largestLane (dsp::absLanes (out.v)));
                 return out;
             }
 
@@ -938,11 +895,11 @@ namespace vorn
                 SpringLanes damped = loadLanes (f.lineDamp.data());
                 damped = damped + (dispersed - damped) * lineDampCoef;
                 storeLanes (f.lineDamp.data(), damped);
-                const SpringLanes written = 2.0f * softSaturateLanes (0.5f * loadLanes (gains.data()) * damped);
+                const SpringLanes written = 2.0f * dsp::softSaturate (0.5f * loadLanes (gains.data()) * damped);
                 for (size_t j = 0; j < kSprings; ++j)
                     springLines[j][(size_t) springWrite[j]] = written[j];
                 storeIndices (springWrite.data(), (loadIndices (springWrite.data()) + 1) & loadIndices (springMask.data()));
-                return std::max (loudest, largestLane (maxLanes (absLanes (dispersed), absLanes (written))));
+                return std::max (loudest, dsp::largestLane (dsp::maxLanes (dsp::absLanes (dispersed), dsp::absLanes (written))));
             }
             std::array<float, kSprings> v {};
             std::memcpy (v.data(), &dispersed, sizeof (dispersed));
