@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #if defined(__x86_64__) || defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #define VORN_SPACE_SSE2 1
 #endif
 
@@ -157,6 +157,56 @@ namespace vorn
         __attribute__ ((target ("avx"))) void disperseWithVex (float* const* slots, SpringLanes* x) noexcept
         {
             disperseInline<G> (slots, x);
+        }
+
+        __attribute__ ((target ("avx"))) inline __m256 loadHalves (const float* low, const float* high, int offset) noexcept
+        {
+            return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (low + offset)), _mm_loadu_ps (high + offset), 1);
+        }
+
+        __attribute__ ((target ("avx"))) inline void storeHalves (float* low, float* high, int offset, __m256 v) noexcept
+        {
+            _mm_storeu_ps (low + offset, _mm256_castps256_ps128 (v));
+            _mm_storeu_ps (high + offset, _mm256_extractf128_ps (v, 1));
+        }
+
+        // Two samples' vectors in the two halves of one AVX register (their slots lie apart, so
+        // each half is read and written on its own): the same arithmetic lane by lane, half the
+        // arithmetic instructions.
+        template <int G>
+        __attribute__ ((target ("avx"))) void disperseInPairs (float* const* slots, SpringLanes* x) noexcept
+        {
+            static_assert (G % 2 == 0 && kChainStages % 2 == 0);
+            constexpr int pairs = G / 2, cellSize = 2 * 4;
+            const __m256 gain = _mm256_set1_ps (dispersionGain);
+            float* low[pairs];
+            float* high[pairs];
+            __m256 now[pairs], inThen[pairs];
+            for (int p = 0; p < pairs; ++p)
+            {
+                low[p] = slots[2 * p];
+                high[p] = slots[2 * p + 1];
+                now[p] = _mm256_insertf128_ps (_mm256_castps128_ps256 ((__m128) x[2 * p]), (__m128) x[2 * p + 1], 1);
+                inThen[p] = loadHalves (low[p], high[p], 0);
+                storeHalves (low[p], high[p], 0, now[p]);
+            }
+            for (int d = 0; d < kChainStages; d += 2)
+                for (int p = 0; p < pairs; ++p)
+                {
+                    const int out = d * cellSize + 4;
+                    const __m256 first = loadHalves (low[p], high[p], out);
+                    now[p] = _mm256_add_ps (inThen[p], _mm256_mul_ps (gain, _mm256_sub_ps (first, now[p])));
+                    storeHalves (low[p], high[p], out, now[p]);
+                    const __m256 second = loadHalves (low[p], high[p], out + cellSize);
+                    now[p] = _mm256_add_ps (first, _mm256_mul_ps (gain, _mm256_sub_ps (second, now[p])));
+                    storeHalves (low[p], high[p], out + cellSize, now[p]);
+                    inThen[p] = second;
+                }
+            for (int p = 0; p < pairs; ++p)
+            {
+                x[2 * p] = (SpringLanes) _mm256_castps256_ps128 (now[p]);
+                x[2 * p + 1] = (SpringLanes) _mm256_extractf128_ps (now[p], 1);
+            }
         }
 #endif
 
@@ -876,7 +926,10 @@ namespace vorn
 #if VORN_SPACE_SSE2
             if (processorHasAvx)
             {
-                disperseWithVex<G> (slots.data(), x.data());
+                if constexpr (G % 2 == 0)
+                    disperseInPairs<G> (slots.data(), x.data());
+                else
+                    disperseWithVex<G> (slots.data(), x.data());
                 return;
             }
 #endif
