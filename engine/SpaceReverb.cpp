@@ -152,6 +152,7 @@ namespace vorn
         }
 
         const bool processorHasAvx = askProcessorForAvx();
+        const bool processorHasAvx2 = processorHasAvx && __builtin_cpu_supports ("avx2");
 
         template <int G>
         __attribute__ ((target ("avx"))) void disperseWithVex (float* const* slots, SpringLanes* x) noexcept
@@ -565,7 +566,9 @@ namespace vorn
                     for (size_t i = 0; i < kLines; ++i)
                         fastDelays.base[i] = (float) (lineMs[i] * scale * msToSamples);
                 }
-                loudest = std::max (loudest, runLinesFast (fastDelays, m1 * shape.modDepth, m2 * shape.modDepth, d, damp, gainExponent, y));
+                const float wideDepth1 = m1 * shape.modDepth, wideDepth2 = m2 * shape.modDepth;
+                loudest = std::max (loudest, processorHasAvx2 ? runLinesWide (fastDelays, wideDepth1, wideDepth2, d, damp, gainExponent, y)
+                                                              : runLinesFast (fastDelays, wideDepth1, wideDepth2, d, damp, gainExponent, y));
             }
             else
 #endif
@@ -731,6 +734,90 @@ namespace vorn
         }
 
         __m128 loud = _mm_max_ps (_mm_and_ps (writtenLow, absMask), _mm_and_ps (writtenHigh, absMask));
+        loud = _mm_max_ps (loud, _mm_shuffle_ps (loud, loud, _MM_SHUFFLE (1, 0, 3, 2)));
+        loud = _mm_max_ps (loud, _mm_shuffle_ps (loud, loud, _MM_SHUFFLE (2, 3, 0, 1)));
+        return _mm_cvtss_f32 (loud);
+    }
+    // The same eight lines in one AVX register where the processor has AVX2: the same
+    // arithmetic in the same order lane by lane, so every sample comes out as above.
+    __attribute__ ((target ("avx2"))) float SpaceReverb::runLinesWide (FastDelays& delays, float firstDepth, float secondDepth,
+                                                                       float d, float damp, float gainExponent,
+                                                                       std::array<float, kLines>& y) noexcept
+    {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i one = _mm256_set1_epi32 (1);
+        const int sign = (int) 0x80000000;
+        const __m256 negativeOdd = _mm256_castsi256_ps (_mm256_set_epi32 (sign, 0, sign, 0, sign, 0, sign, 0));
+        const __m256 negativeHigh = _mm256_castsi256_ps (_mm256_set_epi32 (sign, sign, 0, 0, sign, sign, 0, 0));
+        const __m256 negativeUpper = _mm256_castsi256_ps (_mm256_set_epi32 (sign, sign, sign, sign, 0, 0, 0, 0));
+        const __m256 absMask = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7FFFFFFF));
+
+        const __m256 mod = _mm256_add_ps (_mm256_mul_ps (_mm256_set1_ps (firstDepth), _mm256_loadu_ps (delays.first.data())),
+                                          _mm256_mul_ps (_mm256_set1_ps (secondDepth), _mm256_loadu_ps (delays.second.data())));
+        const __m256 raw = _mm256_add_ps (_mm256_loadu_ps (delays.base.data()), mod);
+        const __m256 delay = _mm256_min_ps (_mm256_max_ps (raw, _mm256_set1_ps (2.0f)), _mm256_loadu_ps (delays.limit.data()));
+        const __m256i whole = _mm256_cvttps_epi32 (delay);
+        const __m256 frac = _mm256_sub_ps (delay, _mm256_cvtepi32_ps (whole));
+        const __m256i length = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (lineLength.data()));
+        __m256i i = _mm256_sub_epi32 (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (lineWrite.data())), whole);
+        i = _mm256_add_epi32 (i, _mm256_and_si256 (_mm256_cmpgt_epi32 (zero, i), length));
+        __m256i j = _mm256_sub_epi32 (i, one);
+        j = _mm256_add_epi32 (j, _mm256_and_si256 (_mm256_cmpgt_epi32 (zero, j), length));
+        alignas (32) std::array<int, kLines> now {}, before {};
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (now.data()), i);
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (before.data()), j);
+
+        alignas (32) std::array<float, kLines> atNow {}, atBefore {};
+        for (size_t l = 0; l < kLines; ++l)
+        {
+            atNow[l] = fdnLines[l][(size_t) now[l]];
+            atBefore[l] = fdnLines[l][(size_t) before[l]];
+        }
+        const __m256 a = _mm256_load_ps (atNow.data());
+        const __m256 tap = _mm256_add_ps (a, _mm256_mul_ps (frac, _mm256_sub_ps (_mm256_load_ps (atBefore.data()), a)));
+        __m256 damped = _mm256_loadu_ps (lineDamp.data());
+        damped = _mm256_add_ps (damped, _mm256_mul_ps (_mm256_sub_ps (tap, damped), _mm256_set1_ps (damp)));
+        _mm256_storeu_ps (lineDamp.data(), damped);
+
+        const __m256 swing = _mm256_mul_ps (_mm256_set1_ps (gainExponent), _mm256_sub_ps (delay, _mm256_loadu_ps (delays.anchor.data())));
+        alignas (32) std::array<float, kLines> gain {}, delayOf {};
+        // (The polynomial on the two halves: a function of an AVX vector would be built for the
+        // baseline too.)
+        const __m256 near = _mm256_insertf128_ps (_mm256_castps128_ps256 (dsp::exp2Near0 (_mm256_castps256_ps128 (swing))),
+                                                  dsp::exp2Near0 (_mm256_extractf128_ps (swing, 1)), 1);
+        _mm256_store_ps (gain.data(), _mm256_mul_ps (_mm256_loadu_ps (delays.anchorGain.data()), near));
+        int far = _mm256_movemask_ps (_mm256_cmp_ps (_mm256_and_ps (swing, absMask), _mm256_set1_ps (dsp::kExp2Near0Range), _CMP_GT_OQ));
+        if (far != 0)
+        {
+            _mm256_store_ps (delayOf.data(), delay);
+            for (size_t l = 0; far != 0; ++l, far >>= 1)
+                if ((far & 1) != 0)
+                {
+                    delays.anchor[l] = delayOf[l];
+                    delays.anchorGain[l] = fast::exp2 (gainExponent * delayOf[l]);
+                    gain[l] = delays.anchorGain[l];
+                }
+        }
+        __m256 h = _mm256_mul_ps (damped, _mm256_load_ps (gain.data()));
+        _mm256_storeu_ps (y.data(), h);
+
+        h = _mm256_add_ps (_mm256_shuffle_ps (h, h, _MM_SHUFFLE (2, 2, 0, 0)),
+                           _mm256_xor_ps (_mm256_shuffle_ps (h, h, _MM_SHUFFLE (3, 3, 1, 1)), negativeOdd));
+        h = _mm256_add_ps (_mm256_shuffle_ps (h, h, _MM_SHUFFLE (1, 0, 1, 0)),
+                           _mm256_xor_ps (_mm256_shuffle_ps (h, h, _MM_SHUFFLE (3, 2, 3, 2)), negativeHigh));
+        h = _mm256_add_ps (_mm256_permute2f128_ps (h, h, 0x00), _mm256_xor_ps (_mm256_permute2f128_ps (h, h, 0x11), negativeUpper));
+
+        const __m256 inject = _mm256_xor_ps (_mm256_set1_ps (injectGain * d), negativeOdd);
+        const __m256 written = _mm256_add_ps (_mm256_mul_ps (h, _mm256_set1_ps (hadamardNorm)), inject);
+        alignas (32) std::array<float, kLines> values {};
+        _mm256_store_ps (values.data(), written);
+        for (size_t l = 0; l < kLines; ++l)
+            fdnLines[l][(size_t) lineWrite[l]] = values[l];
+
+        const __m256i next = _mm256_add_epi32 (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (lineWrite.data())), one);
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (lineWrite.data()), _mm256_and_si256 (next, _mm256_cmpgt_epi32 (length, next)));
+
+        __m128 loud = _mm_max_ps (_mm256_castps256_ps128 (_mm256_and_ps (written, absMask)), _mm256_extractf128_ps (_mm256_and_ps (written, absMask), 1));
         loud = _mm_max_ps (loud, _mm_shuffle_ps (loud, loud, _MM_SHUFFLE (1, 0, 3, 2)));
         loud = _mm_max_ps (loud, _mm_shuffle_ps (loud, loud, _MM_SHUFFLE (2, 3, 0, 1)));
         return _mm_cvtss_f32 (loud);

@@ -110,6 +110,8 @@ namespace vorn
                             const Params& params) noexcept;
         float runLinesFast (FastDelays& delays, float firstDepth, float secondDepth, float d, float damp,
                             float gainExponent, std::array<float, kLines>& y) noexcept;
+        float runLinesWide (FastDelays& delays, float firstDepth, float secondDepth, float d, float damp,
+                            float gainExponent, std::array<float, kLines>& y) noexcept;
         float shiftOctaveUp() noexcept;
         void advanceDrift (size_t line, float depth) noexcept;
         void redirectDrift (size_t line, float depth) noexcept; // the drift's new goal, its countdown run out
