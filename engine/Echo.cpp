@@ -106,6 +106,7 @@ namespace vorn::tembra
         echoLowA.fill (0.0f);
         echoLowB.fill (0.0f);
         echoHigh.fill (0.0f);
+        sineRun = 0;
         quiet.restart (lineLength());
         asleep = true;
     }
@@ -154,6 +155,8 @@ namespace vorn::tembra
         const bool modulated = character.wowDepth > 0.0;
         const double maxRead = (double) length - 8.0;
 
+        if (p.exactFormulas)
+            sineRun = 0; // the phases move on without the recurrence
         const auto wave = [&p] (double phase)
         { return p.exactFormulas ? std::sin (dsp::kTwoPi * phase) : (double) fast::sinTurns ((float) phase); };
 
@@ -186,6 +189,7 @@ namespace vorn::tembra
             {
                 // Nothing audible is stored and nothing enters until the send sounds again.
                 const int wake = dsp::firstAudible (sendL, sendR, s, n);
+                sineRun = 0;
                 if (echoDelay == target && p.type != typeReverse)
                 {
                     // The delay at its goal stands still: only the phases step as awake, and
@@ -231,8 +235,22 @@ namespace vorn::tembra
             else
             {
                 double behind = echoDelay;
-                if (modulated)
+                if (modulated && p.exactFormulas)
                     behind += wave (wowNow) * wowSamples + wave (flutterNow) * flutterSamples;
+                else if (modulated)
+                {
+                    // The default formulas step both sines on by their recurrence, started again
+                    // from the phases after every stretch asleep and every kRun samples (so that
+                    // its rounding never adds up), wherever the blocks are cut.
+                    if (sineRun <= 0)
+                    {
+                        wowSine.start (wowNow, character.wowHz / rate);
+                        flutterSine.start (flutterNow, flutterHz / rate);
+                        sineRun = dsp::SineRecurrence::kRun;
+                    }
+                    --sineRun;
+                    behind += wowSine.next() * wowSamples + flutterSine.next() * flutterSamples;
+                }
                 behind = std::clamp (behind, 1.0, maxRead);
                 double position = (double) echoWrite - behind;
                 if (position < 0.0)
