@@ -341,6 +341,7 @@ namespace vorn
         lineGainDecay = -1.0f;
         fastLines.decay = -1.0f;
         modPhase = 0.0;
+        modRun = 0;
 
         std::fill (shimmer.begin(), shimmer.end(), 0.0f);
         shimmerWrite = 0;
@@ -513,6 +514,7 @@ namespace vorn
                 for (size_t i = 0; i < kLines; ++i)
                     lineWrite[i] = dsp::movedOn (lineWrite[i], skipped, (int) fdnLines[i].size());
                 s = wake;
+                modRun = 0;
                 if (s == n)
                     break;
                 asleep = false;
@@ -552,10 +554,34 @@ namespace vorn
                 d = out;
             }
 
-            const float m1 = exact ? (float) std::sin (dsp::kTwoPi * modPhase) : fast::sinTurns ((float) modPhase);
-            const float m2 = exact ? (float) std::sin (dsp::kTwoPi * modPhase * 1.53 + 1.1)
-                                   : fast::sinTurns ((float) (modPhase * 1.53 + twoPiTurns));
-            modPhase = exact ? dsp::fraction (modPhase + modRate / sampleRate) : dsp::fractionAfterStep (modPhase, modRate / sampleRate);
+            float m1 = 0.0f, m2 = 0.0f;
+            if (exact)
+            {
+                m1 = (float) std::sin (dsp::kTwoPi * modPhase);
+                m2 = (float) std::sin (dsp::kTwoPi * modPhase * 1.53 + 1.1);
+                modPhase = dsp::fraction (modPhase + modRate / sampleRate);
+                modRun = 0;
+            }
+            else
+            {
+                // Both sines by their recurrence, started again from the phase after sleep, every
+                // kRun samples and where the phase wraps (m2's phase, 1.53 times it, jumps there).
+                const double step = modRate / sampleRate;
+                if (modRun <= 0 || step != modStep)
+                {
+                    modSine.start (modPhase, step);
+                    modSineOffset.start (modPhase * 1.53 + twoPiTurns, step * 1.53);
+                    modStep = step;
+                    modRun = dsp::SineRecurrence::kRun;
+                }
+                --modRun;
+                m1 = (float) modSine.next();
+                m2 = (float) modSineOffset.next();
+                const double next = dsp::fractionAfterStep (modPhase, step);
+                if (next < modPhase)
+                    modRun = 0;
+                modPhase = next;
+            }
 
 #if VORN_SPACE_SSE2
             if (! exact)

@@ -137,6 +137,9 @@ namespace vorn
         FastDelays fastLines;        // the default formulas' delays and gains
 
         double modPhase = 0.0;
+        dsp::SineRecurrence modSine, modSineOffset; // the default formulas' m1 and m2
+        double modStep = 0.0;                       // the phase step they were started for
+        int modRun = 0;                             // samples before they start again
         float smoothSize = 0.5f;
 
         std::vector<float> shimmer;
