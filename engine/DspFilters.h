@@ -139,14 +139,102 @@ namespace vorn::dsp
         }
     };
 
+    // Four floats side by side in one vector of the compiler's vector extension (GCC and Clang;
+    // SSE2 on x86-64, plain code elsewhere): the effects' lanes (lines, channels). Each operation
+    // works element by element, so a lane rounds as the same scalar arithmetic would.
+    using Lanes = float __attribute__ ((vector_size (16)));
+    using LanesInMemory = float __attribute__ ((vector_size (16), aligned (4), may_alias));
+
+    inline Lanes loadLanes (const float* p) noexcept
+    {
+        return *reinterpret_cast<const LanesInMemory*> (p);
+    }
+
+    inline void storeLanes (float* p, Lanes v) noexcept
+    {
+        *reinterpret_cast<LanesInMemory*> (p) = v;
+    }
+
+    // Element-wise as std::abs, std::max (a, b) and std::min (a, b) (b where a < b, and a
+    // where b < a, else the first).
+    inline Lanes absLanes (Lanes v) noexcept
+    {
+        return v < 0.0f ? -v : v;
+    }
+
+    inline Lanes maxLanes (Lanes a, Lanes b) noexcept
+    {
+        return a < b ? b : a;
+    }
+
+    inline Lanes minLanes (Lanes a, Lanes b) noexcept
+    {
+        return b < a ? b : a;
+    }
+
+    inline float largestLane (Lanes v) noexcept
+    {
+        return std::max (std::max (v[0], v[1]), std::max (v[2], v[3]));
+    }
+
     // Rational soft saturation, odd and monotonic: c (c^2 + 27) / (9 c^2 + 27) with c the input
     // limited to -3..3, so the result never exceeds 1 in magnitude (softSaturate(3) = 1).
-    inline float softSaturate (float v) noexcept
+    template <typename T>
+    inline T saturateLimited (T c) noexcept
     {
-        const float c = std::clamp (v, -3.0f, 3.0f);
-        const float c2 = c * c;
+        const T c2 = c * c;
         return c * (c2 + 27.0f) / (9.0f * c2 + 27.0f);
     }
+
+    inline float softSaturate (float v) noexcept
+    {
+        return saturateLimited (std::clamp (v, -3.0f, 3.0f));
+    }
+
+    // The same element by element.
+    inline Lanes softSaturate (Lanes v) noexcept
+    {
+        return saturateLimited (minLanes (maxLanes (v, Lanes {} - 3.0f), Lanes {} + 3.0f));
+    }
+
+    // 2^t for |t| <= 1/8 by its Taylor polynomial of degree 4 (relative error within 2e-7):
+    // a loop gain 2^(e d) near a delay d0 whose gain is known, as gain(d0) x 2^(e (d - d0)).
+    // Takes a float or a vector of floats (the compiler's vector extension), lane by lane alike.
+    inline constexpr float kExp2Near0Range = 0.125f;
+
+    template <typename T>
+    inline T exp2Near0 (T t) noexcept
+    {
+        return 1.0f + t * (0.6931471806f + t * (0.2402265070f + t * (0.05550410866f + t * 0.009618129108f)));
+    }
+
+    // sin (2 pi phase) of a phase stepping on by a fixed step every sample, by the recurrence
+    // s[n+1] = 2 cos (2 pi step) s[n] - s[n-1] in double precision from two library sines:
+    // within 1e-9 of the library's sine at each phase over kRun samples for any step (the
+    // rounding of 2 cos adds up the more samples and the smaller the step), far closer for
+    // a step of a few Hz at audio rates.
+    struct SineRecurrence
+    {
+        static constexpr int kRun = 4096;
+
+        double now = 0.0, before = 0.0, twoCos = 2.0;
+
+        void start (double phase, double step) noexcept
+        {
+            now = std::sin (kTwoPi * phase);
+            before = std::sin (kTwoPi * (phase - step));
+            twoCos = 2.0 * std::cos (kTwoPi * step);
+        }
+
+        // The sine at the present phase; then steps on.
+        double next() noexcept
+        {
+            const double value = now;
+            now = twoCos * now - before;
+            before = value;
+            return value;
+        }
+    };
 
     // Reads a ring buffer `delay` samples behind its write index (0 <= delay < length), linearly
     // between the two neighbouring samples. The whole and fractional parts are split before

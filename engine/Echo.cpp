@@ -40,20 +40,49 @@ namespace vorn::tembra
         constexpr float hardClipLimit = 2.0f;
         constexpr float overdriveDrive = 1.1f; // DIGITAL's soft drive once the loop gain exceeds 1
 
-        // 4-point Catmull-Rom read of a ring at a fractional position (0 <= position < length).
+        // The four neighbours of a fractional position (0 <= position < length) on a ring of
+        // the given length, and the fraction between the middle two.
+        struct CubicTaps
+        {
+            size_t before, at, after, further;
+            float f;
+
+            CubicTaps (int length, double position) noexcept
+            {
+                int i = (int) position;
+                f = (float) (position - (double) i);
+                if (i >= length)
+                    i -= length;
+                before = (size_t) (i > 0 ? i - 1 : length - 1);
+                at = (size_t) i;
+                const int i1 = i + 1 < length ? i + 1 : 0;
+                after = (size_t) i1;
+                further = (size_t) (i1 + 1 < length ? i1 + 1 : 0);
+            }
+
+            // 4-point Catmull-Rom read of a ring of that length at the position.
+            float read (const std::vector<float>& ring) const noexcept
+            {
+                return interpolate (ring[before], ring[at], ring[after], ring[further]);
+            }
+
+            // The same of two rings at once, in the first two lanes.
+            dsp::Lanes read (const std::vector<float>& left, const std::vector<float>& right) const noexcept
+            {
+                return interpolate (dsp::Lanes { left[before], right[before] }, dsp::Lanes { left[at], right[at] },
+                                    dsp::Lanes { left[after], right[after] }, dsp::Lanes { left[further], right[further] });
+            }
+
+            template <typename T>
+            T interpolate (T xm1, T x0, T x1, T x2) const noexcept
+            {
+                return x0 + f * (0.5f * (x1 - xm1) + f * ((xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2) + f * (0.5f * (x2 - xm1) + 1.5f * (x0 - x1))));
+            }
+        };
+
         inline float readCubic (const std::vector<float>& ring, double position) noexcept
         {
-            const int length = (int) ring.size();
-            int i = (int) position;
-            const float f = (float) (position - (double) i);
-            if (i >= length)
-                i -= length;
-            const float xm1 = ring[(size_t) (i > 0 ? i - 1 : length - 1)];
-            const float x0 = ring[(size_t) i];
-            const int i1 = i + 1 < length ? i + 1 : 0;
-            const float x1 = ring[(size_t) i1];
-            const float x2 = ring[(size_t) (i1 + 1 < length ? i1 + 1 : 0)];
-            return x0 + f * (0.5f * (x1 - xm1) + f * ((xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2) + f * (0.5f * (x2 - xm1) + 1.5f * (x0 - x1))));
+            return CubicTaps ((int) ring.size(), position).read (ring);
         }
 
     }
@@ -77,6 +106,7 @@ namespace vorn::tembra
         echoLowA.fill (0.0f);
         echoLowB.fill (0.0f);
         echoHigh.fill (0.0f);
+        sineRun = 0;
         quiet.restart (lineLength());
         asleep = true;
     }
@@ -125,17 +155,28 @@ namespace vorn::tembra
         const bool modulated = character.wowDepth > 0.0;
         const double maxRead = (double) length - 8.0;
 
+        if (p.exactFormulas)
+            sineRun = 0; // the phases move on without the recurrence
         const auto wave = [&p] (double phase)
         { return p.exactFormulas ? std::sin (dsp::kTwoPi * phase) : (double) fast::sinTurns ((float) phase); };
 
         // What every sample moves on, awake or asleep: the delay glide, the reverse window and
         // the modulation phases.
+        // (The default formulas step the phases without a floor: the same bits.)
         const auto advance = [&]
         {
             echoDelay += (target - echoDelay) * glide;
             const double window = std::max (echoDelay, reverseMinimumWindow);
-            wowPhase = dsp::fraction (wowPhase + character.wowHz / rate);
-            flutterPhase = dsp::fraction (flutterPhase + flutterHz / rate);
+            if (p.exactFormulas)
+            {
+                wowPhase = dsp::fraction (wowPhase + character.wowHz / rate);
+                flutterPhase = dsp::fraction (flutterPhase + flutterHz / rate);
+            }
+            else
+            {
+                wowPhase = dsp::fractionAfterStep (wowPhase, character.wowHz / rate);
+                flutterPhase = dsp::fractionAfterStep (flutterPhase, flutterHz / rate);
+            }
             return window;
         };
 
@@ -148,6 +189,7 @@ namespace vorn::tembra
             {
                 // Nothing audible is stored and nothing enters until the send sounds again.
                 const int wake = dsp::firstAudible (sendL, sendR, s, n);
+                sineRun = 0;
                 if (echoDelay == target && p.type != typeReverse)
                 {
                     // The delay at its goal stands still: only the phases step as awake, and
@@ -193,31 +235,79 @@ namespace vorn::tembra
             else
             {
                 double behind = echoDelay;
-                if (modulated)
+                if (modulated && p.exactFormulas)
                     behind += wave (wowNow) * wowSamples + wave (flutterNow) * flutterSamples;
+                else if (modulated)
+                {
+                    // The default formulas step both sines on by their recurrence, started again
+                    // from the phases after every stretch asleep and every kRun samples (so that
+                    // its rounding never adds up), wherever the blocks are cut.
+                    if (sineRun <= 0)
+                    {
+                        wowSine.start (wowNow, character.wowHz / rate);
+                        flutterSine.start (flutterNow, flutterHz / rate);
+                        sineRun = dsp::SineRecurrence::kRun;
+                    }
+                    --sineRun;
+                    behind += wowSine.next() * wowSamples + flutterSine.next() * flutterSamples;
+                }
                 behind = std::clamp (behind, 1.0, maxRead);
                 double position = (double) echoWrite - behind;
                 if (position < 0.0)
                     position += (double) length;
-                wet[0] = readCubic (echoLeft, position);
-                wet[1] = readCubic (echoRight, position);
+                if (p.exactFormulas)
+                {
+                    wet[0] = readCubic (echoLeft, position);
+                    wet[1] = readCubic (echoRight, position);
+                }
+                else
+                {
+                    // Both lines have the same length: one set of taps serves both.
+                    const auto both = CubicTaps (length, position).read (echoLeft, echoRight);
+                    wet = { both[0], both[1] };
+                }
             }
 
             std::array<float, 2> back {};
-            for (size_t ch = 0; ch < 2; ++ch)
+            if (! p.exactFormulas)
             {
-                echoLowA[ch] += (wet[ch] - echoLowA[ch]) * low;
-                float z = echoLowA[ch];
+                // Both channels side by side, each lane as the loop below works it out.
+                using dsp::Lanes;
+                const Lanes in { wet[0], wet[1] };
+                Lanes lowA { echoLowA[0], echoLowA[1] };
+                lowA = lowA + (in - lowA) * low;
+                Lanes z = lowA;
                 if (character.twoPoles)
                 {
-                    echoLowB[ch] += (echoLowA[ch] - echoLowB[ch]) * low;
-                    z = echoLowB[ch];
+                    Lanes lowB { echoLowB[0], echoLowB[1] };
+                    lowB = lowB + (lowA - lowB) * low;
+                    echoLowB = { lowB[0], lowB[1] };
+                    z = lowB;
                 }
-                echoHigh[ch] += (z - echoHigh[ch]) * high;
-                const float b = loop * (z - echoHigh[ch]);
-                back[ch] = hardClip ? std::clamp (b, -hardClipLimit, hardClipLimit)
-                                    : dsp::softSaturate (b * drive) / drive;
+                Lanes highState { echoHigh[0], echoHigh[1] };
+                highState = highState + (z - highState) * high;
+                const Lanes b = loop * (z - highState);
+                const Lanes saturated = hardClip ? dsp::minLanes (dsp::maxLanes (b, Lanes {} - hardClipLimit), Lanes {} + hardClipLimit)
+                                                 : dsp::softSaturate (b * drive) / drive;
+                echoLowA = { lowA[0], lowA[1] };
+                echoHigh = { highState[0], highState[1] };
+                back = { saturated[0], saturated[1] };
             }
+            else
+                for (size_t ch = 0; ch < 2; ++ch)
+                {
+                    echoLowA[ch] += (wet[ch] - echoLowA[ch]) * low;
+                    float z = echoLowA[ch];
+                    if (character.twoPoles)
+                    {
+                        echoLowB[ch] += (echoLowA[ch] - echoLowB[ch]) * low;
+                        z = echoLowB[ch];
+                    }
+                    echoHigh[ch] += (z - echoHigh[ch]) * high;
+                    const float b = loop * (z - echoHigh[ch]);
+                    back[ch] = hardClip ? std::clamp (b, -hardClipLimit, hardClipLimit)
+                                        : dsp::softSaturate (b * drive) / drive;
+                }
 
             const float inL = sendL != nullptr ? dsp::boundedInput (sendL[s]) : 0.0f;
             const float inR = sendR != nullptr ? dsp::boundedInput (sendR[s]) : 0.0f;

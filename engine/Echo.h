@@ -66,6 +66,8 @@ namespace vorn::tembra
         double reversePhase = 0.0;
         std::array<float, 2> echoLowA {}, echoLowB {}, echoHigh {};
         std::int32_t echoType = typeTape;
+        dsp::SineRecurrence wowSine, flutterSine; // the default formulas' wow and flutter
+        int sineRun = 0;                          // samples before the recurrence starts again
         dsp::QuietRun quiet;
         bool asleep = true;
     };

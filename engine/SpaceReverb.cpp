@@ -7,6 +7,11 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__x86_64__) || defined(__SSE2__)
+#include <immintrin.h>
+#define VORN_SPACE_SSE2 1
+#endif
+
 namespace vorn
 {
     namespace
@@ -49,6 +54,7 @@ namespace vorn
         constexpr double chirpBufferSeconds = 0.05;
         constexpr double chirpMs = 10.841;
         constexpr float dispersionGain = 0.6f;
+        constexpr int kChainStages = 80; // SpaceReverb::kDispersionStages
         constexpr float chirpAllpassGain = 0.55f;
         constexpr float sqrtTwo = 1.41421356f;
 
@@ -75,20 +81,194 @@ namespace vorn
         }
 
         // The four spring lines as one vector of the compiler's vector extension.
-        using SpringLanes = float __attribute__ ((vector_size (16)));
+        using SpringLanes = dsp::Lanes;
+        using dsp::loadLanes;
+        using dsp::storeLanes;
+
+        // The four lines' ring indices side by side.
+        using SpringIndices = std::int32_t __attribute__ ((vector_size (16)));
+        using SpringIndicesInMemory = std::int32_t __attribute__ ((vector_size (16), aligned (4), may_alias));
+
+        inline SpringIndices loadIndices (const int* p) noexcept
+        {
+            return *reinterpret_cast<const SpringIndicesInMemory*> (p);
+        }
+
+        inline void storeIndices (int* p, SpringIndices v) noexcept
+        {
+            *reinterpret_cast<SpringIndicesInMemory*> (p) = v;
+        }
+
+        // The default formulas' dispersion chain of G samples side by side (each with its own slot
+        // of the history, {in[4], out[4]} per stage): a stage's input of k samples ago is the
+        // output of the stage before it (the first stage's own), so each stage loads and stores
+        // one vector, worked out as x[-k] + 0.6 (y[-k] - x).
+        template <int G>
+        [[gnu::always_inline]] inline void disperseInline (float* const* slots, SpringLanes* x) noexcept
+        {
+            constexpr int stages = kChainStages, cellSize = 2 * 4;
+            static_assert (stages % 2 == 0);
+            float* slot[G];
+            SpringLanes inThen[G], now[G];
+            for (int i = 0; i < G; ++i)
+            {
+                slot[i] = slots[i];
+                now[i] = x[i];
+                inThen[i] = loadLanes (slot[i]);
+                storeLanes (slot[i], now[i]);
+            }
+            // Two stages a step, so that the vector read back as one stage's output serves as the
+            // next one's input without a copy.
+            for (int d = 0; d < stages; d += 2)
+                for (int i = 0; i < G; ++i)
+                {
+                    float* out = slot[i] + d * cellSize + 4;
+                    const SpringLanes first = loadLanes (out);
+                    now[i] = inThen[i] + dispersionGain * (first - now[i]);
+                    storeLanes (out, now[i]);
+                    const SpringLanes second = loadLanes (out + cellSize);
+                    now[i] = first + dispersionGain * (second - now[i]);
+                    storeLanes (out + cellSize, now[i]);
+                    inThen[i] = second;
+                }
+            for (int i = 0; i < G; ++i)
+                x[i] = now[i];
+        }
+
+        template <int G>
+        void disperseChain (float* const* slots, SpringLanes* x) noexcept
+        {
+            disperseInline<G> (slots, x);
+        }
+
+#if VORN_SPACE_SSE2
+        // The same instructions in their three-operand VEX form where the processor has AVX: no
+        // copies between registers, the same arithmetic (no fused multiply-add).
+        // Asked once, as the library loads (never on the audio thread).
+        bool askProcessorForAvx() noexcept
+        {
+            __builtin_cpu_init();
+            return __builtin_cpu_supports ("avx");
+        }
+
+        const bool processorHasAvx = askProcessorForAvx();
+        const bool processorHasAvx2 = processorHasAvx && __builtin_cpu_supports ("avx2");
+
+        template <int G>
+        __attribute__ ((target ("avx"))) void disperseWithVex (float* const* slots, SpringLanes* x) noexcept
+        {
+            disperseInline<G> (slots, x);
+        }
+
+        __attribute__ ((target ("avx"))) inline __m256 loadHalves (const float* low, const float* high, int offset) noexcept
+        {
+            return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_loadu_ps (low + offset)), _mm_loadu_ps (high + offset), 1);
+        }
+
+        __attribute__ ((target ("avx"))) inline void storeHalves (float* low, float* high, int offset, __m256 v) noexcept
+        {
+            _mm_storeu_ps (low + offset, _mm256_castps256_ps128 (v));
+            _mm_storeu_ps (high + offset, _mm256_extractf128_ps (v, 1));
+        }
+
+        // Two samples' vectors in the two halves of one AVX register (their slots lie apart, so
+        // each half is read and written on its own): the same arithmetic lane by lane, half the
+        // arithmetic instructions.
+        template <int G>
+        __attribute__ ((target ("avx"))) void disperseInPairs (float* const* slots, SpringLanes* x) noexcept
+        {
+            static_assert (G % 2 == 0 && kChainStages % 2 == 0);
+            constexpr int pairs = G / 2, cellSize = 2 * 4;
+            const __m256 gain = _mm256_set1_ps (dispersionGain);
+            float* low[pairs];
+            float* high[pairs];
+            __m256 now[pairs], inThen[pairs];
+            for (int p = 0; p < pairs; ++p)
+            {
+                low[p] = slots[2 * p];
+                high[p] = slots[2 * p + 1];
+                now[p] = _mm256_insertf128_ps (_mm256_castps128_ps256 ((__m128) x[2 * p]), (__m128) x[2 * p + 1], 1);
+                inThen[p] = loadHalves (low[p], high[p], 0);
+                storeHalves (low[p], high[p], 0, now[p]);
+            }
+            for (int d = 0; d < kChainStages; d += 2)
+                for (int p = 0; p < pairs; ++p)
+                {
+                    const int out = d * cellSize + 4;
+                    const __m256 first = loadHalves (low[p], high[p], out);
+                    now[p] = _mm256_add_ps (inThen[p], _mm256_mul_ps (gain, _mm256_sub_ps (first, now[p])));
+                    storeHalves (low[p], high[p], out, now[p]);
+                    const __m256 second = loadHalves (low[p], high[p], out + cellSize);
+                    now[p] = _mm256_add_ps (first, _mm256_mul_ps (gain, _mm256_sub_ps (second, now[p])));
+                    storeHalves (low[p], high[p], out + cellSize, now[p]);
+                    inThen[p] = second;
+                }
+            for (int p = 0; p < pairs; ++p)
+            {
+                x[2 * p] = (SpringLanes) _mm256_castps256_ps128 (now[p]);
+                x[2 * p + 1] = (SpringLanes) _mm256_extractf128_ps (now[p], 1);
+            }
+        }
+#endif
+
+        // dsp::readBehindMasked of four rings at once; only the reads go one by one.
+        inline SpringLanes readLanesBehind (const std::array<const float*, 4>& rings, SpringIndices mask,
+                                            SpringIndices write, SpringLanes delay) noexcept
+        {
+            const SpringIndices whole = __builtin_convertvector(delay, SpringIndices);
+            const SpringLanes frac = delay - __builtin_convertvector(whole, SpringLanes);
+            alignas (16) std::int32_t at[4], behind[4];
+            storeIndices (at, (write - whole) & mask);
+            storeIndices (behind, ((write - whole) - 1) & mask);
+            const SpringLanes now { rings[0][at[0]], rings[1][at[1]], rings[2][at[2]], rings[3][at[3]] };
+            const SpringLanes before { rings[0][behind[0]], rings[1][behind[1]], rings[2][behind[2]], rings[3][behind[3]] };
+            return now + frac * (before - now);
+        }
 
         // The spring's fixed filters: state-variable filters damped by sqrt(2) (a flat pass band),
         // g being the filter's frequency warp.
-        inline float lowPass (tembra::StateVariableFilter& filter, float g, float x) noexcept
+        // The exact formulas work the filter's coefficients out every step; the default ones once
+        // a block, with the same arithmetic.
+        struct FlatFilter
         {
-            return filter.step (x, g, sqrtTwo).low;
+            float g, a1, a2, a3;
+            bool exact;
+
+            FlatFilter (float gain, bool exactFormulas) noexcept
+                : g (gain), a1 (1.0f / (1.0f + gain * (gain + sqrtTwo))), a2 (gain * a1), a3 (gain * a2), exact (exactFormulas)
+            {
+            }
+
+            tembra::SvfOutput step (tembra::StateVariableFilter& filter, float x) const noexcept
+            {
+                if (exact)
+                    return filter.step (x, g, sqrtTwo);
+                const float w = x - filter.s2;
+                tembra::SvfOutput out;
+                out.band = a1 * filter.s1 + a2 * w;
+                out.low = filter.s2 + a2 * filter.s1 + a3 * w;
+                filter.s1 = 2.0f * out.band - filter.s1;
+                filter.s2 = 2.0f * out.low - filter.s2;
+                return out;
+            }
+        };
+
+        inline float lowPass (tembra::StateVariableFilter& filter, const FlatFilter& coefficients, float x) noexcept
+        {
+            return coefficients.step (filter, x).low;
         }
 
-        inline float highPass (tembra::StateVariableFilter& filter, float g, float x) noexcept
+        inline float highPass (tembra::StateVariableFilter& filter, const FlatFilter& coefficients, float x) noexcept
         {
-            const auto out = filter.step (x, g, sqrtTwo);
+            const auto out = coefficients.step (filter, x);
             return x - sqrtTwo * out.band - out.low;
         }
+
+#if VORN_SPACE_SSE2
+        constexpr bool kFastLines = true; // the default formulas run the network's lines four side by side
+#else
+        constexpr bool kFastLines = false;
+#endif
 
         // Eight values through the Hadamard matrix in Sylvester order: three butterfly stages of
         // sums and differences over pairs at distance 1, 2 and 4.
@@ -123,7 +303,10 @@ namespace vorn
         }
 
         for (size_t i = 0; i < fdnLines.size(); ++i)
+        {
             fdnLines[i].assign ((size_t) (sampleRate * lineMs[i] * maxLineScale / 1000.0) + 64, 0.0f);
+            lineLength[i] = (int) fdnLines[i].size();
+        }
 
         shimmer.assign ((size_t) (sampleRate * shimmerBufferSeconds) + 8, 0.0f);
 
@@ -156,7 +339,9 @@ namespace vorn
         lineWrite.fill (0);
         lineDamp.fill (0.0f);
         lineGainDecay = -1.0f;
+        fastLines.decay = -1.0f;
         modPhase = 0.0;
+        modRun = 0;
 
         std::fill (shimmer.begin(), shimmer.end(), 0.0f);
         shimmerWrite = 0;
@@ -169,6 +354,7 @@ namespace vorn
         springDrift.fill (Drift {});
         std::fill (springHistory.begin(), springHistory.end(), 0.0f);
         springStage = 0;
+        springInputsStale = false;
 
         std::fill (chirpLine.begin(), chirpLine.end(), 0.0f);
         chirpWrite = 0;
@@ -276,10 +462,28 @@ namespace vorn
         }
 
         std::array<float, kLines> y {};
-        std::array<float, kLines> delays {};
         std::array<float, kLines> maxDelay {};
         for (size_t i = 0; i < kLines; ++i)
             maxDelay[i] = (float) fdnLines[i].size() - 4.0f;
+
+        // The default formulas' lines: the delays made from the size only when it moved, the
+        // modulation of each line as m1 x depth x first + m2 x depth x second (a weight of 1 or
+        // 0 where a line takes one sine unscaled or none, so the sums round as the exact ones).
+        // The anchors of the gains are kept from block to block while the decay stays (one far
+        // off makes each line anchor again at once).
+        auto& fastDelays = fastLines;
+        double fastScale = -1.0;
+        if (fastDelays.decay != decay)
+        {
+            fastDelays.decay = decay;
+            fastDelays.anchor.fill (1.0e30f);
+        }
+        fastDelays.limit = maxDelay;
+        for (size_t i = 0; i < kLines; ++i)
+        {
+            fastDelays.first[i] = isCloud ? ((i & 1) != 0 ? 0.6f + 0.08f * (float) i : 0.0f) : (i == 0 ? 1.0f : 0.0f);
+            fastDelays.second[i] = isCloud ? ((i & 1) == 0 ? 0.6f + 0.08f * (float) i : 0.0f) : (i == 5 ? 1.0f : 0.0f);
+        }
 
         const bool exact = params.exactFormulas;
         const double twoPiTurns = 1.1 / dsp::kTwoPi;                                                    // m2's phase offset of 1.1 radians, in cycles
@@ -310,6 +514,7 @@ namespace vorn
                 for (size_t i = 0; i < kLines; ++i)
                     lineWrite[i] = dsp::movedOn (lineWrite[i], skipped, (int) fdnLines[i].size());
                 s = wake;
+                modRun = 0;
                 if (s == n)
                     break;
                 asleep = false;
@@ -349,45 +554,86 @@ namespace vorn
                 d = out;
             }
 
-            const float m1 = exact ? (float) std::sin (dsp::kTwoPi * modPhase) : fast::sinTurns ((float) modPhase);
-            const float m2 = exact ? (float) std::sin (dsp::kTwoPi * modPhase * 1.53 + 1.1)
-                                   : fast::sinTurns ((float) (modPhase * 1.53 + twoPiTurns));
-            modPhase = dsp::fraction (modPhase + modRate / sampleRate);
-
-            for (size_t i = 0; i < kLines; ++i)
+            float m1 = 0.0f, m2 = 0.0f;
+            if (exact)
             {
-                float delay = (float) (lineMs[i] * scale * msToSamples);
-                if (isCloud)
-                    delay += ((i & 1) != 0 ? m1 : m2) * shape.modDepth * (0.6f + 0.08f * (float) i);
-                else if (i == 0)
-                    delay += m1 * shape.modDepth;
-                else if (i == 5)
-                    delay += m2 * shape.modDepth;
-                delay = std::min (std::max (delay, 2.0f), maxDelay[i]);
-                delays[i] = delay;
-
-                const auto& line = fdnLines[i];
-                const float tap = dsp::readBehind (line.data(), (int) line.size(), lineWrite[i], delay);
-                lineDamp[i] += (tap - lineDamp[i]) * damp;
-
-                if (delay != lineGainDelay[i])
+                m1 = (float) std::sin (dsp::kTwoPi * modPhase);
+                m2 = (float) std::sin (dsp::kTwoPi * modPhase * 1.53 + 1.1);
+                modPhase = dsp::fraction (modPhase + modRate / sampleRate);
+                modRun = 0;
+            }
+            else
+            {
+                // Both sines by their recurrence, started again from the phase after sleep, every
+                // kRun samples and where the phase wraps (m2's phase, 1.53 times it, jumps there).
+                const double step = modRate / sampleRate;
+                if (modRun <= 0 || step != modStep)
                 {
-                    lineGainDelay[i] = delay;
-                    lineGain[i] = exact ? loopGain (delay, sampleRate, decay) : fast::exp2 (gainExponent * delay);
+                    modSine.start (modPhase, step);
+                    modSineOffset.start (modPhase * 1.53 + twoPiTurns, step * 1.53);
+                    modStep = step;
+                    modRun = dsp::SineRecurrence::kRun;
                 }
-                y[i] = lineDamp[i] * lineGain[i];
+                --modRun;
+                m1 = (float) modSine.next();
+                m2 = (float) modSineOffset.next();
+                const double next = dsp::fractionAfterStep (modPhase, step);
+                if (next < modPhase)
+                    modRun = 0;
+                modPhase = next;
             }
 
-            std::array<float, kLines> h = y;
-            hadamard8 (h);
-            for (size_t i = 0; i < kLines; ++i)
+#if VORN_SPACE_SSE2
+            if (! exact)
             {
-                auto& line = fdnLines[i];
-                const float inject = (i & 1) == 0 ? injectGain * d : -injectGain * d;
-                const float written = h[i] * hadamardNorm + inject;
-                line[(size_t) lineWrite[i]] = written;
-                loudest = std::max (loudest, std::abs (written));
-                lineWrite[i] = lineWrite[i] + 1 < (int) line.size() ? lineWrite[i] + 1 : 0;
+                if (scale != fastScale)
+                {
+                    fastScale = scale;
+                    for (size_t i = 0; i < kLines; ++i)
+                        fastDelays.base[i] = (float) (lineMs[i] * scale * msToSamples);
+                }
+                const float wideDepth1 = m1 * shape.modDepth, wideDepth2 = m2 * shape.modDepth;
+                loudest = std::max (loudest, processorHasAvx2 ? runLinesWide (fastDelays, wideDepth1, wideDepth2, d, damp, gainExponent, y)
+                                                              : runLinesFast (fastDelays, wideDepth1, wideDepth2, d, damp, gainExponent, y));
+            }
+            else
+#endif
+                for (size_t i = 0; i < kLines; ++i)
+                {
+                    float delay = (float) (lineMs[i] * scale * msToSamples);
+                    if (isCloud)
+                        delay += ((i & 1) != 0 ? m1 : m2) * shape.modDepth * (0.6f + 0.08f * (float) i);
+                    else if (i == 0)
+                        delay += m1 * shape.modDepth;
+                    else if (i == 5)
+                        delay += m2 * shape.modDepth;
+                    delay = std::min (std::max (delay, 2.0f), maxDelay[i]);
+
+                    const auto& line = fdnLines[i];
+                    const float tap = dsp::readBehind (line.data(), (int) line.size(), lineWrite[i], delay);
+                    lineDamp[i] += (tap - lineDamp[i]) * damp;
+
+                    if (delay != lineGainDelay[i])
+                    {
+                        lineGainDelay[i] = delay;
+                        lineGain[i] = exact ? loopGain (delay, sampleRate, decay) : fast::exp2 (gainExponent * delay);
+                    }
+                    y[i] = lineDamp[i] * lineGain[i];
+                }
+
+            if (exact || ! kFastLines)
+            {
+                std::array<float, kLines> h = y;
+                hadamard8 (h);
+                for (size_t i = 0; i < kLines; ++i)
+                {
+                    auto& line = fdnLines[i];
+                    const float inject = (i & 1) == 0 ? injectGain * d : -injectGain * d;
+                    const float written = h[i] * hadamardNorm + inject;
+                    line[(size_t) lineWrite[i]] = written;
+                    loudest = std::max (loudest, std::abs (written));
+                    lineWrite[i] = lineWrite[i] + 1 < (int) line.size() ? lineWrite[i] + 1 : 0;
+                }
             }
 
             float left = outputGain * (y[0] + y[2] + y[4] + y[6]);
@@ -409,20 +655,219 @@ namespace vorn
         }
     }
 
+#if VORN_SPACE_SSE2
+    // The eight lines of one sample by the default formulas, four side by side: the same
+    // arithmetic in the same order as the scalar loop, so each line's samples come out as its
+    // own would. Only the taps and the writes go line by line. Returns the loudest written value.
+    float SpaceReverb::runLinesFast (FastDelays& delays, float firstDepth, float secondDepth, float d,
+                                     float damp, float gainExponent, std::array<float, kLines>& y) noexcept
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i one = _mm_set1_epi32 (1);
+        const __m128 negativeOdd = _mm_castsi128_ps (_mm_set_epi32 ((int) 0x80000000, 0, (int) 0x80000000, 0));
+        const __m128 negativeHigh = _mm_castsi128_ps (_mm_set_epi32 ((int) 0x80000000, (int) 0x80000000, 0, 0));
+        const __m128 absMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7FFFFFFF));
+
+        alignas (16) std::array<int, kLines> now {}, before {};
+        __m128 delay[2], frac[2];
+        for (int half = 0; half < 2; ++half)
+        {
+            const int o = half * 4;
+            const __m128 mod = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (firstDepth), _mm_loadu_ps (delays.first.data() + o)),
+                                           _mm_mul_ps (_mm_set1_ps (secondDepth), _mm_loadu_ps (delays.second.data() + o)));
+            const __m128 raw = _mm_add_ps (_mm_loadu_ps (delays.base.data() + o), mod);
+            delay[half] = _mm_min_ps (_mm_max_ps (raw, _mm_set1_ps (2.0f)), _mm_loadu_ps (delays.limit.data() + o));
+
+            const __m128i whole = _mm_cvttps_epi32 (delay[half]);
+            frac[half] = _mm_sub_ps (delay[half], _mm_cvtepi32_ps (whole));
+            const __m128i length = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (lineLength.data() + o));
+            __m128i i = _mm_sub_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (lineWrite.data() + o)), whole);
+            i = _mm_add_epi32 (i, _mm_and_si128 (_mm_cmplt_epi32 (i, zero), length));
+            __m128i j = _mm_sub_epi32 (i, one);
+            j = _mm_add_epi32 (j, _mm_and_si128 (_mm_cmplt_epi32 (j, zero), length));
+            _mm_store_si128 (reinterpret_cast<__m128i*> (now.data() + o), i);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (before.data() + o), j);
+        }
+
+        alignas (16) std::array<float, kLines> atNow {}, atBefore {}, delayOf {};
+        for (size_t i = 0; i < kLines; ++i)
+        {
+            atNow[i] = fdnLines[i][(size_t) now[i]];
+            atBefore[i] = fdnLines[i][(size_t) before[i]];
+        }
+
+        __m128 v[2];
+        for (int half = 0; half < 2; ++half)
+        {
+            const int o = half * 4;
+            const __m128 a = _mm_load_ps (atNow.data() + o);
+            const __m128 tap = _mm_add_ps (a, _mm_mul_ps (frac[half], _mm_sub_ps (_mm_load_ps (atBefore.data() + o), a)));
+            __m128 damped = _mm_loadu_ps (lineDamp.data() + o);
+            damped = _mm_add_ps (damped, _mm_mul_ps (_mm_sub_ps (tap, damped), _mm_set1_ps (damp)));
+            _mm_storeu_ps (lineDamp.data() + o, damped);
+
+            // The gain at the delay from the gain at an anchor delay nearby, 2^(e (d - d0)) by a
+            // polynomial; a line whose delay swung beyond its range takes its delay as its new
+            // anchor, with its gain by fast::exp2.
+            const __m128 swing = _mm_mul_ps (_mm_set1_ps (gainExponent), _mm_sub_ps (delay[half], _mm_loadu_ps (delays.anchor.data() + o)));
+            alignas (16) std::array<float, 4> gain {};
+            _mm_store_ps (gain.data(), _mm_mul_ps (_mm_loadu_ps (delays.anchorGain.data() + o), dsp::exp2Near0 (swing)));
+            int far = _mm_movemask_ps (_mm_cmpgt_ps (_mm_and_ps (swing, absMask), _mm_set1_ps (dsp::kExp2Near0Range)));
+            if (far != 0)
+            {
+                _mm_store_ps (delayOf.data() + o, delay[half]);
+                for (int lane = 0; far != 0; ++lane, far >>= 1)
+                    if ((far & 1) != 0)
+                    {
+                        const auto i = (size_t) (o + lane);
+                        delays.anchor[i] = delayOf[i];
+                        delays.anchorGain[i] = fast::exp2 (gainExponent * delayOf[i]);
+                        gain[(size_t) lane] = delays.anchorGain[i];
+                    }
+            }
+            v[half] = _mm_mul_ps (damped, _mm_load_ps (gain.data()));
+            _mm_storeu_ps (y.data() + o, v[half]);
+        }
+
+        // The Hadamard butterflies: pairs at distance 1 and 2 inside each half, then 4 across;
+        // a - b as a + (-b), which rounds the same.
+        for (auto& h : v)
+        {
+            h = _mm_add_ps (_mm_shuffle_ps (h, h, _MM_SHUFFLE (2, 2, 0, 0)),
+                            _mm_xor_ps (_mm_shuffle_ps (h, h, _MM_SHUFFLE (3, 3, 1, 1)), negativeOdd));
+            h = _mm_add_ps (_mm_shuffle_ps (h, h, _MM_SHUFFLE (1, 0, 1, 0)),
+                            _mm_xor_ps (_mm_shuffle_ps (h, h, _MM_SHUFFLE (3, 2, 3, 2)), negativeHigh));
+        }
+        const __m128 low = _mm_add_ps (v[0], v[1]);
+        const __m128 high = _mm_sub_ps (v[0], v[1]);
+
+        const __m128 inject = _mm_xor_ps (_mm_set1_ps (injectGain * d), negativeOdd);
+        const __m128 norm = _mm_set1_ps (hadamardNorm);
+        alignas (16) std::array<float, kLines> written {};
+        const __m128 writtenLow = _mm_add_ps (_mm_mul_ps (low, norm), inject);
+        const __m128 writtenHigh = _mm_add_ps (_mm_mul_ps (high, norm), inject);
+        _mm_store_ps (written.data(), writtenLow);
+        _mm_store_ps (written.data() + 4, writtenHigh);
+        for (size_t i = 0; i < kLines; ++i)
+            fdnLines[i][(size_t) lineWrite[i]] = written[i];
+
+        for (int half = 0; half < 2; ++half)
+        {
+            auto* write = reinterpret_cast<__m128i*> (lineWrite.data() + half * 4);
+            const __m128i next = _mm_add_epi32 (_mm_loadu_si128 (write), one);
+            const __m128i length = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (lineLength.data() + half * 4));
+            _mm_storeu_si128 (write, _mm_and_si128 (next, _mm_cmplt_epi32 (next, length)));
+        }
+
+        __m128 loud = _mm_max_ps (_mm_and_ps (writtenLow, absMask), _mm_and_ps (writtenHigh, absMask));
+        loud = _mm_max_ps (loud, _mm_shuffle_ps (loud, loud, _MM_SHUFFLE (1, 0, 3, 2)));
+        loud = _mm_max_ps (loud, _mm_shuffle_ps (loud, loud, _MM_SHUFFLE (2, 3, 0, 1)));
+        return _mm_cvtss_f32 (loud);
+    }
+    // The same eight lines in one AVX register where the processor has AVX2: the same
+    // arithmetic in the same order lane by lane, so every sample comes out as above.
+    __attribute__ ((target ("avx2"))) float SpaceReverb::runLinesWide (FastDelays& delays, float firstDepth, float secondDepth,
+                                                                       float d, float damp, float gainExponent,
+                                                                       std::array<float, kLines>& y) noexcept
+    {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i one = _mm256_set1_epi32 (1);
+        const int sign = (int) 0x80000000;
+        const __m256 negativeOdd = _mm256_castsi256_ps (_mm256_set_epi32 (sign, 0, sign, 0, sign, 0, sign, 0));
+        const __m256 negativeHigh = _mm256_castsi256_ps (_mm256_set_epi32 (sign, sign, 0, 0, sign, sign, 0, 0));
+        const __m256 negativeUpper = _mm256_castsi256_ps (_mm256_set_epi32 (sign, sign, sign, sign, 0, 0, 0, 0));
+        const __m256 absMask = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7FFFFFFF));
+
+        const __m256 mod = _mm256_add_ps (_mm256_mul_ps (_mm256_set1_ps (firstDepth), _mm256_loadu_ps (delays.first.data())),
+                                          _mm256_mul_ps (_mm256_set1_ps (secondDepth), _mm256_loadu_ps (delays.second.data())));
+        const __m256 raw = _mm256_add_ps (_mm256_loadu_ps (delays.base.data()), mod);
+        const __m256 delay = _mm256_min_ps (_mm256_max_ps (raw, _mm256_set1_ps (2.0f)), _mm256_loadu_ps (delays.limit.data()));
+        const __m256i whole = _mm256_cvttps_epi32 (delay);
+        const __m256 frac = _mm256_sub_ps (delay, _mm256_cvtepi32_ps (whole));
+        const __m256i length = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (lineLength.data()));
+        __m256i i = _mm256_sub_epi32 (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (lineWrite.data())), whole);
+        i = _mm256_add_epi32 (i, _mm256_and_si256 (_mm256_cmpgt_epi32 (zero, i), length));
+        __m256i j = _mm256_sub_epi32 (i, one);
+        j = _mm256_add_epi32 (j, _mm256_and_si256 (_mm256_cmpgt_epi32 (zero, j), length));
+        alignas (32) std::array<int, kLines> now {}, before {};
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (now.data()), i);
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (before.data()), j);
+
+        alignas (32) std::array<float, kLines> atNow {}, atBefore {};
+        for (size_t l = 0; l < kLines; ++l)
+        {
+            atNow[l] = fdnLines[l][(size_t) now[l]];
+            atBefore[l] = fdnLines[l][(size_t) before[l]];
+        }
+        const __m256 a = _mm256_load_ps (atNow.data());
+        const __m256 tap = _mm256_add_ps (a, _mm256_mul_ps (frac, _mm256_sub_ps (_mm256_load_ps (atBefore.data()), a)));
+        __m256 damped = _mm256_loadu_ps (lineDamp.data());
+        damped = _mm256_add_ps (damped, _mm256_mul_ps (_mm256_sub_ps (tap, damped), _mm256_set1_ps (damp)));
+        _mm256_storeu_ps (lineDamp.data(), damped);
+
+        const __m256 swing = _mm256_mul_ps (_mm256_set1_ps (gainExponent), _mm256_sub_ps (delay, _mm256_loadu_ps (delays.anchor.data())));
+        alignas (32) std::array<float, kLines> gain {}, delayOf {};
+        // (The polynomial on the two halves: a function of an AVX vector would be built for the
+        // baseline too.)
+        const __m256 near = _mm256_insertf128_ps (_mm256_castps128_ps256 (dsp::exp2Near0 (_mm256_castps256_ps128 (swing))),
+                                                  dsp::exp2Near0 (_mm256_extractf128_ps (swing, 1)), 1);
+        _mm256_store_ps (gain.data(), _mm256_mul_ps (_mm256_loadu_ps (delays.anchorGain.data()), near));
+        int far = _mm256_movemask_ps (_mm256_cmp_ps (_mm256_and_ps (swing, absMask), _mm256_set1_ps (dsp::kExp2Near0Range), _CMP_GT_OQ));
+        if (far != 0)
+        {
+            _mm256_store_ps (delayOf.data(), delay);
+            for (size_t l = 0; far != 0; ++l, far >>= 1)
+                if ((far & 1) != 0)
+                {
+                    delays.anchor[l] = delayOf[l];
+                    delays.anchorGain[l] = fast::exp2 (gainExponent * delayOf[l]);
+                    gain[l] = delays.anchorGain[l];
+                }
+        }
+        __m256 h = _mm256_mul_ps (damped, _mm256_load_ps (gain.data()));
+        _mm256_storeu_ps (y.data(), h);
+
+        h = _mm256_add_ps (_mm256_shuffle_ps (h, h, _MM_SHUFFLE (2, 2, 0, 0)),
+                           _mm256_xor_ps (_mm256_shuffle_ps (h, h, _MM_SHUFFLE (3, 3, 1, 1)), negativeOdd));
+        h = _mm256_add_ps (_mm256_shuffle_ps (h, h, _MM_SHUFFLE (1, 0, 1, 0)),
+                           _mm256_xor_ps (_mm256_shuffle_ps (h, h, _MM_SHUFFLE (3, 2, 3, 2)), negativeHigh));
+        h = _mm256_add_ps (_mm256_permute2f128_ps (h, h, 0x00), _mm256_xor_ps (_mm256_permute2f128_ps (h, h, 0x11), negativeUpper));
+
+        const __m256 inject = _mm256_xor_ps (_mm256_set1_ps (injectGain * d), negativeOdd);
+        const __m256 written = _mm256_add_ps (_mm256_mul_ps (h, _mm256_set1_ps (hadamardNorm)), inject);
+        alignas (32) std::array<float, kLines> values {};
+        _mm256_store_ps (values.data(), written);
+        for (size_t l = 0; l < kLines; ++l)
+            fdnLines[l][(size_t) lineWrite[l]] = values[l];
+
+        const __m256i next = _mm256_add_epi32 (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (lineWrite.data())), one);
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (lineWrite.data()), _mm256_and_si256 (next, _mm256_cmpgt_epi32 (length, next)));
+
+        __m128 loud = _mm_max_ps (_mm256_castps256_ps128 (_mm256_and_ps (written, absMask)), _mm256_extractf128_ps (_mm256_and_ps (written, absMask), 1));
+        loud = _mm_max_ps (loud, _mm_shuffle_ps (loud, loud, _MM_SHUFFLE (1, 0, 3, 2)));
+        loud = _mm_max_ps (loud, _mm_shuffle_ps (loud, loud, _MM_SHUFFLE (2, 3, 0, 1)));
+        return _mm_cvtss_f32 (loud);
+    }
+#endif
+
     // One sample of a spring line's drift: when its countdown runs out it heads for a new random
     // offset within +-depth samples over the next 50 to 170 ms.
     void SpaceReverb::advanceDrift (size_t line, float depth) noexcept
     {
         auto& drift = springDrift[line];
         if (drift.countdown-- < 2)
-        {
-            const float r1 = springRandom.nextFloat();
-            const float r2 = springRandom.nextFloat();
-            drift.countdown = (std::int32_t) (((double) r1 * 0.12 + 0.05) * sampleRate);
-            const float goal = (r2 * 2.0f - 1.0f) * depth;
-            drift.step = (goal - drift.offset) / (float) std::max (1, (int) drift.countdown);
-        }
+            redirectDrift (line, depth);
         drift.offset += drift.step;
+    }
+
+    void SpaceReverb::redirectDrift (size_t line, float depth) noexcept
+    {
+        auto& drift = springDrift[line];
+        const float r1 = springRandom.nextFloat();
+        const float r2 = springRandom.nextFloat();
+        drift.countdown = (std::int32_t) (((double) r1 * 0.12 + 0.05) * sampleRate);
+        const float goal = (r2 * 2.0f - 1.0f) * depth;
+        drift.step = (goal - drift.offset) / (float) std::max (1, (int) drift.countdown);
     }
 
     int SpaceReverb::dispersionSpacing (double rate) noexcept
@@ -452,10 +897,11 @@ namespace vorn
         const float wetGain = (float) (std::clamp (normaliser, 0.3, 1.3) * 0.35) * params.level;
 
         const auto rate = (float) sampleRate;
-        const float highInput = tembra::svfGain (90.0f, rate);
-        const float lowInput = tembra::svfGain (4800.0f, rate);
-        const float highOutput = tembra::svfGain (std::min (100.0f, 0.45f * rate), rate);
-        const float lowOutput = tembra::svfGain (std::min (5000.0f, 0.45f * rate), rate);
+        const bool exact = params.exactFormulas;
+        const FlatFilter highInput (tembra::svfGain (90.0f, rate), exact);
+        const FlatFilter lowInput (tembra::svfGain (4800.0f, rate), exact);
+        const FlatFilter highOutput (tembra::svfGain (std::min (100.0f, 0.45f * rate), rate), exact);
+        const FlatFilter lowOutput (tembra::svfGain (std::min (5000.0f, 0.45f * rate), rate), exact);
         const float sizeCoef = dsp::onePoleCoefficient (2.0, sampleRate);
         const float chirpInputCoef = dsp::onePoleCoefficient (2000.0, sampleRate);
         const float lineDampCoef = dsp::onePoleCoefficient (std::min (5200.0, 0.45 * sampleRate), sampleRate);
@@ -474,6 +920,7 @@ namespace vorn
         constexpr int cellSize = 2 * kSprings; // one stage's {in[4], out[4]}
         constexpr int slotSize = kDispersionStages * cellSize;
         static_assert (sizeof (SpringLanes) == sizeof (float) * kSprings);
+        static_assert (kChainStages == kDispersionStages && cellSize == 8);
 
         // The front of one sample: size glide, pre-delay, input filters and the four drifting
         // spring lines read at their two taps. Every tap lies at least two samples behind the
@@ -487,6 +934,10 @@ namespace vorn
             SpringLanes v {};
             float loudest = 0.0f; // of the input and the four lines' taps
         };
+        const std::array<const float*, kSprings> rings { springLines[0].data(), springLines[1].data(), springLines[2].data(), springLines[3].data() };
+        // The spring lines' lengths at the size of the last sample (made again only when it moved).
+        std::array<float, kSprings> lengths {};
+        float lengthsSize = -1.0f;
         const auto front = [&] (int s, int ahead)
         {
             Front out;
@@ -505,12 +956,42 @@ namespace vorn
             const float low = lowPass (f.inputLowB, lowInput, lowPass (f.inputLowA, lowInput, high));
             out.u = (params.exactFormulas ? std::tanh (1.6f * low) : fast::tanh (1.6f * low)) * 0.625f;
 
-            std::array<float, kSprings> v {};
             out.loudest = std::abs (input);
+            if (! exact)
+            {
+                // The four lines side by side, each element worked out as the loop below does.
+                if (out.size != lengthsSize)
+                    for (size_t j = 0; j < kSprings; ++j)
+                        lengths[j] = (float) (springBaseMs[j] * (double) out.size * 0.001 * sampleRate);
+                lengthsSize = out.size;
+                SpringLanes offset;
+                for (size_t j = 0; j < kSprings; ++j)
+                {
+                    auto& drift = springDrift[j];
+                    if (drift.countdown-- < 2)
+                        redirectDrift (j, driftDepth);
+                    drift.offset += drift.step;
+                    offset[j] = drift.offset;
+                }
+                SpringLanes delay = loadLanes (lengths.data()) + offset - 1.0f;
+                delay = dsp::minLanes (dsp::maxLanes (delay, SpringLanes {} + 1.0f), SpringLanes {} + maxSpringDelay);
+                const SpringIndices mask = loadIndices (springMask.data());
+                const SpringIndices write = (loadIndices (springWrite.data()) + ahead) & mask;
+                const SpringLanes near = 1.0f + delay;
+                const SpringLanes tap1 = readLanesBehind (rings, mask, write, near);
+                const SpringLanes tap2 = readLanesBehind (rings, mask, write, near + loadLanes (tapSpread.data()));
+                out.v = (tap1 + 0.2f * tap2) * 0.8333333f + loadLanes (springInputGain.data()) * out.u;
+                out.loudest = std::max (out.loudest, dsp::largestLane (dsp::absLanes (out.v)));
+                return out;
+            }
+
+            std::array<float, kSprings> v {};
             for (size_t j = 0; j < kSprings; ++j)
             {
                 advanceDrift (j, driftDepth);
-                float delay = (float) (springBaseMs[j] * (double) out.size * 0.001 * sampleRate) + springDrift[j].offset - 1.0f;
+                if (exact || out.size != lengthsSize)
+                    lengths[j] = (float) (springBaseMs[j] * (double) out.size * 0.001 * sampleRate);
+                float delay = lengths[j] + springDrift[j].offset - 1.0f;
                 delay = std::min (std::max (delay, 1.0f), maxSpringDelay);
                 const auto* line = springLines[j].data();
                 const int write = (springWrite[j] + ahead) & springMask[j];
@@ -519,6 +1000,7 @@ namespace vorn
                 v[j] = (tap1 + 0.2f * tap2) * 0.8333333f + springInputGain[j] * out.u;
                 out.loudest = std::max (out.loudest, std::abs (v[j]));
             }
+            lengthsSize = out.size;
             std::memcpy (&out.v, v.data(), sizeof (out.v));
             return out;
         };
@@ -539,15 +1021,54 @@ namespace vorn
         const auto slotOf = [this, k] (int position)
         { return springHistory.data() + (position < k ? position : position - k) * slotSize; };
 
+        // The default formulas keep only the first stage's inputs (disperseChain); the other
+        // inputs are made again from the outputs when the exact formulas take over.
+        if (exact && springInputsStale)
+        {
+            for (int p = 0; p < k; ++p)
+            {
+                float* slot = springHistory.data() + p * slotSize;
+                for (int d = kDispersionStages - 1; d > 0; --d)
+                    std::memcpy (slot + d * cellSize, slot + (d - 1) * cellSize + kSprings, sizeof (SpringLanes));
+            }
+        }
+        springInputsStale = ! exact;
+        const auto disperse = [] (auto& slots, auto& x)
+        {
+            constexpr int G = (int) std::tuple_size_v<std::remove_reference_t<decltype (x)>>;
+#if VORN_SPACE_SSE2
+            if (processorHasAvx)
+            {
+                if constexpr (G % 2 == 0)
+                    disperseInPairs<G> (slots.data(), x.data());
+                else
+                    disperseWithVex<G> (slots.data(), x.data());
+                return;
+            }
+#endif
+            disperseChain<G> (slots.data(), x.data());
+        };
+
         // The back of one sample in three parts: the feedback into the spring lines; the chirp
         // line's input, read `ahead` samples past its write index (every chirp tap lies at least
         // four samples behind it, so up to four samples may read before any of them writes); and,
         // after the chirp's all-passes, its write, the mix and the output filters.
         const auto feedBack = [&] (const Front& in, SpringLanes dispersed)
         {
+            float loudest = in.loudest;
+            if (! exact)
+            {
+                SpringLanes damped = loadLanes (f.lineDamp.data());
+                damped = damped + (dispersed - damped) * lineDampCoef;
+                storeLanes (f.lineDamp.data(), damped);
+                const SpringLanes written = 2.0f * dsp::softSaturate (0.5f * loadLanes (gains.data()) * damped);
+                for (size_t j = 0; j < kSprings; ++j)
+                    springLines[j][(size_t) springWrite[j]] = written[j];
+                storeIndices (springWrite.data(), (loadIndices (springWrite.data()) + 1) & loadIndices (springMask.data()));
+                return std::max (loudest, dsp::largestLane (dsp::maxLanes (dsp::absLanes (dispersed), dsp::absLanes (written))));
+            }
             std::array<float, kSprings> v {};
             std::memcpy (v.data(), &dispersed, sizeof (dispersed));
-            float loudest = in.loudest;
             for (size_t j = 0; j < kSprings; ++j)
             {
                 f.lineDamp[j] += (v[j] - f.lineDamp[j]) * lineDampCoef;
@@ -558,10 +1079,16 @@ namespace vorn
             }
             return loudest;
         };
+        float chirpSize = -1.0f, chirpLength = 0.0f; // the chirp line's length at the last size
         const auto chirpInput = [&] (const Front& in, int ahead)
         {
             f.chirpInputLow += (in.u - f.chirpInputLow) * chirpInputCoef;
-            const float chirpDelay = std::min (std::max ((float) (chirpMs * (double) in.size * 0.001 * sampleRate) - 1.0f, 1.0f), maxChirpDelay);
+            if (exact || in.size != chirpSize)
+            {
+                chirpSize = in.size;
+                chirpLength = (float) (chirpMs * (double) in.size * 0.001 * sampleRate);
+            }
+            const float chirpDelay = std::min (std::max (chirpLength - 1.0f, 1.0f), maxChirpDelay);
             const int write = (chirpWrite + ahead) & chirpMask;
             return (in.u - f.chirpInputLow) + dsp::readBehindMasked (chirpLine.data(), chirpMask, write, chirpDelay);
         };
@@ -614,9 +1141,16 @@ namespace vorn
                 slot[(size_t) i] = slotOf (springStage + i);
                 x[(size_t) i] = in[(size_t) i].v;
             }
-            for (int d = 0; d < kDispersionStages; ++d)
-                for (int i = 0; i < G; ++i)
-                    x[(size_t) i] = stage (slot[(size_t) i] + d * cellSize, x[(size_t) i]);
+            if (exact)
+            {
+                for (int d = 0; d < kDispersionStages; ++d)
+                    for (int i = 0; i < G; ++i)
+                        x[(size_t) i] = stage (slot[(size_t) i] + d * cellSize, x[(size_t) i]);
+            }
+            else
+            {
+                disperse (slot, x);
+            }
 
             std::array<float, G> loudest {}, c {};
             for (int i = 0; i < G; ++i)

@@ -95,12 +95,26 @@ namespace vorn
             std::array<tembra::StateVariableFilter, 2> outputHigh, outputLowA, outputLowB;
         };
 
+        // What the default formulas make each line's delay and gain of: its length at the size,
+        // the weights of the two modulating sines, its longest delay, and a delay near the
+        // present one with its loop gain.
+        struct FastDelays
+        {
+            std::array<float, kLines> base {}, first {}, second {}, limit {}, anchor {}, anchorGain {};
+            float decay = -1.0f; // the decay time the anchors' gains were made for
+        };
+
         void processNetwork (const float* inL, const float* inR, float* outL, float* outR, int n,
                              const Params& params) noexcept;
         void processSpring (const float* inL, const float* inR, float* outL, float* outR, int n,
                             const Params& params) noexcept;
+        float runLinesFast (FastDelays& delays, float firstDepth, float secondDepth, float d, float damp,
+                            float gainExponent, std::array<float, kLines>& y) noexcept;
+        float runLinesWide (FastDelays& delays, float firstDepth, float secondDepth, float d, float damp,
+                            float gainExponent, std::array<float, kLines>& y) noexcept;
         float shiftOctaveUp() noexcept;
         void advanceDrift (size_t line, float depth) noexcept;
+        void redirectDrift (size_t line, float depth) noexcept; // the drift's new goal, its countdown run out
         int longestMemory() const noexcept;
         bool holdsNonFinite() const noexcept;
 
@@ -115,12 +129,17 @@ namespace vorn
 
         std::array<std::vector<float>, kLines> fdnLines;
         std::array<int, kLines> lineWrite {};
+        std::array<int, kLines> lineLength {};
         std::array<float, kLines> lineDamp {};
         std::array<float, kLines> lineGainDelay {}; // the delay each cached gain was made for
         std::array<float, kLines> lineGain {};
         float lineGainDecay = -1.0f; // decay time the cached gains were made for
+        FastDelays fastLines;        // the default formulas' delays and gains
 
         double modPhase = 0.0;
+        dsp::SineRecurrence modSine, modSineOffset; // the default formulas' m1 and m2
+        double modStep = 0.0;                       // the phase step they were started for
+        int modRun = 0;                             // samples before they start again
         float smoothSize = 0.5f;
 
         std::vector<float> shimmer;
@@ -139,7 +158,8 @@ namespace vorn
         // 2.5 KB at a time.
         std::vector<float> springHistory;
         int springSpacing = 1;
-        int springStage = 0; // the slot of the next sample, 0 .. springSpacing - 1
+        int springStage = 0;            // the slot of the next sample, 0 .. springSpacing - 1
+        bool springInputsStale = false; // the default formulas kept only the first stage's inputs
 
         std::vector<float> chirpLine;
         int chirpWrite = 0;

@@ -223,3 +223,22 @@ TEST (Echo, aRateThatIsNotAPositiveNumberPreparesFortyEightKilohertzLines)
         EXPECT_DOUBLE_EQ (echo.targetDelay (makeParams (Echo::typeTape, 1.0, 120.0, 0.5f)), 0.5 * c.expected) << c.rate;
     }
 }
+
+TEST (Echo, theWowAndFlutterSinesByTheirRecurrenceStayWithinABillionthOverEachRun)
+{
+    // The default formulas step the modulating sines on by s[n+1] = 2 cos(w) s[n] - s[n-1] from
+    // the phase at a block's start, for kRun samples at most. Over starting phases all round the
+    // cycle and steps from far slower than the slowest wow at the highest rate to far faster
+    // than any flutter at the lowest, each value stays at the library's sine of the phase reached.
+    double largest = 0.0;
+    for (const double step : { 1.0e-7, 1.1458e-5, 1.3125e-4, 7.875e-4, 1.0e-2 })
+        for (int start = 0; start < 16; ++start)
+        {
+            const double phase0 = (double) start / 16.0 + 0.013;
+            vorn::dsp::SineRecurrence sine;
+            sine.start (phase0, step);
+            for (int i = 0; i < vorn::dsp::SineRecurrence::kRun; ++i)
+                largest = std::max (largest, std::abs (sine.next() - std::sin (vorn::dsp::kTwoPi * (phase0 + step * (double) i))));
+        }
+    EXPECT_LT (largest, 1.0e-9);
+}

@@ -321,3 +321,66 @@ TEST (SpaceReverb, everyTypeGivesTheSameOutputHoweverTheBlocksAreCut)
         }
     }
 }
+
+TEST (SpaceReverb, springByTheDefaultFormulasFollowsTheExactOnesAndSwitchesBetweenThemMidTail)
+{
+    // The default formulas keep the dispersion memories otherwise than the exact ones; switching
+    // between them from block to block must carry the tail on, not garble it. Against the exact
+    // rendering both differ only by the rounding of the cheap formulas, far below -100 dB.
+    for (const double rate : { 8000.0, 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (testing::Message() << "at " << rate);
+        const auto input = noiseBurst ((size_t) (rate * 0.3), (size_t) (rate * 0.03), 5);
+        auto params = makeParams (vorn::SpaceReverb::typeSpring, 0.5f, 2.5f);
+        params.stayAwake = true;
+        const auto renderWith = [&] (auto exactInBlock)
+        {
+            vorn::SpaceReverb reverb;
+            reverb.prepare (rate);
+            Stereo out { std::vector<float> (input.size(), 0.0f), std::vector<float> (input.size(), 0.0f) };
+            int b = 0;
+            for (size_t start = 0; start < input.size(); start += 100, ++b)
+            {
+                const int n = (int) std::min<size_t> (100, input.size() - start);
+                auto p = params;
+                p.exactFormulas = exactInBlock (b);
+                reverb.process (input.data() + start, input.data() + start, out.left.data() + start,
+                                out.right.data() + start, n, p);
+            }
+            return out;
+        };
+        const auto exact = renderWith ([] (int)
+                                       { return true; });
+        const auto fast = renderWith ([] (int)
+                                      { return false; });
+        const auto switching = renderWith ([] (int b)
+                                           { return b % 3 == 1; });
+
+        const double signal = energy (exact, 0, input.size());
+        ASSERT_GT (signal, 1.0e-3);
+        for (const auto* other : { &fast, &switching })
+        {
+            double error = 0.0;
+            for (size_t i = 0; i < input.size(); ++i)
+                error += std::pow ((double) other->left[i] - exact.left[i], 2.0) + std::pow ((double) other->right[i] - exact.right[i], 2.0);
+            EXPECT_LT (10.0 * std::log10 (std::max (error, 1.0e-30) / signal), -100.0) << (other == &fast ? "fast" : "switching");
+        }
+    }
+}
+
+TEST (SpaceReverb, theLoopGainNearItsRestingDelayStaysWithinTwoTenthsOfAMillionthOverItsWholeRange)
+{
+    // The default formulas make a modulated line's gain as gain(d0) x 2^(e (d - d0)); the
+    // polynomial for the second factor holds over -1/8..1/8 (beyond it fast::exp2 takes over).
+    double largest = 0.0;
+    constexpr int steps = 1 << 20;
+    for (int i = 0; i <= steps; ++i)
+    {
+        const float t = -vorn::dsp::kExp2Near0Range + 2.0f * vorn::dsp::kExp2Near0Range * (float) i / (float) steps;
+        const double exact = std::exp2 ((double) t);
+        largest = std::max (largest, std::abs ((double) vorn::dsp::exp2Near0 (t) - exact) / exact);
+    }
+    EXPECT_LT (largest, 2.0e-7);
+    EXPECT_EQ (vorn::dsp::exp2Near0 (0.0f), 1.0f); // a line at rest keeps its gain exactly
+    EXPECT_EQ (vorn::dsp::exp2Near0 (-0.0f), 1.0f);
+}
