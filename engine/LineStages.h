@@ -9,6 +9,7 @@
 #include "model/ParamTable.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -370,7 +371,7 @@ namespace vorn::tembra::voice
     // One sample of ESPERA's phase: a RESET edge restarts it at LFO PHASE; each completed cycle
     // moves the DRIFT end points on and draws a new RANDOM hold, except in ONE, which holds just
     // before the end until the next strike or reset.
-    inline void advanceEspera (LineState& s, double rateHz, bool resetEdge, double sampleRate) noexcept
+    inline void advanceEsperaBy (LineState& s, double increment, bool resetEdge) noexcept
     {
         const auto* current = s.current;
         if (resetEdge)
@@ -380,7 +381,7 @@ namespace vorn::tembra::voice
         }
         if (! s.lfoRunning)
             return;
-        s.lfoPhase += rateHz / sampleRate;
+        s.lfoPhase += increment;
         if (s.lfoPhase < 1.0)
             return;
         if (choiceIndex (current[kEspMode], kLfoOne) == kLfoOne)
@@ -395,6 +396,22 @@ namespace vorn::tembra::voice
             s.lfoTo = draw (s.random);
             s.lfoHold = draw (s.random);
         }
+    }
+
+    inline void advanceEspera (LineState& s, double rateHz, bool resetEdge, double sampleRate) noexcept
+    {
+        advanceEsperaBy (s, rateHz / sampleRate, resetEdge);
+    }
+
+    // ESPERA's phase step per sample; the fast formulas take it as decoded for the sub-block when
+    // it is free and no RATE cord moves it.
+    template <bool exact>
+    inline double esperaIncrement (const LineState& s, double bpm, float factor, double sampleRate) noexcept
+    {
+        const auto& m = s.modulation;
+        if (! exact && factor == 1.0f && m.sync == 0)
+            return m.freeIncrement;
+        return esperaRateHz<exact> (s, bpm, factor) / sampleRate;
     }
 
     // ESPERA's fade-in after a strike, over LFO FADE.
@@ -437,7 +454,9 @@ namespace vorn::tembra::voice
             auto& m = s.modulation;
             if (! m.lfoOn)
                 return 0.0f;
-            const float wave = lfoWave (m.wave, static_cast<float> (s.lfoPhase), LfoWaveDecoded { m, s.lfoHold, s.lfoFrom, s.lfoTo });
+            const LfoWaveDecoded reading { m, s.lfoHold, s.lfoFrom, s.lfoTo };
+            const auto phase = static_cast<float> (s.lfoPhase);
+            const float wave = m.wave == static_cast<int> (LfoWave::sine) ? reading.sine (reading.bend (phase)) : lfoWave (m.wave, phase, reading);
             return wave * m.depth * s.lfoFade;
         }
         const auto* current = s.current;
@@ -516,29 +535,39 @@ namespace vorn::tembra::voice
     template <bool exact = true>
     inline void smoothPitchModulation (LineState& s, float m, float rate) noexcept
     {
-        float c;
-        if constexpr (exact)
-        {
-            c = s.remembered.pitchSmoothing (pitchSmoothingCoefficient, rate);
-        }
-        else
-        {
-            if (m == 0.0f && s.pitchModA == 0.0f && s.pitchModB == 0.0f && s.pitchMod == 0.0f)
-                return; // nothing to smooth: the three poles stay at 0
-            c = s.modulation.pitchSmoothing;
-        }
+        const float c = exact ? s.remembered.pitchSmoothing (pitchSmoothingCoefficient, rate) : s.modulation.pitchSmoothing;
         s.pitchModA += (m - s.pitchModA) * c;
         s.pitchModB += (s.pitchModA - s.pitchModB) * c;
         s.pitchMod += (s.pitchModB - s.pitchMod) * c;
     }
 
+    // The PITCH cords' sum quantised by DIRECTORIO and smoothed. Without PITCH cords and with the
+    // three poles at 0, the fast formulas skip what would leave them at 0.
+    template <bool exact>
+    inline void modulatePitch (LineState& s, float pitchSum, const Directorio& directorio, float rate) noexcept
+    {
+        if constexpr (! exact)
+        {
+            const auto bits = [] (float x)
+            { return std::bit_cast<std::uint32_t> (x); };
+            if (pitchSum == 0.0f && (bits (s.pitchModA) | bits (s.pitchModB) | bits (s.pitchMod)) == 0)
+                return;
+        }
+        smoothPitchModulation<exact> (s, quantisedPitchModulation (s.pitch, pitchSum, directorio), rate);
+    }
+
     // The line's frequency in Hz from the pitch, TUNE, FINE and the smoothed modulation, held
-    // inside 8 Hz .. 0.45 x the rate.
+    // inside 8 Hz .. 0.45 x the rate; the fast formulas remember it held.
+    inline float heldFrequency (float pitch, float rate) noexcept { return clampInto (pitchToHz (pitch), 8.0f, 0.45f * rate); }
+
+    template <bool exact = true>
     inline float lineFrequency (LineState& s, float rate) noexcept
     {
         const auto* current = s.current;
-        return clampInto (s.remembered.frequency (pitchToHz, s.pitch + current[kTimTune] + 0.5f * current[kTimFine] + s.pitchMod),
-                          8.0f, 0.45f * rate);
+        const float pitch = s.pitch + current[kTimTune] + 0.5f * current[kTimFine] + s.pitchMod;
+        if constexpr (! exact)
+            return s.modulation.frequency (heldFrequency, pitch, rate);
+        return clampInto (s.remembered.frequency (pitchToHz, pitch), 8.0f, 0.45f * rate);
     }
 
     // LLAMADA, ESPERA and the pitch --------------------------------------------------------------
@@ -547,10 +576,11 @@ namespace vorn::tembra::voice
     // controls, made whenever the controls move (once per sub-block at most): choices and switches
     // decoded, times in samples and the reciprocals the stages divide by, each worked out as the
     // exact formulas work it out on every sample.
-    inline void decodeModulation (LineState& s, float rate) noexcept
+    inline void decodeModulation (LineState& s, double sampleRate) noexcept
     {
         const auto* c = s.current;
         auto& m = s.modulation;
+        const auto rate = static_cast<float> (sampleRate);
         const float samplesPerMs = 0.001f * rate;
 
         m.envOn = isOn (c[kLlaOn]);
@@ -569,24 +599,16 @@ namespace vorn::tembra::voice
         m.sync = choiceIndex (c[kEspSync], kMaxLfoSync);
         m.syncBeats = getLfoSyncBeats (m.sync);
         m.freeRateHz = c[kEspRate];
+        m.freeIncrement = m.freeRateHz / sampleRate;
         m.skewPoint = lfoSkewPoint (c[kEspSkew]);
         m.belowSkew = 0.5f / m.skewPoint;
         m.aboveSkew = 0.5f / (1.0f - m.skewPoint);
         m.depth = c[kEspDepth];
 
-        m.derivaStep = std::max (0.01, static_cast<double> (c[kEspRate])) / static_cast<double> (rate);
+        m.derivaStep = std::max (0.01, static_cast<double> (c[kEspRate])) / sampleRate;
         m.pitchSmoothing = s.remembered.pitchSmoothing (pitchSmoothingCoefficient, rate);
         m.fresh = true;
     }
-
-    // What LLAMADA, ESPERA and the pitch give the rest of the sample.
-    struct Modulation
-    {
-        float env = 0.0f;       // LLAMADA's output
-        float rates = 1.0f;     // the RATE cords' factor, for DERIVA too
-        float lfo = 0.0f;       // ESPERA's output
-        float frequency = 0.0f; // the line's frequency in Hz
-    };
 
     // One sample of LLAMADA (on the note gate or the GATE latch), ESPERA, and the pitch (the
     // modulation quantised by DIRECTORIO and smoothed, then the frequency), by the exact formulas
@@ -601,11 +623,11 @@ namespace vorn::tembra::voice
         stepEnvelope<exact> (s, s.gate || s.gateLatch, edges.gate, sums.sum[kDstEnvDecay], samplesPerMs);
         out.env = envelopeOutput<exact> (s);
         out.rates = rateFactor<exact> (s, sums.sum[kDstRate]);
-        advanceEspera (s, esperaRateHz<exact> (s, bpm, out.rates), edges.reset, sampleRate);
+        advanceEsperaBy (s, esperaIncrement<exact> (s, bpm, out.rates, sampleRate), edges.reset);
         advanceLfoFade (s, samplesPerMs);
         out.lfo = esperaOutput<exact> (s);
-        smoothPitchModulation<exact> (s, quantisedPitchModulation (s.pitch, sums.sum[kDstPitch], directorio), rate);
-        out.frequency = lineFrequency (s, rate);
+        modulatePitch<exact> (s, sums.sum[kDstPitch], directorio, rate);
+        out.frequency = lineFrequency<exact> (s, rate);
         return out;
     }
 

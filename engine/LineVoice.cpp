@@ -44,7 +44,7 @@ namespace vorn::tembra
         // The fast formulas read LLAMADA, ESPERA, DERIVA and the pitch smoothing as decoded below
         // whenever the controls move; a line switched over from the exact formulas has none yet.
         if (! exactFormulas && ! state.modulation.fresh)
-            decodeModulation (state, rate);
+            decodeModulation (state, sampleRate);
 
         // A resting line whose controls have settled on targets that hold has nothing to do: it
         // is brought forward when the block ends or something wakes it. Otherwise it comes
@@ -123,7 +123,7 @@ namespace vorn::tembra
         if (exactFormulas)
             state.modulation.fresh = false;
         else
-            decodeModulation (state, rate);
+            decodeModulation (state, sampleRate);
 
         // 6. The live amounts of the cords into this line glide to their goals.
         const bool cruceOn = isOn (controls[kCruOn]);

@@ -215,6 +215,15 @@ namespace vorn::tembra
         return sinusoidExpansion (p, kPi, 0.5, 0.0, -0.5, kLfoEaseReach);
     }
 
+    // What LLAMADA, ESPERA and the pitch give the rest of a line's sample.
+    struct Modulation
+    {
+        float env = 0.0f;       // LLAMADA's output
+        float rates = 1.0f;     // the RATE cords' factor, for DERIVA too
+        float lfo = 0.0f;       // ESPERA's output
+        float frequency = 0.0f; // the line's frequency in Hz
+    };
+
     // LLAMADA's, ESPERA's, DERIVA's and the pitch smoothing's controls as the fast formulas read
     // them, decoded once per sub-block (the controls hold through it), and the expansions that
     // stand in for ESPERA's and DERIVA's waves.
@@ -238,7 +247,8 @@ namespace vorn::tembra
         int wave = 0;
         int sync = 0;
         double syncBeats = 1.0;
-        double freeRateHz = 0.0; // LFO RATE
+        double freeRateHz = 0.0;    // LFO RATE
+        double freeIncrement = 0.0; // its phase step per sample
         float skewPoint = 0.5f;
         float belowSkew = 1.0f, aboveSkew = 1.0f; // the bent phase's slopes either side of it
         float depth = 0.0f;
@@ -248,6 +258,7 @@ namespace vorn::tembra
         float pitchSmoothing = 0.0f;
 
         NearbyResult<0> lfoSine, lfoEase, derivaEase;
+        LastResult<2> frequency; // the line's frequency, held in range
     };
 
     // Frequency in Hz of a pitch in semitones on the MIDI note scale (69 = 440 Hz).
