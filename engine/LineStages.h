@@ -612,10 +612,10 @@ namespace vorn::tembra::voice
 
     // One sample of LLAMADA (on the note gate or the GATE latch), ESPERA, and the pitch (the
     // modulation quantised by DIRECTORIO and smoothed, then the frequency), by the exact formulas
-    // or the fast ones.
+    // or the fast ones. Both are inlined into the line's render, which picks one per sample.
     template <bool exact>
-    inline Modulation modulate (LineState& s, const CordSums& sums, const TriggerEdges& edges, double bpm, double sampleRate,
-                                const Directorio& directorio) noexcept
+    [[gnu::always_inline]] inline Modulation modulate (LineState& s, const CordSums& sums, const TriggerEdges& edges, double bpm, double sampleRate,
+                                                       const Directorio& directorio) noexcept
     {
         const auto rate = static_cast<float> (sampleRate);
         const float samplesPerMs = 0.001f * rate;
@@ -629,14 +629,6 @@ namespace vorn::tembra::voice
         modulatePitch<exact> (s, sums.sum[kDstPitch], directorio, rate);
         out.frequency = lineFrequency<exact> (s, rate);
         return out;
-    }
-
-    // The fast formulas' modulation, kept out of renderLine so that the exact formulas' code there
-    // stays as it was.
-    [[gnu::noinline]] inline Modulation modulateFast (LineState& s, const CordSums& sums, const TriggerEdges& edges, double bpm,
-                                                      double sampleRate, const Directorio& directorio) noexcept
-    {
-        return modulate<false> (s, sums, edges, bpm, sampleRate, directorio);
     }
 
     // TIMBRE, BOCINA, COLGAR ------------------------------------------------------------------

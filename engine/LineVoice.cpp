@@ -279,7 +279,7 @@ namespace vorn::tembra
             pingGate (state, mod.trigMax[kDstStrike], rate);
         const Directorio directorio { dirOn, dirScale, dirRoot };
         const auto [env, rates, lfo, frequency] = state.exactFormulas ? modulate<true> (state, mod, edges, bpm, sampleRate, directorio)
-                                                                      : modulateFast (state, mod, edges, bpm, sampleRate, directorio);
+                                                                      : modulate<false> (state, mod, edges, bpm, sampleRate, directorio);
 
         // 10-13. TIMBRE, BOCINA (after the AUDIO IN cords), COLGAR.
         const float timbreOut = runTimbre (state, frequency, mod, rate);
