@@ -444,6 +444,24 @@ namespace vorn::tembra::voice
         float ease (float phase) const noexcept { return m.lfoEase (lfoEaseExpansion, phase); }
     };
 
+    // ESPERA's and DERIVA's values at their present phases by the library's sine and cosine, or
+    // by the fast formulas' plain approximations, which need no expansion: for a value read once
+    // in a while (a resting line's, once a block).
+    inline float esperaOutputAt (const LineState& s, bool exact) noexcept
+    {
+        const auto* current = s.current;
+        const float wave = lfoWaveValue (waveIndex (current[kEspWave]), static_cast<float> (s.lfoPhase),
+                                         current[kEspSkew], s.lfoHold, s.lfoFrom, s.lfoTo, exact);
+        return isOn (current[kEspOn]) ? wave * current[kEspDepth] * s.lfoFade : 0.0f;
+    }
+
+    inline float derivaOutputAt (const LineState& s, bool exact) noexcept
+    {
+        const float phase = static_cast<float> (s.derivaPhase);
+        const float cosine = exact ? std::cos (kPiF * phase) : fast::cosTurns (0.5f * phase);
+        return interpolate (s.derivaFrom, s.derivaTo, 0.5f - 0.5f * cosine);
+    }
+
     // ESPERA's output at the present phase: the wave times LFO DEPTH and the fade; 0 while ESPERA
     // is off.
     template <bool exact>
@@ -459,10 +477,7 @@ namespace vorn::tembra::voice
             const float wave = m.wave == static_cast<int> (LfoWave::sine) ? reading.sine (reading.bend (phase)) : lfoWave (m.wave, phase, reading);
             return wave * m.depth * s.lfoFade;
         }
-        const auto* current = s.current;
-        const float wave = lfoWaveValue (waveIndex (current[kEspWave]), static_cast<float> (s.lfoPhase),
-                                         current[kEspSkew], s.lfoHold, s.lfoFrom, s.lfoTo, true);
-        return isOn (current[kEspOn]) ? wave * current[kEspDepth] * s.lfoFade : 0.0f;
+        return esperaOutputAt (s, true);
     }
 
     inline float esperaOutput (LineState& s) noexcept
@@ -474,14 +489,9 @@ namespace vorn::tembra::voice
     template <bool exact>
     inline float derivaOutput (LineState& s) noexcept
     {
-        const float phase = static_cast<float> (s.derivaPhase);
-        const float ease = exact ? 0.5f - 0.5f * std::cos (kPiF * phase) : s.modulation.derivaEase (lfoEaseExpansion, phase);
-        return interpolate (s.derivaFrom, s.derivaTo, ease);
-    }
-
-    inline float derivaOutput (LineState& s) noexcept
-    {
-        return s.exactFormulas ? derivaOutput<true> (s) : derivaOutput<false> (s);
+        if constexpr (exact)
+            return derivaOutputAt (s, true);
+        return interpolate (s.derivaFrom, s.derivaTo, s.modulation.derivaEase (lfoEaseExpansion, static_cast<float> (s.derivaPhase)));
     }
 
     // One sample of DERIVA, the slow drift between random points at LFO RATE (in Hz even when ESPERA
@@ -1171,6 +1181,9 @@ namespace vorn::tembra::voice
     {
         if (n <= 0)
             return;
+        // A line that rested through a switch from the exact formulas has no decoding of its controls yet.
+        if (! s.exactFormulas && ! s.modulation.fresh)
+            decodeModulation (s, sampleRate);
         const auto rate = static_cast<float> (sampleRate);
         const float rates = rateFactor (s, 0.0f);
         const double lfoRate = esperaRateHz (s, bpm, rates);
@@ -1204,8 +1217,8 @@ namespace vorn::tembra::voice
         s.restLength += n;
 
         auto* sources = s.sources;
-        sources[kSrcEsperaLfo] = esperaOutput (s);
-        sources[kSrcDeriva] = derivaOutput (s);
+        sources[kSrcEsperaLfo] = esperaOutputAt (s, s.exactFormulas);
+        sources[kSrcDeriva] = derivaOutputAt (s, s.exactFormulas);
         holdSourcePeaks (s);
     }
 

@@ -41,10 +41,6 @@ namespace vorn::tembra
         auto* current = state.current;
         const auto rate = static_cast<float> (sampleRate);
         state.exactFormulas = exactFormulas;
-        // The fast formulas read LLAMADA, ESPERA, DERIVA and the pitch smoothing as decoded below
-        // whenever the controls move; a line switched over from the exact formulas has none yet.
-        if (! exactFormulas && ! state.modulation.fresh)
-            decodeModulation (state, sampleRate);
 
         // A resting line whose controls have settled on targets that hold has nothing to do: it
         // is brought forward when the block ends or something wakes it. Otherwise it comes
@@ -120,6 +116,8 @@ namespace vorn::tembra
         if (snapping)
             takeRampFrom();
         state.snap = false;
+        // The fast formulas read LLAMADA, ESPERA, DERIVA and the pitch smoothing as decoded here
+        // whenever the controls move.
         if (exactFormulas)
             state.modulation.fresh = false;
         else

@@ -438,6 +438,20 @@ namespace
         }
     }
 
+    TEST (LineStages, aLineRestingThroughASwitchToTheFastFormulasComesForwardAsTheExactOne)
+    {
+        auto exact = restingLine (4);
+        auto fast = restingLine (4);
+        fast->exactFormulas = false; // never decoded: it rested while the exact formulas ran
+        for (auto* s : { exact.get(), fast.get() })
+            restForward (*s, 60000, 120.0, kRate); // over a cycle of ESPERA and DERIVA at 1 Hz
+        EXPECT_TRUE (fast->modulation.fresh);
+        EXPECT_EQ (fast->derivaPhase, exact->derivaPhase);
+        EXPECT_EQ (fast->lfoPhase, exact->lfoPhase);
+        EXPECT_EQ (fast->derivaTo, exact->derivaTo);
+        EXPECT_NEAR (fast->sources[kSrcDeriva], exact->sources[kSrcDeriva], 1.0e-6f);
+    }
+
     // TIMBRE, BOCINA, COLGAR ------------------------------------------------------------------
 
     // Runs two copies of a line through a stage over a burst of noise-like input and returns both
