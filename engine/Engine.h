@@ -111,6 +111,8 @@ namespace vorn::tembra
             double restPhase[3] {};
             BocinaFilter bocina;
             TimbreVoice timbre;
+            // LLAMADA, ESPERA, DERIVA and the pitch smoothing as the fast formulas read them.
+            ModulationControls modulation;
 
             // The voice's costly pure functions as of the last sample, made again only when their
             // inputs change (LineVoice.cpp).

@@ -9,6 +9,7 @@
 #include "model/ParamTable.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -199,22 +200,59 @@ namespace vorn::tembra::voice
                                      samples);
     }
 
-    // One sample of the envelope's stage machine. envGate: the note gate or the GATE latch;
-    // restart: a GATE rising edge, which starts the attack again from where the value stands;
-    // decaySum: the cords' sum into LLAMADA's DECAY. The machine runs whether LLAMADA is on or not.
-    inline void stepEnvelope (LineState& s, bool envGate, bool restart, float decaySum, float samplesPerMs) noexcept
+    // The power 2^(3 (1/2 - CURVE)) that bends the envelope.
+    inline float curvePower (float curve) noexcept { return std::exp2 (3.0f * (0.5f - curve)); }
+
+    // LLAMADA's controls as its stage machine reads them: straight from the smoothed values on
+    // every sample (the exact formulas), or as decoded for the sub-block (the fast ones), which
+    // gives the same values with less work.
+    struct EnvelopeFromControls
     {
-        const auto* current = s.current;
+        const float* current;
+        float samplesPerMs;
+
+        int mode() const noexcept { return choiceIndex (current[kLlaMode], kEnvLoop); }
+        float rise (float value) const noexcept
+        {
+            const float attack = current[kLlaAttack] * samplesPerMs;
+            return attack <= 1.0f ? 1.0f : value + 1.0f / attack;
+        }
+        float sustain() const noexcept { return current[kLlaSustain]; }
+        float decaySamples (LineState& s, float decaySum) const noexcept
+        {
+            return current[kLlaDecay] * samplesPerMs * s.remembered.envDecayOctaves (octavesOfThree, 3.0f * decaySum);
+        }
+        float releaseSamples() const noexcept { return current[kLlaRelease] * samplesPerMs; }
+    };
+
+    struct EnvelopeDecoded
+    {
+        const ModulationControls& m;
+
+        int mode() const noexcept { return m.envMode; }
+        float rise (float value) const noexcept { return m.attackAtOnce ? 1.0f : value + m.attackStep; }
+        float sustain() const noexcept { return m.sustain; }
+        // Without DECAY cords the octave factor is 2^0, exactly 1.
+        float decaySamples (LineState& s, float decaySum) const noexcept
+        {
+            return decaySum == 0.0f ? m.decaySamples : m.decaySamples * s.remembered.envDecayOctaves (octavesOfThree, 3.0f * decaySum);
+        }
+        float releaseSamples() const noexcept { return m.releaseSamples; }
+    };
+
+    // One sample of the envelope's stage machine with its controls read as `controls` reads them.
+    template <typename Controls>
+    inline void runEnvelope (LineState& s, const Controls& controls, bool envGate, bool restart, float decaySum) noexcept
+    {
         if (restart)
             s.envStage = kEnvAttack;
 
-        const int envMode = choiceIndex (current[kLlaMode], kEnvLoop);
+        const int envMode = controls.mode();
         switch (s.envStage)
         {
             case kEnvAttack:
             {
-                const float attack = current[kLlaAttack] * samplesPerMs;
-                s.envValue = attack <= 1.0f ? 1.0f : s.envValue + 1.0f / attack;
+                s.envValue = controls.rise (s.envValue);
                 if (s.envValue >= 1.0f)
                 {
                     s.envValue = 1.0f;
@@ -224,9 +262,8 @@ namespace vorn::tembra::voice
             }
             case kEnvDecay:
             {
-                const float goal = envMode == kEnvAdsr ? current[kLlaSustain] : 0.0f;
-                const float decay = current[kLlaDecay] * samplesPerMs * s.remembered.envDecayOctaves (octavesOfThree, 3.0f * decaySum)
-                                    * (envMode == kEnvAd ? s.envScale : 1.0f);
+                const float goal = envMode == kEnvAdsr ? controls.sustain() : 0.0f;
+                const float decay = controls.decaySamples (s, decaySum) * (envMode == kEnvAd ? s.envScale : 1.0f);
                 s.envValue = goal + (s.envValue - goal) * fallPerSample (s, decay);
                 if (envMode == kEnvAdsr)
                 {
@@ -240,10 +277,10 @@ namespace vorn::tembra::voice
                 break;
             }
             case kEnvSustain:
-                s.envValue = current[kLlaSustain];
+                s.envValue = controls.sustain();
                 break;
             case kEnvRelease:
-                s.envValue *= fallPerSample (s, current[kLlaRelease] * samplesPerMs);
+                s.envValue *= fallPerSample (s, controls.releaseSamples());
                 if (s.envValue < 0.0001f)
                 {
                     s.envValue = 0.0f;
@@ -260,28 +297,57 @@ namespace vorn::tembra::voice
             s.envStage = kEnvRelease;
     }
 
+    // The stages below whose results the fast formulas leave exactly as they are take `exact`:
+    // true reads the controls on every sample, false reads them as decoded for the sub-block
+    // (decodeModulation), with the same result.
+
+    // One sample of the envelope's stage machine. envGate: the note gate or the GATE latch;
+    // restart: a GATE rising edge, which starts the attack again from where the value stands;
+    // decaySum: the cords' sum into LLAMADA's DECAY. The machine runs whether LLAMADA is on or not.
+    template <bool exact = true>
+    inline void stepEnvelope (LineState& s, bool envGate, bool restart, float decaySum, float samplesPerMs) noexcept
+    {
+        if constexpr (exact)
+            runEnvelope (s, EnvelopeFromControls { s.current, samplesPerMs }, envGate, restart, decaySum);
+        else
+            runEnvelope (s, EnvelopeDecoded { s.modulation }, envGate, restart, decaySum);
+    }
+
+    // The envelope's value bent by the CURVE's power and scaled by ENV VELOCITY. A closed envelope
+    // stays at 0 for every curve (the power is always positive), and the middle curve (power 1) is
+    // the envelope itself.
+    inline float curvedEnvelope (float envValue, float power, float envVelocity, float velocity) noexcept
+    {
+        const float value = std::max (envValue, 0.0f);
+        const float curved = power == 1.0f ? value : (value == 0.0f && power > 0.0f ? 0.0f : std::pow (value, power));
+        return (envVelocity * velocity + 1.0f - envVelocity) * curved;
+    }
+
     // LLAMADA's output: the value bent by CURVE and scaled by ENV VELOCITY; 0 while LLAMADA is off.
+    template <bool exact = true>
     inline float envelopeOutput (LineState& s) noexcept
     {
+        if constexpr (! exact)
+        {
+            const auto& m = s.modulation;
+            return m.envOn ? curvedEnvelope (s.envValue, m.curvePower, m.envVelocity, s.velocity) : 0.0f;
+        }
         const auto* current = s.current;
         if (! isOn (current[kLlaOn]))
             return 0.0f;
-        const float value = std::max (s.envValue, 0.0f);
-        const float power = s.remembered.envCurve ([] (float curve)
-                                                   { return std::exp2 (3.0f * (0.5f - curve)); },
-                                                   current[kLlaCurve]);
-        // A closed envelope stays at 0 for every curve (the power is always positive), and the
-        // middle curve (power 1) is the envelope itself.
-        const float curved = power == 1.0f ? value : (value == 0.0f && power > 0.0f ? 0.0f : std::pow (value, power));
-        const float envVelocity = current[kLlaVelocity];
-        return (envVelocity * s.velocity + 1.0f - envVelocity) * curved;
+        const float power = s.remembered.envCurve (curvePower, current[kLlaCurve]);
+        return curvedEnvelope (s.envValue, power, current[kLlaVelocity], s.velocity);
     }
 
     // ESPERA and DERIVA -------------------------------------------------------------------------
 
     // The factor 2^(4 clamp(sum, -2, 2)) the RATE cords give ESPERA's and DERIVA's rates.
+    template <bool exact = true>
     inline float rateFactor (LineState& s, float rateSum) noexcept
     {
+        // Without RATE cords the factor is 2^0, exactly 1.
+        if (! exact && rateSum == 0.0f)
+            return 1.0f;
         return s.remembered.rateOctaves ([] (float x)
                                          { return std::exp2 (4.0f * std::clamp (x, -2.0f, 2.0f)); },
                                          rateSum);
@@ -289,8 +355,14 @@ namespace vorn::tembra::voice
 
     // ESPERA's rate in Hz: one cycle per LFO SYNC's beats at the block's tempo, or LFO RATE when
     // free; times the RATE cords' factor.
+    template <bool exact = true>
     inline double esperaRateHz (const LineState& s, double bpm, float factor) noexcept
     {
+        if constexpr (! exact)
+        {
+            const auto& m = s.modulation;
+            return (m.sync > 0 ? std::max (bpm, 0.0) / 60.0 / m.syncBeats : m.freeRateHz) * factor;
+        }
         const auto* current = s.current;
         const int sync = choiceIndex (current[kEspSync], kMaxLfoSync);
         return (sync > 0 ? std::max (bpm, 0.0) / 60.0 / getLfoSyncBeats (sync) : current[kEspRate]) * factor;
@@ -299,7 +371,7 @@ namespace vorn::tembra::voice
     // One sample of ESPERA's phase: a RESET edge restarts it at LFO PHASE; each completed cycle
     // moves the DRIFT end points on and draws a new RANDOM hold, except in ONE, which holds just
     // before the end until the next strike or reset.
-    inline void advanceEspera (LineState& s, double rateHz, bool resetEdge, double sampleRate) noexcept
+    inline void advanceEsperaBy (LineState& s, double increment, bool resetEdge) noexcept
     {
         const auto* current = s.current;
         if (resetEdge)
@@ -309,7 +381,7 @@ namespace vorn::tembra::voice
         }
         if (! s.lfoRunning)
             return;
-        s.lfoPhase += rateHz / sampleRate;
+        s.lfoPhase += increment;
         if (s.lfoPhase < 1.0)
             return;
         if (choiceIndex (current[kEspMode], kLfoOne) == kLfoOne)
@@ -326,6 +398,22 @@ namespace vorn::tembra::voice
         }
     }
 
+    inline void advanceEspera (LineState& s, double rateHz, bool resetEdge, double sampleRate) noexcept
+    {
+        advanceEsperaBy (s, rateHz / sampleRate, resetEdge);
+    }
+
+    // ESPERA's phase step per sample; the fast formulas take it as decoded for the sub-block when
+    // it is free and no RATE cord moves it.
+    template <bool exact>
+    inline double esperaIncrement (const LineState& s, double bpm, float factor, double sampleRate) noexcept
+    {
+        const auto& m = s.modulation;
+        if (! exact && factor == 1.0f && m.sync == 0)
+            return m.freeIncrement;
+        return esperaRateHz<exact> (s, bpm, factor) / sampleRate;
+    }
+
     // ESPERA's fade-in after a strike, over LFO FADE.
     inline void advanceLfoFade (LineState& s, float samplesPerMs) noexcept
     {
@@ -336,36 +424,98 @@ namespace vorn::tembra::voice
         }
     }
 
-    // ESPERA's output at the present phase: the wave times LFO DEPTH and the fade; 0 while ESPERA
-    // is off.
-    inline float esperaOutput (const LineState& s) noexcept
+    // ESPERA's and DERIVA's values differ by the formulas: their stages below take `exact` (the
+    // library's sine and cosine, or the fast formulas' expansions about a recent phase), and the
+    // plain call takes the line's own choice.
+
+    // ESPERA's wave as the fast formulas read it: its controls decoded for the sub-block, the sine
+    // and DRIFT's ease from their expansions.
+    struct LfoWaveDecoded
+    {
+        ModulationControls& m;
+        float hold, from, to;
+
+        float bend (float phase) const noexcept
+        {
+            return phase < m.skewPoint ? phase * m.belowSkew : 0.5f + (phase - m.skewPoint) * m.aboveSkew;
+        }
+        float skewPoint() const noexcept { return m.skewPoint; }
+        float sine (float w) const noexcept { return m.lfoSine (lfoSineExpansion, w); }
+        float ease (float phase) const noexcept { return m.lfoEase (lfoEaseExpansion, phase); }
+    };
+
+    // ESPERA's and DERIVA's values at their present phases by the library's sine and cosine, or
+    // by the fast formulas' plain approximations, which need no expansion: for a value read once
+    // in a while (a resting line's, once a block).
+    inline float esperaOutputAt (const LineState& s, bool exact) noexcept
     {
         const auto* current = s.current;
         const float wave = lfoWaveValue (waveIndex (current[kEspWave]), static_cast<float> (s.lfoPhase),
-                                         current[kEspSkew], s.lfoHold, s.lfoFrom, s.lfoTo, s.exactFormulas);
+                                         current[kEspSkew], s.lfoHold, s.lfoFrom, s.lfoTo, exact);
         return isOn (current[kEspOn]) ? wave * current[kEspDepth] * s.lfoFade : 0.0f;
     }
 
-    // DERIVA's value at its present phase.
-    inline float derivaOutput (const LineState& s) noexcept
+    inline float derivaOutputAt (const LineState& s, bool exact) noexcept
     {
         const float phase = static_cast<float> (s.derivaPhase);
-        const float cosine = s.exactFormulas ? std::cos (kPiF * phase) : fast::cosTurns (0.5f * phase);
+        const float cosine = exact ? std::cos (kPiF * phase) : fast::cosTurns (0.5f * phase);
         return interpolate (s.derivaFrom, s.derivaTo, 0.5f - 0.5f * cosine);
+    }
+
+    // ESPERA's output at the present phase: the wave times LFO DEPTH and the fade; 0 while ESPERA
+    // is off.
+    template <bool exact>
+    inline float esperaOutput (LineState& s) noexcept
+    {
+        if constexpr (! exact)
+        {
+            auto& m = s.modulation;
+            if (! m.lfoOn)
+                return 0.0f;
+            const LfoWaveDecoded reading { m, s.lfoHold, s.lfoFrom, s.lfoTo };
+            const auto phase = static_cast<float> (s.lfoPhase);
+            const float wave = m.wave == static_cast<int> (LfoWave::sine) ? reading.sine (reading.bend (phase)) : lfoWave (m.wave, phase, reading);
+            return wave * m.depth * s.lfoFade;
+        }
+        return esperaOutputAt (s, true);
+    }
+
+    inline float esperaOutput (LineState& s) noexcept
+    {
+        return s.exactFormulas ? esperaOutput<true> (s) : esperaOutput<false> (s);
+    }
+
+    // DERIVA's value at its present phase.
+    template <bool exact>
+    inline float derivaOutput (LineState& s) noexcept
+    {
+        if constexpr (exact)
+            return derivaOutputAt (s, true);
+        return interpolate (s.derivaFrom, s.derivaTo, s.modulation.derivaEase (lfoEaseExpansion, static_cast<float> (s.derivaPhase)));
     }
 
     // One sample of DERIVA, the slow drift between random points at LFO RATE (in Hz even when ESPERA
     // is synced, and whether or not ESPERA is on) times the RATE cords' factor; returns its value.
+    // Without RATE cords the fast formulas take the step decoded for the sub-block.
+    template <bool exact>
     inline float advanceDeriva (LineState& s, float factor, double sampleRate) noexcept
     {
-        s.derivaPhase += std::max (0.01, s.current[kEspRate] * static_cast<double> (factor)) / sampleRate;
+        if (exact || factor != 1.0f)
+            s.derivaPhase += std::max (0.01, s.current[kEspRate] * static_cast<double> (factor)) / sampleRate;
+        else
+            s.derivaPhase += s.modulation.derivaStep;
         if (s.derivaPhase >= 1.0)
         {
             s.derivaPhase -= 1.0;
             s.derivaFrom = s.derivaTo;
             s.derivaTo = draw (s.random);
         }
-        return derivaOutput (s);
+        return derivaOutput<exact> (s);
+    }
+
+    inline float advanceDeriva (LineState& s, float factor, double sampleRate) noexcept
+    {
+        return s.exactFormulas ? advanceDeriva<true> (s, factor, sampleRate) : advanceDeriva<false> (s, factor, sampleRate);
     }
 
     // Pitch ---------------------------------------------------------------------------------------
@@ -388,24 +538,107 @@ namespace vorn::tembra::voice
         return m;
     }
 
+    // The one-pole coefficient of the pitch modulation's smoothing, at 200 Hz.
+    inline float pitchSmoothingCoefficient (float rate) noexcept { return dsp::onePoleCoefficientF (200.0f, rate); }
+
     // The modulation through three one-poles at 200 Hz.
+    template <bool exact = true>
     inline void smoothPitchModulation (LineState& s, float m, float rate) noexcept
     {
-        const float c = s.remembered.pitchSmoothing ([] (float r)
-                                                     { return dsp::onePoleCoefficientF (200.0f, r); },
-                                                     rate);
+        const float c = exact ? s.remembered.pitchSmoothing (pitchSmoothingCoefficient, rate) : s.modulation.pitchSmoothing;
         s.pitchModA += (m - s.pitchModA) * c;
         s.pitchModB += (s.pitchModA - s.pitchModB) * c;
         s.pitchMod += (s.pitchModB - s.pitchMod) * c;
     }
 
+    // The PITCH cords' sum quantised by DIRECTORIO and smoothed. Without PITCH cords and with the
+    // three poles at 0, the fast formulas skip what would leave them at 0.
+    template <bool exact>
+    inline void modulatePitch (LineState& s, float pitchSum, const Directorio& directorio, float rate) noexcept
+    {
+        if constexpr (! exact)
+        {
+            const auto bits = [] (float x)
+            { return std::bit_cast<std::uint32_t> (x); };
+            if (pitchSum == 0.0f && (bits (s.pitchModA) | bits (s.pitchModB) | bits (s.pitchMod)) == 0)
+                return;
+        }
+        smoothPitchModulation<exact> (s, quantisedPitchModulation (s.pitch, pitchSum, directorio), rate);
+    }
+
     // The line's frequency in Hz from the pitch, TUNE, FINE and the smoothed modulation, held
-    // inside 8 Hz .. 0.45 x the rate.
+    // inside 8 Hz .. 0.45 x the rate; the fast formulas remember it held.
+    inline float heldFrequency (float pitch, float rate) noexcept { return clampInto (pitchToHz (pitch), 8.0f, 0.45f * rate); }
+
+    template <bool exact = true>
     inline float lineFrequency (LineState& s, float rate) noexcept
     {
         const auto* current = s.current;
-        return clampInto (s.remembered.frequency (pitchToHz, s.pitch + current[kTimTune] + 0.5f * current[kTimFine] + s.pitchMod),
-                          8.0f, 0.45f * rate);
+        const float pitch = s.pitch + current[kTimTune] + 0.5f * current[kTimFine] + s.pitchMod;
+        if constexpr (! exact)
+            return s.modulation.frequency (heldFrequency, pitch, rate);
+        return clampInto (s.remembered.frequency (pitchToHz, pitch), 8.0f, 0.45f * rate);
+    }
+
+    // LLAMADA, ESPERA and the pitch --------------------------------------------------------------
+
+    // The fast formulas' reading of LLAMADA's, ESPERA's, DERIVA's and the pitch smoothing's
+    // controls, made whenever the controls move (once per sub-block at most): choices and switches
+    // decoded, times in samples and the reciprocals the stages divide by, each worked out as the
+    // exact formulas work it out on every sample.
+    inline void decodeModulation (LineState& s, double sampleRate) noexcept
+    {
+        const auto* c = s.current;
+        auto& m = s.modulation;
+        const auto rate = static_cast<float> (sampleRate);
+        const float samplesPerMs = 0.001f * rate;
+
+        m.envOn = isOn (c[kLlaOn]);
+        m.envMode = choiceIndex (c[kLlaMode], kEnvLoop);
+        const float attack = c[kLlaAttack] * samplesPerMs;
+        m.attackAtOnce = attack <= 1.0f;
+        m.attackStep = 1.0f / attack;
+        m.decaySamples = c[kLlaDecay] * samplesPerMs;
+        m.sustain = c[kLlaSustain];
+        m.releaseSamples = c[kLlaRelease] * samplesPerMs;
+        m.curvePower = s.remembered.envCurve (curvePower, c[kLlaCurve]);
+        m.envVelocity = c[kLlaVelocity];
+
+        m.lfoOn = isOn (c[kEspOn]);
+        m.wave = waveIndex (c[kEspWave]);
+        m.sync = choiceIndex (c[kEspSync], kMaxLfoSync);
+        m.syncBeats = getLfoSyncBeats (m.sync);
+        m.freeRateHz = c[kEspRate];
+        m.freeIncrement = m.freeRateHz / sampleRate;
+        m.skewPoint = lfoSkewPoint (c[kEspSkew]);
+        m.belowSkew = 0.5f / m.skewPoint;
+        m.aboveSkew = 0.5f / (1.0f - m.skewPoint);
+        m.depth = c[kEspDepth];
+
+        m.derivaStep = std::max (0.01, static_cast<double> (c[kEspRate])) / sampleRate;
+        m.pitchSmoothing = s.remembered.pitchSmoothing (pitchSmoothingCoefficient, rate);
+        m.fresh = true;
+    }
+
+    // One sample of LLAMADA (on the note gate or the GATE latch), ESPERA, and the pitch (the
+    // modulation quantised by DIRECTORIO and smoothed, then the frequency), by the exact formulas
+    // or the fast ones. Both are inlined into the line's render, which picks one per sample.
+    template <bool exact>
+    [[gnu::always_inline]] inline Modulation modulate (LineState& s, const CordSums& sums, const TriggerEdges& edges, double bpm, double sampleRate,
+                                                       const Directorio& directorio) noexcept
+    {
+        const auto rate = static_cast<float> (sampleRate);
+        const float samplesPerMs = 0.001f * rate;
+        Modulation out;
+        stepEnvelope<exact> (s, s.gate || s.gateLatch, edges.gate, sums.sum[kDstEnvDecay], samplesPerMs);
+        out.env = envelopeOutput<exact> (s);
+        out.rates = rateFactor<exact> (s, sums.sum[kDstRate]);
+        advanceEsperaBy (s, esperaIncrement<exact> (s, bpm, out.rates, sampleRate), edges.reset);
+        advanceLfoFade (s, samplesPerMs);
+        out.lfo = esperaOutput<exact> (s);
+        modulatePitch<exact> (s, sums.sum[kDstPitch], directorio, rate);
+        out.frequency = lineFrequency<exact> (s, rate);
+        return out;
     }
 
     // TIMBRE, BOCINA, COLGAR ------------------------------------------------------------------
@@ -946,6 +1179,9 @@ namespace vorn::tembra::voice
     {
         if (n <= 0)
             return;
+        // A line that rested through a switch from the exact formulas has no decoding of its controls yet.
+        if (! s.exactFormulas && ! s.modulation.fresh)
+            decodeModulation (s, sampleRate);
         const auto rate = static_cast<float> (sampleRate);
         const float rates = rateFactor (s, 0.0f);
         const double lfoRate = esperaRateHz (s, bpm, rates);
@@ -979,8 +1215,8 @@ namespace vorn::tembra::voice
         s.restLength += n;
 
         auto* sources = s.sources;
-        sources[kSrcEsperaLfo] = esperaOutput (s);
-        sources[kSrcDeriva] = derivaOutput (s);
+        sources[kSrcEsperaLfo] = esperaOutputAt (s, s.exactFormulas);
+        sources[kSrcDeriva] = derivaOutputAt (s, s.exactFormulas);
         holdSourcePeaks (s);
     }
 

@@ -116,6 +116,12 @@ namespace vorn::tembra
         if (snapping)
             takeRampFrom();
         state.snap = false;
+        // The fast formulas read LLAMADA, ESPERA, DERIVA and the pitch smoothing as decoded here
+        // whenever the controls move.
+        if (exactFormulas)
+            state.modulation.fresh = false;
+        else
+            decodeModulation (state, sampleRate);
 
         // 6. The live amounts of the cords into this line glide to their goals.
         const bool cruceOn = isOn (controls[kCruOn]);
@@ -242,7 +248,6 @@ namespace vorn::tembra
     {
         auto& state = lineStates[(size_t) line];
         const auto rate = static_cast<float> (sampleRate);
-        const float samplesPerMs = 0.001f * rate;
 
         // 1. Cord sums and trigger edges; lines before this one have rendered this sample.
         const CordSums mod = sumCords ({ cordsTo[line], (size_t) cordsToCount[line] }, liveCords, liveAmount, liveDest,
@@ -267,21 +272,12 @@ namespace vorn::tembra
         countGate (state);
         stepGlide (state);
 
-        // 5-7. A STRIKE trigger pings COLGAR; LLAMADA runs on the note gate or the GATE latch.
+        // 5-9. A STRIKE trigger pings COLGAR; LLAMADA, ESPERA and the pitch.
         if (edges.strike)
             pingGate (state, mod.trigMax[kDstStrike], rate);
-        stepEnvelope (state, state.gate || state.gateLatch, edges.gate, mod.sum[kDstEnvDecay], samplesPerMs);
-        const float env = envelopeOutput (state);
-
-        // 8. ESPERA.
-        const float rates = rateFactor (state, mod.sum[kDstRate]);
-        advanceEspera (state, esperaRateHz (state, bpm, rates), edges.reset, sampleRate);
-        advanceLfoFade (state, samplesPerMs);
-        const float lfo = esperaOutput (state);
-
-        // 9. Pitch: the modulation quantised by DIRECTORIO and smoothed, then the frequency.
-        smoothPitchModulation (state, quantisedPitchModulation (state.pitch, mod.sum[kDstPitch], { dirOn, dirScale, dirRoot }), rate);
-        const float frequency = lineFrequency (state, rate);
+        const Directorio directorio { dirOn, dirScale, dirRoot };
+        const auto [env, rates, lfo, frequency] = state.exactFormulas ? modulate<true> (state, mod, edges, bpm, sampleRate, directorio)
+                                                                      : modulate<false> (state, mod, edges, bpm, sampleRate, directorio);
 
         // 10-13. TIMBRE, BOCINA (after the AUDIO IN cords), COLGAR.
         const float timbreOut = runTimbre (state, frequency, mod, rate);

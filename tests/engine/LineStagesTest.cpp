@@ -379,6 +379,79 @@ namespace
         EXPECT_EQ (lineFrequency (*s, kRate), 0.45f * kRate);
     }
 
+    // LLAMADA, ESPERA and the pitch by the fast formulas: controls decoded per sub-block give the
+    // exact formulas' envelope, rates, phases, draws and frequency bit for bit; ESPERA's and
+    // DERIVA's waves come from their expansions, within 1e-6 of the library's sine and cosine.
+    TEST (LineStages, theFastFormulasModulateAsTheExactOnesDo)
+    {
+        struct Case
+        {
+            const char* name;
+            std::vector<std::pair<int, float>> controls;
+            float decaySum = 0.0f, rateSum = 0.0f, pitchSum = 0.0f;
+        };
+        const Case cases[] = {
+            { "defaults", {} },
+            { "ADSR, steep curve, triangle skewed", { { kLlaMode, 1.0f }, { kLlaCurve, 0.1f }, { kEspWave, 1.0f }, { kEspSkew, 0.2f } } },
+            { "LOOP, round curve, saw at 40 Hz", { { kLlaMode, 2.0f }, { kLlaCurve, 0.9f }, { kEspWave, 2.0f }, { kEspRate, 40.0f }, { kLlaDecay, 20.0f } } },
+            { "square, synced, ONE", { { kEspWave, 3.0f }, { kEspSync, 4.0f }, { kEspMode, 2.0f }, { kEspSkew, 0.7f } } },
+            { "random and drift by cords", { { kEspWave, 4.0f } }, 0.2f, 0.3f, 0.25f },
+            { "drift, fast attack, DECAY cords", { { kEspWave, 5.0f }, { kLlaAttack, 0.01f }, { kEspRate, 12.0f } }, -0.4f },
+            { "sine skewed with RATE cords", { { kEspSkew, 0.9f }, { kEspRate, 7.0f } }, 0.0f, -0.5f, -0.1f },
+            { "LLAMADA and ESPERA off, wave out of range", { { kLlaOn, 0.0f }, { kEspOn, 0.0f }, { kEspWave, 9.0f } } },
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            auto exact = restingLine (21);
+            auto fast = restingLine (21);
+            for (const auto& [k, v] : c.controls)
+                exact->current[k] = fast->current[k] = v;
+            fast->exactFormulas = false;
+            decodeModulation (*fast, kRate);
+
+            double worst = 0.0;
+            for (int i = 0; i < 48000; ++i)
+            {
+                const bool gate = i % 12000 < 7000;
+                for (auto* s : { exact.get(), fast.get() })
+                    s->gate = gate;
+                CordSums sums;
+                sums.add (kDstEnvDecay, c.decaySum * (float) (i % 100) / 100.0f);
+                sums.add (kDstRate, c.rateSum * (float) (i % 7) / 7.0f);
+                sums.add (kDstPitch, c.pitchSum * (float) (i % 13) / 13.0f);
+                const TriggerEdges edges { false, i % 12000 == 0, i % 9000 == 4500 };
+                const auto a = modulate<true> (*exact, sums, edges, 120.0, kRate, {});
+                const auto b = modulate<false> (*fast, sums, edges, 120.0, kRate, {});
+                const float derivaA = advanceDeriva (*exact, a.rates, kRate);
+                const float derivaB = advanceDeriva (*fast, b.rates, kRate);
+                ASSERT_EQ (a.env, b.env) << i;
+                ASSERT_EQ (a.rates, b.rates) << i;
+                ASSERT_EQ (a.frequency, b.frequency) << i;
+                ASSERT_EQ (exact->lfoPhase, fast->lfoPhase) << i;
+                ASSERT_EQ (exact->derivaPhase, fast->derivaPhase) << i;
+                ASSERT_EQ (exact->lfoTo, fast->lfoTo) << i;
+                ASSERT_EQ (exact->derivaTo, fast->derivaTo) << i;
+                worst = std::max ({ worst, (double) std::abs (a.lfo - b.lfo), (double) std::abs (derivaA - derivaB) });
+            }
+            EXPECT_LT (worst, 1.0e-6);
+        }
+    }
+
+    TEST (LineStages, aLineRestingThroughASwitchToTheFastFormulasComesForwardAsTheExactOne)
+    {
+        auto exact = restingLine (4);
+        auto fast = restingLine (4);
+        fast->exactFormulas = false; // never decoded: it rested while the exact formulas ran
+        for (auto* s : { exact.get(), fast.get() })
+            restForward (*s, 60000, 120.0, kRate); // over a cycle of ESPERA and DERIVA at 1 Hz
+        EXPECT_TRUE (fast->modulation.fresh);
+        EXPECT_EQ (fast->derivaPhase, exact->derivaPhase);
+        EXPECT_EQ (fast->lfoPhase, exact->lfoPhase);
+        EXPECT_EQ (fast->derivaTo, exact->derivaTo);
+        EXPECT_NEAR (fast->sources[kSrcDeriva], exact->sources[kSrcDeriva], 1.0e-6f);
+    }
+
     // TIMBRE, BOCINA, COLGAR ------------------------------------------------------------------
 
     // Runs two copies of a line through a stage over a burst of noise-like input and returns both

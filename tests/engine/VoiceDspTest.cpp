@@ -170,6 +170,57 @@ namespace
                 << "wave " << c.wave << " phase " << c.phase << " skew " << c.skew;
     }
 
+    // The fast formulas' expansions of the LFO's sine and ease, made at a dense grid of phases over
+    // a cycle and a little beyond, each evaluated over its whole reach as NearbyResult evaluates it
+    // (the offset from the float the expansion was made at), against the double-precision functions.
+    template <typename Expand, typename Truth>
+    double worstExpansionError (Expand&& expand, Truth&& truth, float reach)
+    {
+        constexpr int points = 1 << 18, offsets = 16;
+        double worst = 0.0;
+        for (int i = -points / 16; i <= points + points / 16; ++i)
+        {
+            const auto at = (float) ((double) i / points);
+            const Expansion e = expand (at);
+            EXPECT_EQ (e.reach, reach);
+            for (int j = -offsets; j <= offsets; ++j)
+            {
+                const float x = at + reach * (float) j / (float) offsets;
+                const float d = x - at;
+                if (! (std::abs (d) <= e.reach))
+                    continue;
+                const float y = e.c0 + d * (e.c1 + d * (e.c2 + d * e.c3));
+                worst = std::max (worst, std::abs ((double) y - truth ((double) x)));
+            }
+        }
+        return worst;
+    }
+
+    TEST (LfoExpansions, theSineAndTheEaseAreWithinTheirBoundOverTheirWholeReach)
+    {
+        constexpr double pi = 3.141592653589793238;
+        const auto sine = [] (double w)
+        { return std::sin (2.0 * pi * w); };
+        const auto ease = [] (double p)
+        { return 0.5 - 0.5 * std::cos (pi * p); };
+        const double sineError = worstExpansionError (lfoSineExpansion, sine, kLfoSineReach);
+        const double easeError = worstExpansionError (lfoEaseExpansion, ease, kLfoEaseReach);
+        EXPECT_LT (sineError, 1.0e-7);
+        EXPECT_LT (easeError, 1.0e-7);
+
+        // As the stages use it: the cubic within the reach, a new expansion far outside it.
+        NearbyResult<0> memo;
+        EXPECT_EQ (memo (lfoSineExpansion, 0.25f), 1.0f);
+        EXPECT_NEAR (memo (lfoSineExpansion, 0.25f + 0.5f * kLfoSineReach), std::cos (pi * kLfoSineReach), 1.0e-7);
+        EXPECT_NEAR (memo (lfoSineExpansion, 0.75f), -1.0f, 1.0e-7);
+
+        for (const float bad : { nan, std::numeric_limits<float>::infinity() })
+        {
+            EXPECT_EQ (lfoSineExpansion (bad).c0, 0.0f);
+            EXPECT_EQ (lfoEaseExpansion (bad).reach, 0.0f);
+        }
+    }
+
     TEST (PitchToHz, a440AtNote69AndOctavesDouble)
     {
         EXPECT_FLOAT_EQ (pitchToHz (69.0f), 440.0f);
