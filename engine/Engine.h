@@ -119,8 +119,8 @@ namespace vorn::tembra
                 LastResult<1> pitchSmoothing, envFall, envDecayOctaves, envCurve, rateOctaves, frequency,
                     cutoffOctaves, gateFall, gateDecayOctaves, gatePower;
                 LastResult<3> toneLow;
-                NearbyResult<2> toneLowNear; // the fast formulas' toneLow, gatePower, gateFall, cutoffOctaves
-                NearbyResult<0> gatePowerNear, gateFallNear, cutoffOctavesNear;
+                NearbyResult<2> toneLowNear; // the fast formulas' toneLow, gatePower, cutoffOctaves
+                NearbyResult<0> gatePowerNear, cutoffOctavesNear;
                 LastResult<1, PanGains> pan;
             } remembered;
         };

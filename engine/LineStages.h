@@ -547,6 +547,20 @@ namespace vorn::tembra::voice
         }
     }
 
+    // e^x for the gate's fall per sample, x = -1 / (fall in samples) in -1..0. The envelope is
+    // multiplied by it on every sample, so a bias of its rounding would add up over the fall:
+    // from -1/64 up it is 1 + (x + x^2/2 + x^3/6), whose remainder (below 2.6e-9) and inner
+    // roundings stay far below half a unit in the last place of the result, so the one rounding
+    // left gives what the library's e^x gives but for near-ties (within 0.56 units in the last
+    // place of e^x); below -1/64, the library's e^x.
+    inline float gateFallFactor (float x) noexcept
+    {
+        constexpr float kSixth = 1.0f / 6.0f;
+        if (x >= -1.0f / 64.0f)
+            return 1.0f + x * (1.0f + x * (0.5f + x * kSixth));
+        return std::exp (x);
+    }
+
     // One sample of the low-pass gate's envelope: the rise to the peak over the response, then
     // the fall over GATE DECAY, lengthened by RESPONSE near the bottom, by the DECAY cords and by
     // the step length. Runs in LPG mode whether COLGAR is on or not.
@@ -568,9 +582,7 @@ namespace vorn::tembra::voice
                                                 { return n <= 1.0f ? std::exp (-1.0f) : std::exp (-1.0f / n); },
                                                 fall);
         else
-            s.gateEnv *= s.remembered.gateFallNear ([] (float x)
-                                                    { return exponentialExpansion (std::exp (x), 1.0f); },
-                                                    fall <= 1.0f ? -1.0f : -1.0f / fall);
+            s.gateEnv *= gateFallFactor (fall <= 1.0f ? -1.0f : -1.0f / fall);
     }
 
     // One sample of COLGAR on x: the switch's crossfade, the gate envelope, then the gate by GATE

@@ -573,9 +573,9 @@ namespace
         EXPECT_EQ (gateToneExpansion (1.0f, 1.0f, kRate).reach, 0.0f);
     }
 
-    // The exponential's expansion, as the fast formulas follow the gate's fall and BOCINA's
-    // cutoff octaves: along gliding, stepping and jumping arguments, within 4e-7 of e^(rate x)
-    // worked out in double precision.
+    // The exponential's expansion, as the fast formulas follow BOCINA's cutoff octaves, and e^x
+    // alike: along gliding, stepping and jumping arguments, within 4e-7 of e^(rate x) worked out
+    // in double precision.
     TEST (LineStages, theExponentialsExpansionStaysWithinItsBound)
     {
         std::vector<float> xs;
@@ -604,6 +604,42 @@ namespace
             EXPECT_LT (worst, 4.0e-7);
         }
         EXPECT_EQ (exponentialExpansion (std::numeric_limits<float>::infinity(), 1.0f).reach, 0.0f);
+    }
+
+    // The gate's fall per sample, e^x for x in -1..0: within 0.56 units in the last place of e^x
+    // everywhere (half a unit is the rounding itself), and so the library's e^x but for rare
+    // near-ties: a bias would add up as the envelope is multiplied by it sample after sample.
+    TEST (LineStages, theGatesFallFactorIsTheExponentialRoundedAlmostAsTheLibrarysIs)
+    {
+        double worst = 0.0;
+        float worstAt = 0.0f;
+        long checked = 0, unlikeLibrary = 0;
+        const auto check = [&] (float x)
+        {
+            const float y = gateFallFactor (x);
+            const double truth = std::exp ((double) x);
+            const auto rounded = (float) truth;
+            const double ulp = (double) std::nextafter (rounded, truth < rounded ? 0.0f : 2.0f) - rounded;
+            const double error = std::abs (y - truth) / std::abs (ulp);
+            if (! (error <= worst))
+            {
+                worst = std::isnan (error) ? 1.0e9 : error;
+                worstAt = x;
+            }
+            ++checked;
+            unlikeLibrary += y != std::exp (x) ? 1 : 0;
+        };
+        // Every float of the polynomial's top binade and of a small one, and a grid over -1..0.
+        for (float x = -1.0f / 64.0f; x < -1.0f / 128.0f; x = std::nextafter (x, 0.0f))
+            check (x);
+        for (float x = -1.0e-4f; x < -0.5e-4f; x = std::nextafter (x, 0.0f))
+            check (x);
+        for (int i = 0; i <= 2'000'000; ++i)
+            check (-(float) i / 2'000'000.0f);
+        EXPECT_LE (worst, 0.56) << "at " << worstAt;
+        EXPECT_LT ((double) unlikeLibrary / (double) checked, 0.01); // 2e-4 of all floats in -1..0
+        EXPECT_EQ (gateFallFactor (0.0f), 1.0f);
+        EXPECT_EQ (gateFallFactor (-1.0f), std::exp (-1.0f));
     }
 
     // Sources, guard, gains and routing ----------------------------------------------------------
