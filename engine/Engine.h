@@ -4,6 +4,7 @@
 #include "engine/Echo.h"
 #include "engine/Escucha.h"
 #include "engine/LastResult.h"
+#include "engine/NearbyPair.h"
 #include "engine/SpaceReverb.h"
 #include "engine/Targets.h"
 #include "engine/Timbre.h"
@@ -119,10 +120,18 @@ namespace vorn::tembra
                 LastResult<1> pitchSmoothing, envFall, envDecayOctaves, envCurve, rateOctaves, frequency,
                     cutoffOctaves, gateFall, gateDecayOctaves, gatePower;
                 LastResult<3> toneLow;
-                NearbyResult<2> toneLowNear; // the fast formulas' toneLow, gatePower, cutoffOctaves
-                NearbyResult<0> gatePowerNear, cutoffOctavesNear;
+                NearbyPair gateCurvesNear;         // the fast formulas' toneLow and gatePower
+                NearbyResult<0> cutoffOctavesNear; // and cutoffOctaves
                 LastResult<1, PanGains> pan;
             } remembered;
+
+            // COLGAR's controls as the fast formulas read them, decoded once per sub-block
+            // (LineStages.h, prepareColgar).
+            struct ColgarPlan
+            {
+                std::int32_t mode = 0;
+                float goal = 1.0f, drive = 0.0f, tone = 0.0f;
+            } colgarPlan;
         };
 
         // One HEAR note waiting in the hand-off queue.

@@ -9,11 +9,13 @@
 #include "model/ParamTable.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <tuple>
 
 // The stages of one line's sample, in the order Engine::renderLine runs them: the cord sums and
 // trigger latches, the note timers (retrig, gate length, glide), LLAMADA, ESPERA, the pitch,
@@ -585,15 +587,41 @@ namespace vorn::tembra::voice
             s.gateEnv *= gateFallFactor (fall <= 1.0f ? -1.0f : -1.0f / fall);
     }
 
+    // COLGAR's choices as the fast formulas read them, decoded once per sub-block after the
+    // controls move (the controls hold between): GATE MODE, the switch's goal and the drive. The
+    // tone's expansion is kept without its inputs as keys, so a new GATE TONE, a sub-block that
+    // takes the controls afresh (as after prepare, which may bring a new rate) or one of the exact
+    // formulas forgets it.
+    inline void prepareColgar (LineState& s, bool afresh) noexcept
+    {
+        const auto* current = s.current;
+        auto& plan = s.colgarPlan;
+        plan.mode = choiceIndex (current[kColMode], kGateVcf);
+        plan.goal = isOn (current[kColOn]) ? 1.0f : 0.0f;
+        const float gateDrive = current[kColDrive];
+        plan.drive = gateDrive > 0.001f ? 5.0f * gateDrive : 0.0f;
+        const float tone = current[kColTone];
+        if (afresh || s.exactFormulas || std::bit_cast<std::uint32_t> (tone) != std::bit_cast<std::uint32_t> (plan.tone))
+        {
+            s.remembered.gateCurvesNear.forget (0);
+            plan.tone = tone;
+        }
+    }
+
     // One sample of COLGAR on x: the switch's crossfade, the gate envelope, then the gate by GATE
     // MODE (LPG, VCA or VCF) at the level OPEN + gate + LEVEL cords, blended with the bypass
     // (x shaped by LLAMADA or by the smoothed note gate) while the switch fades. Returns the
-    // COLGAR OUT source.
-    inline float runColgar (LineState& s, float x, const CordSums& sums, float env, float rampFraction, float rate) noexcept
+    // COLGAR OUT source. The exact formulas decode the controls and evaluate both curves of the
+    // level whenever it moves; the fast ones read prepareColgar's decoding, touch the crossfade
+    // only while it fades and follow the level on the curves' expansions.
+    template <bool exact>
+    [[gnu::always_inline]] inline float colgarSample (LineState& s, float x, const CordSums& sums, float env, float rampFraction, float rate) noexcept
     {
         const auto* current = s.current;
-        fadeColgarSwitch (s, rate);
-        const int gateMode = choiceIndex (current[kColMode], kGateVcf);
+        const auto& plan = s.colgarPlan;
+        if (exact || s.colgarMix != plan.goal)
+            fadeColgarSwitch (s, rate);
+        const int gateMode = exact ? choiceIndex (current[kColMode], kGateVcf) : plan.mode;
         if (gateMode == kGateLpg)
             stepGateEnvelope (s, sums.sum[kDstGateDecay], 0.001f * rate);
 
@@ -618,7 +646,8 @@ namespace vorn::tembra::voice
             const float open = interpolate (s.rampFrom[kRampOpen], current[kColOpen], rampFraction);
             const float level = clampUnit (open + amplitude + sums.sum[kDstLevel]);
             const float gateDrive = current[kColDrive];
-            const float driven = gateDrive > 0.001f ? drive (x, 5.0f * gateDrive, s.exactFormulas) : x;
+            const float driven = exact ? (gateDrive > 0.001f ? drive (x, 5.0f * gateDrive, true) : x)
+                                       : (plan.drive > 0.0f ? drive (x, plan.drive, false) : x);
 
             if (gateMode == kGateVca)
             {
@@ -626,18 +655,25 @@ namespace vorn::tembra::voice
             }
             else
             {
-                // The exact formulas evaluate both curves of the level whenever it moves; the
-                // fast ones follow it on their expansions.
                 auto& r = s.remembered;
                 const float tone = current[kColTone];
-                const float b = s.exactFormulas ? r.toneLow (gateToneCoefficient, level, tone, rate)
-                                                : r.toneLowNear (gateToneExpansion, level, tone, rate);
+                const bool lpg = gateMode == kGateLpg;
+                float b = 0.0f, power = 1.0f;
+                if constexpr (exact)
+                {
+                    b = r.toneLow (gateToneCoefficient, level, tone, rate);
+                    if (lpg)
+                        power = r.gatePower (gatePowerCurve, level);
+                }
+                else
+                {
+                    std::tie (b, power) = r.gateCurvesNear ([tone, rate] (float l)
+                                                            { return gateToneExpansion (l, tone, rate); },
+                                                            gatePowerExpansion, level, lpg);
+                }
                 s.gateLowA += (driven - s.gateLowA) * b;
                 s.gateLowB += (s.gateLowA - s.gateLowB) * b;
-                if (gateMode == kGateLpg)
-                    out = s.gateLowB * (s.exactFormulas ? r.gatePower (gatePowerCurve, level) : r.gatePowerNear (gatePowerExpansion, level));
-                else
-                    out = s.gateLowB;
+                out = lpg ? s.gateLowB * power : s.gateLowB;
             }
             out *= interpolate (s.rampFrom[kRampGateLevel], current[kColLevel], rampFraction);
         }
@@ -649,6 +685,19 @@ namespace vorn::tembra::voice
             out = s.colgarMix > 0.0f ? bypass + (out - bypass) * s.colgarMix : bypass;
         }
         return out;
+    }
+
+    // The exact formulas' COLGAR stays a call of its own; the fast one is short enough to run
+    // inside the line's sample.
+    [[gnu::noinline]] inline float runColgarExact (LineState& s, float x, const CordSums& sums, float env, float rampFraction, float rate) noexcept
+    {
+        return colgarSample<true> (s, x, sums, env, rampFraction, rate);
+    }
+
+    [[gnu::always_inline]] inline float runColgar (LineState& s, float x, const CordSums& sums, float env, float rampFraction, float rate) noexcept
+    {
+        return s.exactFormulas ? runColgarExact (s, x, sums, env, rampFraction, rate)
+                               : colgarSample<false> (s, x, sums, env, rampFraction, rate);
     }
 
     // Sources, guard, gains and routing ----------------------------------------------------------

@@ -116,6 +116,7 @@ namespace vorn::tembra
         if (snapping)
             takeRampFrom();
         state.snap = false;
+        prepareColgar (state, snapping);
 
         // 6. The live amounts of the cords into this line glide to their goals.
         const bool cruceOn = isOn (controls[kCruOn]);

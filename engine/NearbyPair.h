@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/LastResult.h"
+
+#include <utility>
+
+namespace vorn::tembra
+{
+    // Two smooth functions of the same x, each followed on its own expansion as NearbyResult<0>
+    // follows one: lane 0 and lane 1 each keep the point they were made at and their reach, and
+    // each is made again alone when x leaves its reach. Both cubics are evaluated together in one
+    // vector of four floats (the other two lanes idle), lane by lane with the same operations
+    // NearbyResult uses, so each value is bit for bit what NearbyResult<0> would give.
+    class NearbyPair
+    {
+    public:
+        using Lanes = float __attribute__ ((vector_size (16)));
+
+        // The two values at x; `both` false follows lane 0 only (lane 1's value is then left
+        // undefined and its expansion untouched).
+        template <typename ExpandFirst, typename ExpandSecond>
+        std::pair<float, float> operator() (ExpandFirst&& first, ExpandSecond&& second, float x, bool both = true) noexcept
+        {
+            Lanes d = x - at;
+            const auto inside = (d <= reach) & (d >= -reach);
+            if (! (inside[0] != 0 && (inside[1] != 0 || ! both))) [[unlikely]]
+            {
+                remake (first, second, x, inside[0] == 0, both && inside[1] == 0);
+                d = x - at;
+            }
+            const Lanes y = c0 + d * (c1 + d * (c2 + d * c3));
+            return { y[0], y[1] };
+        }
+
+        // The lane's expansion is made again at the next x.
+        void forget (int lane) noexcept { reach[lane] = -1.0f; }
+
+    private:
+        template <typename ExpandFirst, typename ExpandSecond>
+        [[gnu::noinline]] void remake (ExpandFirst& first, ExpandSecond& second, float x, bool remakeFirst, bool remakeSecond) noexcept
+        {
+            if (remakeFirst)
+                take (0, first (x), x);
+            if (remakeSecond)
+                take (1, second (x), x);
+        }
+
+        void take (int lane, const Expansion& e, float x) noexcept
+        {
+            at[lane] = x;
+            reach[lane] = e.reach;
+            c0[lane] = e.c0;
+            c1[lane] = e.c1;
+            c2[lane] = e.c2;
+            c3[lane] = e.c3;
+        }
+
+        Lanes at {}, reach { -1.0f, -1.0f, 0.0f, 0.0f }, c0 {}, c1 {}, c2 {}, c3 {};
+    };
+}
