@@ -13,6 +13,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -486,6 +487,9 @@ namespace vorn::tembra::voice
         return dsp::onePoleCoefficientF (toneHz, rate);
     }
 
+    // e^(1/32) rounded up: how far 2^(level (6.5 tone + 4)) may grow within the tone's reach.
+    inline constexpr float kToneReachGrowth = 1.0318f;
+
     // The low-pass gate's loudness curve, level^1.4.
     inline float gatePowerCurve (float level) noexcept { return std::pow (level, 1.4f); }
 
@@ -493,19 +497,22 @@ namespace vorn::tembra::voice
     // a = (6.5 tone + 4) ln 2, b = 1 - e^-u has the derivatives a u (1 - b), a^2 u (1 - b)(1 - u)
     // and a^3 u (1 - b)(1 - 3u + u^2). Within a |d| <= 1/32 the cubic's remainder
     // a^4 d^4 u (1 - b) |1 - 7u + 6u^2 - u^3| / 24 stays below 4e-7 of b (u (1 - b) <= b, and u
-    // is at most 0.9 pi below the cap); where the cap can be reached within that, there is no reach.
+    // is at most 0.9 pi below the cap); where the cap can be reached within that (2^(level k)
+    // grows by e^(1/32) over the reach), there is no reach.
     inline Expansion gateToneExpansion (float level, float tone, float rate) noexcept
     {
         Expansion e;
-        e.c0 = gateToneCoefficient (level, tone, rate);
         const float k = tone * 6.5f + 4.0f;
+        const float octaves = std::exp2 (level * k);
+        const float cap = 0.45f * rate;
+        e.c0 = dsp::onePoleCoefficientF (std::min (40.0f * octaves, cap), rate); // gateToneCoefficient
         const float a = k * kLn2F;
         if (! (a > 0.0f) || ! std::isfinite (level))
             return e;
         const float reach = 1.0f / (32.0f * a);
-        if (40.0f * std::exp2 ((level + reach) * k) >= 0.45f * rate)
+        if (40.0f * octaves * kToneReachGrowth >= cap)
             return e;
-        const float u = kTwoPiF * 40.0f * std::exp2 (level * k) / rate;
+        const float u = kTwoPiF * 40.0f * octaves / rate;
         const float slope = a * u * (1.0f - e.c0);
         e.c1 = slope;
         e.c2 = 0.5f * a * slope * (1.0f - u);
@@ -515,9 +522,9 @@ namespace vorn::tembra::voice
     }
 
     // gatePowerCurve expanded about `level`: l^1.4 (1 + 1.4 r + 0.28 r^2 - 0.056 r^3) with
-    // r = d / l. Within |r| <= 1/64 the remainder, 0.0224 r^4 (1 - 1/64)^-2.6 of the value, is
-    // below 2e-9 of it, and with the rounding the result is within 5e-7 of l^1.4; from 1e-6 down
-    // there is no reach.
+    // r = d / l. Within |r| <= 1/32 the remainder, 0.0224 r^4 (1 - 1/32)^-2.6 of the value, is
+    // below 2.5e-8 of it, and with the rounding the result is within 5e-7 of l^1.4; from 1e-6
+    // down there is no reach.
     inline Expansion gatePowerExpansion (float level) noexcept
     {
         Expansion e;
@@ -528,7 +535,7 @@ namespace vorn::tembra::voice
         e.c1 = slope;
         e.c2 = 0.2f * slope / level;
         e.c3 = -0.04f * slope / (level * level);
-        e.reach = level / 64.0f;
+        e.reach = level / 32.0f;
         return e;
     }
 
@@ -563,10 +570,72 @@ namespace vorn::tembra::voice
         return std::exp (x);
     }
 
+    // The gate's fall in samples, by which the envelope falls e-fold: GATE DECAY lengthened by
+    // RESPONSE near the bottom, by the DECAY cords and by the step length.
+    inline float gateFallSamples (LineState& s, float gateDecaySum, float samplesPerMs) noexcept
+    {
+        const auto* current = s.current;
+        const float response = current[kColResponse];
+        return current[kColDecay] * samplesPerMs * 0.145f * (1.0f + 3.0f * response * (1.0f - s.gateEnv))
+               * s.remembered.gateDecayOctaves (octavesOfThree, 3.0f * gateDecaySum) * s.envScale;
+    }
+
+    // The fast formulas' fall factor made again at the envelope g where it stands, worked out as
+    // gateFallFactor of -1 / fall. While the DECAY cords and the step length hold (bit for bit),
+    // e^h - 1 is expanded about g as well: fall = A (1 + c (1 - g)) with c = 3 RESPONSE, so about
+    // g0 h = h0 / (1 - w d) with w = c / (1 + c (1 - g0)), and e^h - 1 = e0 + d (e1 + d (e2 + d e3))
+    // with e0 = e^h0 - 1, e1 = e^h0 h0 w, e2 = e1 w (1 + h0 / 2), e3 = e1 w^2 (1 + h0 + h0^2 / 6).
+    // The remainder, about h0 (w d)^4, stays below 6e-11 for |h0| <= 1/64 and |w d| <= 1/128, far
+    // below half a unit in the last place of 1 + (e^h - 1), so the factor rounds as
+    // gateFallFactor's does. A change of the cords or the step length takes the factor only.
+    [[gnu::noinline]] inline float remakeGateFall (LineState& s, float gateDecaySum, float samplesPerMs) noexcept
+    {
+        auto& fall = s.colgarPlan.fall;
+        const float g = s.gateEnv;
+        const float samples = gateFallSamples (s, gateDecaySum, samplesPerMs);
+        const float h0 = samples <= 1.0f ? -1.0f : -1.0f / samples;
+        const float factor = gateFallFactor (h0);
+        const auto sumKey = std::bit_cast<std::uint32_t> (gateDecaySum);
+        const auto scaleKey = std::bit_cast<std::uint32_t> (s.envScale);
+        fall.reach = -1.0f;
+        if (sumKey != fall.sumKey || scaleKey != fall.scaleKey)
+        {
+            fall.sumKey = sumKey;
+            fall.scaleKey = scaleKey;
+            return factor;
+        }
+        if (! (h0 >= -1.0f / 64.0f) || ! std::isfinite (g))
+            return factor;
+        const float c = 3.0f * s.current[kColResponse];
+        const float w = c / (1.0f + c * (1.0f - g));
+        if (! (w >= 0.0f))
+            return factor;
+        fall.at = g;
+        fall.e0 = std::expm1 (h0);
+        fall.e1 = (1.0f + fall.e0) * h0 * w;
+        fall.e2 = fall.e1 * w * (1.0f + 0.5f * h0);
+        fall.e3 = fall.e1 * w * w * (1.0f + h0 * (1.0f + h0 * (1.0f / 6.0f)));
+        fall.reach = w > 0.0f ? 1.0f / (128.0f * w) : std::numeric_limits<float>::infinity();
+        return factor;
+    }
+
+    // The fast formulas' fall factor: on the expansion about the envelope while the cords and the
+    // step length hold and the envelope stays within its reach, else made again.
+    inline float gateFallNear (LineState& s, float gateDecaySum, float samplesPerMs) noexcept
+    {
+        const auto& fall = s.colgarPlan.fall;
+        const float d = s.gateEnv - fall.at;
+        if (std::bit_cast<std::uint32_t> (gateDecaySum) == fall.sumKey && std::bit_cast<std::uint32_t> (s.envScale) == fall.scaleKey
+            && std::abs (d) <= fall.reach) [[likely]]
+            return 1.0f + (fall.e0 + d * (fall.e1 + d * (fall.e2 + d * fall.e3)));
+        return remakeGateFall (s, gateDecaySum, samplesPerMs);
+    }
+
     // One sample of the low-pass gate's envelope: the rise to the peak over the response, then
     // the fall over GATE DECAY, lengthened by RESPONSE near the bottom, by the DECAY cords and by
     // the step length. Runs in LPG mode whether COLGAR is on or not.
-    inline void stepGateEnvelope (LineState& s, float gateDecaySum, float samplesPerMs) noexcept
+    template <bool exact>
+    inline void stepGateEnvelopeBy (LineState& s, float gateDecaySum, float samplesPerMs) noexcept
     {
         if (s.responseLeft > 0)
         {
@@ -575,23 +644,29 @@ namespace vorn::tembra::voice
                 s.gateEnv = s.gatePeak;
             return;
         }
-        const auto* current = s.current;
-        const float response = current[kColResponse];
-        const float fall = current[kColDecay] * samplesPerMs * 0.145f * (1.0f + 3.0f * response * (1.0f - s.gateEnv))
-                           * s.remembered.gateDecayOctaves (octavesOfThree, 3.0f * gateDecaySum) * s.envScale;
-        if (s.exactFormulas)
+        if constexpr (exact)
             s.gateEnv *= s.remembered.gateFall ([] (float n)
                                                 { return n <= 1.0f ? std::exp (-1.0f) : std::exp (-1.0f / n); },
-                                                fall);
+                                                gateFallSamples (s, gateDecaySum, samplesPerMs));
         else
-            s.gateEnv *= gateFallFactor (fall <= 1.0f ? -1.0f : -1.0f / fall);
+            s.gateEnv *= gateFallNear (s, gateDecaySum, samplesPerMs);
+    }
+
+    inline void stepGateEnvelope (LineState& s, float gateDecaySum, float samplesPerMs) noexcept
+    {
+        if (s.exactFormulas)
+            stepGateEnvelopeBy<true> (s, gateDecaySum, samplesPerMs);
+        else
+            stepGateEnvelopeBy<false> (s, gateDecaySum, samplesPerMs);
     }
 
     // COLGAR's choices as the fast formulas read them, decoded once per sub-block after the
-    // controls move (the controls hold between): GATE MODE, the switch's goal and the drive. The
-    // tone's expansion is kept without its inputs as keys, so a new GATE TONE, a sub-block that
-    // takes the controls afresh (as after prepare, which may bring a new rate) or one of the exact
-    // formulas forgets it.
+    // controls move (the controls hold between): GATE MODE, the switch's goal and the drive, and
+    // whether the sub-block may take the lean way (fast, LPG, on and settled, no drive: the
+    // crossfade moves only while it has not reached the switch). The tone's and the fall's
+    // expansions are kept without the controls as keys, so a new GATE TONE, GATE DECAY or
+    // RESPONSE, a sub-block that takes the controls afresh (as after prepare, which may bring a
+    // new rate) or one of the exact formulas forgets them.
     inline void prepareColgar (LineState& s, bool afresh) noexcept
     {
         const auto* current = s.current;
@@ -600,11 +675,21 @@ namespace vorn::tembra::voice
         plan.goal = isOn (current[kColOn]) ? 1.0f : 0.0f;
         const float gateDrive = current[kColDrive];
         plan.drive = gateDrive > 0.001f ? 5.0f * gateDrive : 0.0f;
+        plan.lean = ! s.exactFormulas && plan.mode == kGateLpg && plan.goal == 1.0f && plan.drive == 0.0f && s.colgarMix == 1.0f;
+        const auto bits = [] (float v)
+        { return std::bit_cast<std::uint32_t> (v); };
         const float tone = current[kColTone];
-        if (afresh || s.exactFormulas || std::bit_cast<std::uint32_t> (tone) != std::bit_cast<std::uint32_t> (plan.tone))
+        if (afresh || s.exactFormulas || bits (tone) != bits (plan.tone))
         {
             s.remembered.gateCurvesNear.forget (0);
             plan.tone = tone;
+        }
+        const float decay = current[kColDecay], response = current[kColResponse];
+        if (afresh || s.exactFormulas || bits (decay) != bits (plan.fall.decay) || bits (response) != bits (plan.fall.response))
+        {
+            plan.fall.reach = -1.0f;
+            plan.fall.decay = decay;
+            plan.fall.response = response;
         }
     }
 
@@ -614,21 +699,25 @@ namespace vorn::tembra::voice
     // COLGAR OUT source. The exact formulas decode the controls and evaluate both curves of the
     // level whenever it moves; the fast ones read prepareColgar's decoding, touch the crossfade
     // only while it fades and follow the level on the curves' expansions.
-    template <bool exact>
+    // `lean` (fast formulas only): settled on, in LPG, without drive, as prepareColgar found.
+    // The crossfade then stands at 1 for the whole sub-block.
+    template <bool exact, bool lean = false>
     [[gnu::always_inline]] inline float colgarSample (LineState& s, float x, const CordSums& sums, float env, float rampFraction, float rate) noexcept
     {
+        static_assert (! (exact && lean));
         const auto* current = s.current;
         const auto& plan = s.colgarPlan;
-        if (exact || s.colgarMix != plan.goal)
+        if (! lean && (exact || s.colgarMix != plan.goal))
             fadeColgarSwitch (s, rate);
-        const int gateMode = exact ? choiceIndex (current[kColMode], kGateVcf) : plan.mode;
+        const int gateMode = lean ? kGateLpg : exact ? choiceIndex (current[kColMode], kGateVcf)
+                                                     : plan.mode;
         if (gateMode == kGateLpg)
-            stepGateEnvelope (s, sums.sum[kDstGateDecay], 0.001f * rate);
+            stepGateEnvelopeBy<exact> (s, sums.sum[kDstGateDecay], 0.001f * rate);
 
         const float noteGate = s.gate ? 1.0f : 0.0f;
         bool followed = false;
         float out = 0.0f;
-        if (s.colgarMix > 0.0f)
+        if (lean || s.colgarMix > 0.0f)
         {
             float amplitude = 0.0f;
             if (gateMode == kGateLpg)
@@ -647,7 +736,7 @@ namespace vorn::tembra::voice
             const float level = clampUnit (open + amplitude + sums.sum[kDstLevel]);
             const float gateDrive = current[kColDrive];
             const float driven = exact ? (gateDrive > 0.001f ? drive (x, 5.0f * gateDrive, true) : x)
-                                       : (plan.drive > 0.0f ? drive (x, plan.drive, false) : x);
+                                       : (! lean && plan.drive > 0.0f ? drive (x, plan.drive, false) : x);
 
             if (gateMode == kGateVca)
             {
@@ -677,7 +766,7 @@ namespace vorn::tembra::voice
             }
             out *= interpolate (s.rampFrom[kRampGateLevel], current[kColLevel], rampFraction);
         }
-        if (s.colgarMix < 1.0f)
+        if (! lean && s.colgarMix < 1.0f)
         {
             if (! followed)
                 s.gateFollow += (noteGate - s.gateFollow) * 0.01f;
@@ -687,17 +776,20 @@ namespace vorn::tembra::voice
         return out;
     }
 
-    // The exact formulas' COLGAR stays a call of its own; the fast one is short enough to run
-    // inside the line's sample.
-    [[gnu::noinline]] inline float runColgarExact (LineState& s, float x, const CordSums& sums, float env, float rampFraction, float rate) noexcept
+    // The exact formulas' COLGAR and the fast one off the lean way stay calls of their own; the
+    // lean way is short enough to run inside the line's sample.
+    template <bool exact>
+    [[gnu::noinline]] float runColgarCall (LineState& s, float x, const CordSums& sums, float env, float rampFraction, float rate) noexcept
     {
-        return colgarSample<true> (s, x, sums, env, rampFraction, rate);
+        return colgarSample<exact> (s, x, sums, env, rampFraction, rate);
     }
 
     [[gnu::always_inline]] inline float runColgar (LineState& s, float x, const CordSums& sums, float env, float rampFraction, float rate) noexcept
     {
-        return s.exactFormulas ? runColgarExact (s, x, sums, env, rampFraction, rate)
-                               : colgarSample<false> (s, x, sums, env, rampFraction, rate);
+        if (s.colgarPlan.lean)
+            return colgarSample<false, true> (s, x, sums, env, rampFraction, rate);
+        return s.exactFormulas ? runColgarCall<true> (s, x, sums, env, rampFraction, rate)
+                               : runColgarCall<false> (s, x, sums, env, rampFraction, rate);
     }
 
     // Sources, guard, gains and routing ----------------------------------------------------------

@@ -2,7 +2,12 @@
 
 #include "engine/LastResult.h"
 
+#include <cstdint>
 #include <utility>
+
+#if defined(__SSE__) || defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
 
 namespace vorn::tembra
 {
@@ -22,10 +27,11 @@ namespace vorn::tembra
         std::pair<float, float> operator() (ExpandFirst&& first, ExpandSecond&& second, float x, bool both = true) noexcept
         {
             Lanes d = x - at;
-            const auto inside = (d <= reach) & (d >= -reach);
-            if (! (inside[0] != 0 && (inside[1] != 0 || ! both))) [[unlikely]]
+            const int inside = lanesWithin (d);
+            const int wanted = both ? 3 : 1;
+            if ((inside & wanted) != wanted) [[unlikely]]
             {
-                remake (first, second, x, inside[0] == 0, both && inside[1] == 0);
+                remake (first, second, x, (inside & 1) == 0, both && (inside & 2) == 0);
                 d = x - at;
             }
             const Lanes y = c0 + d * (c1 + d * (c2 + d * c3));
@@ -36,6 +42,20 @@ namespace vorn::tembra
         void forget (int lane) noexcept { reach[lane] = -1.0f; }
 
     private:
+        using Bits = std::int32_t __attribute__ ((vector_size (16)));
+
+        // Bit i set where |d| <= reach in lane i (never for a d that is not a number).
+        int lanesWithin (Lanes d) const noexcept
+        {
+            const Lanes magnitude = (Lanes) ((Bits) d & 0x7fffffff);
+            const Bits within = magnitude <= reach;
+#if defined(__SSE__) || defined(__x86_64__)
+            return _mm_movemask_ps ((__m128) within);
+#else
+            return (within[0] != 0 ? 1 : 0) | (within[1] != 0 ? 2 : 0);
+#endif
+        }
+
         template <typename ExpandFirst, typename ExpandSecond>
         [[gnu::noinline]] void remake (ExpandFirst& first, ExpandSecond& second, float x, bool remakeFirst, bool remakeSecond) noexcept
         {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -476,6 +477,52 @@ namespace
         const float before = s->gateEnv;
         stepGateEnvelope (*s, 1.0f / 3.0f, kSamplesPerMs);
         EXPECT_FLOAT_EQ (s->gateEnv, before * std::exp (-1.0f / (2.0f * t)));
+    }
+
+    // The fast formulas' fall, followed on its expansion about the envelope, across GATE DECAY,
+    // RESPONSE, step lengths and DECAY cords (held, and moving every sample): every factor is
+    // within 0.6 units in the last place of e^(-1 / fall) worked out in double precision from
+    // the same envelope (half a unit is the rounding, the rest mostly the fall itself rounded in
+    // single precision at the shortest falls), and the whole fall stays within 2e-6 of the exact
+    // formulas' fall.
+    TEST (LineStages, theFastGateFallIsTheExponentialOfItsFallAtEverySample)
+    {
+        double worstUlps = 0.0, worstDrift = 0.0;
+        for (const float decay : { 15.0f, 80.0f, 450.0f, 2000.0f, 6000.0f })
+            for (const float response : { 0.0f, 0.35f, 1.0f })
+                for (const float scale : { 0.25f, 1.0f, 4.0f })
+                    for (const int cord : { 0, 1, 2 })
+                    {
+                        auto fast = restingLine();
+                        fast->current[kColDecay] = decay;
+                        fast->current[kColResponse] = response;
+                        fast->envScale = scale;
+                        fast->gateEnv = 0.9f;
+                        fast->exactFormulas = false;
+                        prepareColgar (*fast, true);
+                        auto exact = restingLine();
+                        *exact = *fast;
+                        exact->exactFormulas = true;
+                        for (int i = 0; i < 30000 && fast->gateEnv > 1.0e-4f; ++i)
+                        {
+                            // No cord, a cord held at -0.2, or one that moves on every sample.
+                            const float moving = 0.3f * std::sin (0.001f * (float) i);
+                            const float sum = cord == 0 ? 0.0f : (cord == 1 ? -0.2f : moving);
+                            const double g = fast->gateEnv;
+                            const double fall = (double) decay * kSamplesPerMs * 0.145 * (1.0 + 3.0 * response * (1.0 - g))
+                                                * std::exp2 (std::clamp (3.0 * sum, -3.0, 3.0)) * scale;
+                            const double truth = std::exp (fall <= 1.0 ? -1.0 : -1.0 / fall);
+                            const auto rounded = (float) truth;
+                            const double ulp = std::abs ((double) std::nextafter (rounded, truth < rounded ? 0.0f : 2.0f) - rounded);
+                            const float factor = gateFallNear (*fast, sum, kSamplesPerMs);
+                            worstUlps = std::max (worstUlps, std::abs (factor - truth) / ulp);
+                            fast->gateEnv *= factor;
+                            stepGateEnvelope (*exact, sum, kSamplesPerMs);
+                            worstDrift = std::max (worstDrift, (double) std::abs (fast->gateEnv - exact->gateEnv) / exact->gateEnv);
+                        }
+                    }
+        EXPECT_LE (worstUlps, 0.6);
+        EXPECT_LT (worstDrift, 2.0e-6);
     }
 
     TEST (LineStages, colgarGatesByModeLevelAndCordsAndBypassesWhileOff)
