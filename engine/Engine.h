@@ -131,7 +131,7 @@ namespace vorn::tembra
             struct ColgarPlan
             {
                 std::int32_t mode = 0;
-                bool lean = false;
+                bool lean = false, rampsStill = false;
                 float goal = 1.0f, drive = 0.0f, tone = 0.0f;
                 struct Fall
                 {

@@ -676,6 +676,7 @@ namespace vorn::tembra::voice
         const float gateDrive = current[kColDrive];
         plan.drive = gateDrive > 0.001f ? 5.0f * gateDrive : 0.0f;
         plan.lean = ! s.exactFormulas && plan.mode == kGateLpg && plan.goal == 1.0f && plan.drive == 0.0f && s.colgarMix == 1.0f;
+        plan.rampsStill = s.rampFrom[kRampOpen] == current[kColOpen] && s.rampFrom[kRampGateLevel] == current[kColLevel];
         const auto bits = [] (float v)
         { return std::bit_cast<std::uint32_t> (v); };
         const float tone = current[kColTone];
@@ -700,7 +701,8 @@ namespace vorn::tembra::voice
     // level whenever it moves; the fast ones read prepareColgar's decoding, touch the crossfade
     // only while it fades and follow the level on the curves' expansions.
     // `lean` (fast formulas only): settled on, in LPG, without drive, as prepareColgar found.
-    // The crossfade then stands at 1 for the whole sub-block.
+    // The crossfade then stands at 1 for the whole sub-block, and OPEN and GATE LEVEL are read
+    // as they stand when their ramps start where they end.
     template <bool exact, bool lean = false>
     [[gnu::always_inline]] inline float colgarSample (LineState& s, float x, const CordSums& sums, float env, float rampFraction, float rate) noexcept
     {
@@ -732,7 +734,8 @@ namespace vorn::tembra::voice
                 amplitude = isOn (current[kLlaOn]) ? env : s.gateFollow;
             }
 
-            const float open = interpolate (s.rampFrom[kRampOpen], current[kColOpen], rampFraction);
+            const bool still = lean && plan.rampsStill;
+            const float open = still ? current[kColOpen] : interpolate (s.rampFrom[kRampOpen], current[kColOpen], rampFraction);
             const float level = clampUnit (open + amplitude + sums.sum[kDstLevel]);
             const float gateDrive = current[kColDrive];
             const float driven = exact ? (gateDrive > 0.001f ? drive (x, 5.0f * gateDrive, true) : x)
@@ -760,11 +763,13 @@ namespace vorn::tembra::voice
                                                             { return gateToneExpansion (l, tone, rate); },
                                                             gatePowerExpansion, level, lpg);
                 }
-                s.gateLowA += (driven - s.gateLowA) * b;
-                s.gateLowB += (s.gateLowA - s.gateLowB) * b;
-                out = lpg ? s.gateLowB * power : s.gateLowB;
+                const float lowA = s.gateLowA + (driven - s.gateLowA) * b;
+                const float lowB = s.gateLowB + (lowA - s.gateLowB) * b;
+                s.gateLowA = lowA;
+                s.gateLowB = lowB;
+                out = lpg ? lowB * power : lowB;
             }
-            out *= interpolate (s.rampFrom[kRampGateLevel], current[kColLevel], rampFraction);
+            out *= still ? current[kColLevel] : interpolate (s.rampFrom[kRampGateLevel], current[kColLevel], rampFraction);
         }
         if (! lean && s.colgarMix < 1.0f)
         {

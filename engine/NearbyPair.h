@@ -3,6 +3,7 @@
 #include "engine/LastResult.h"
 
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 #if defined(__SSE__) || defined(__x86_64__)
@@ -28,8 +29,7 @@ namespace vorn::tembra
         {
             Lanes d = x - at;
             const int inside = lanesWithin (d);
-            const int wanted = both ? 3 : 1;
-            if ((inside & wanted) != wanted) [[unlikely]]
+            if ((inside | (both ? 0 : 2)) != 15) [[unlikely]]
             {
                 remake (first, second, x, (inside & 1) == 0, both && (inside & 2) == 0);
                 d = x - at;
@@ -43,6 +43,7 @@ namespace vorn::tembra
 
     private:
         using Bits = std::int32_t __attribute__ ((vector_size (16)));
+        static constexpr float kAlways = std::numeric_limits<float>::infinity();
 
         // Bit i set where |d| <= reach in lane i (never for a d that is not a number).
         int lanesWithin (Lanes d) const noexcept
@@ -52,7 +53,7 @@ namespace vorn::tembra
 #if defined(__SSE__) || defined(__x86_64__)
             return _mm_movemask_ps ((__m128) within);
 #else
-            return (within[0] != 0 ? 1 : 0) | (within[1] != 0 ? 2 : 0);
+            return (within[0] != 0 ? 1 : 0) | (within[1] != 0 ? 2 : 0) | 12;
 #endif
         }
 
@@ -75,6 +76,7 @@ namespace vorn::tembra
             c3[lane] = e.c3;
         }
 
-        Lanes at {}, reach { -1.0f, -1.0f, 0.0f, 0.0f }, c0 {}, c1 {}, c2 {}, c3 {};
+        // Lanes 2 and 3 are always within their reach, so a full mask means both lanes hold.
+        Lanes at {}, reach { -1.0f, -1.0f, kAlways, kAlways }, c0 {}, c1 {}, c2 {}, c3 {};
     };
 }
