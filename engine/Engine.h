@@ -132,12 +132,12 @@ namespace vorn::tembra
             {
                 std::int32_t mode = 0;
                 bool lean = false, rampsStill = false;
-                float goal = 1.0f, drive = 0.0f, tone = 0.0f;
+                float tone = 0.0f;
                 struct Fall
                 {
                     float decay = 0.0f, response = 0.0f;    // GATE DECAY and RESPONSE it was made for
                     std::uint32_t sumKey = 0, scaleKey = 0; // the DECAY cords and the step length, as bits
-                    float at = 0.0f, reach = -1.0f, e0 = 0.0f, e1 = 0.0f, e2 = 0.0f, e3 = 0.0f;
+                    float at = 0.0f, reach = -1.0f, w = 0.0f, h0 = 0.0f, e0 = 0.0f, e1 = 0.0f, e2 = 0.0f, e3 = 0.0f;
                 } fall;
             } colgarPlan;
         };

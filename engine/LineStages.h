@@ -581,13 +581,12 @@ namespace vorn::tembra::voice
     }
 
     // The fast formulas' fall factor made again at the envelope g where it stands, worked out as
-    // gateFallFactor of -1 / fall. While the DECAY cords and the step length hold (bit for bit),
-    // e^h - 1 is expanded about g as well: fall = A (1 + c (1 - g)) with c = 3 RESPONSE, so about
-    // g0 h = h0 / (1 - w d) with w = c / (1 + c (1 - g0)), and e^h - 1 = e0 + d (e1 + d (e2 + d e3))
-    // with e0 = e^h0 - 1, e1 = e^h0 h0 w, e2 = e1 w (1 + h0 / 2), e3 = e1 w^2 (1 + h0 + h0^2 / 6).
-    // The remainder, about h0 (w d)^4, stays below 6e-11 for |h0| <= 1/64 and |w d| <= 1/128, far
-    // below half a unit in the last place of 1 + (e^h - 1), so the factor rounds as
-    // gateFallFactor's does. A change of the cords or the step length takes the factor only.
+    // gateFallFactor of -1 / fall, and unless the step length has just changed, e^h - 1 expanded
+    // about g as well: fall = A (1 + c (1 - g)) with c = 3 RESPONSE, so about g0 h = h0 / (1 - w d)
+    // with w = c / (1 + c (1 - g0)), and e^h - 1 = e0 + d (e1 + d (e2 + d e3)) with e0 = e^h0 - 1,
+    // e1 = e^h0 h0 w, e2 = e1 w (1 + h0 / 2), e3 = e1 w^2 (1 + h0 + h0^2 / 6). The remainder,
+    // about h0 (w d)^4, stays below 6e-11 for |h0| <= 1/64 and |w d| <= 1/128, far below half a
+    // unit in the last place of 1 + (e^h - 1), so the factor rounds as gateFallFactor's does.
     [[gnu::noinline]] inline float remakeGateFall (LineState& s, float gateDecaySum, float samplesPerMs) noexcept
     {
         auto& fall = s.colgarPlan.fall;
@@ -595,12 +594,11 @@ namespace vorn::tembra::voice
         const float samples = gateFallSamples (s, gateDecaySum, samplesPerMs);
         const float h0 = samples <= 1.0f ? -1.0f : -1.0f / samples;
         const float factor = gateFallFactor (h0);
-        const auto sumKey = std::bit_cast<std::uint32_t> (gateDecaySum);
         const auto scaleKey = std::bit_cast<std::uint32_t> (s.envScale);
         fall.reach = -1.0f;
-        if (sumKey != fall.sumKey || scaleKey != fall.scaleKey)
+        fall.sumKey = std::bit_cast<std::uint32_t> (gateDecaySum);
+        if (scaleKey != fall.scaleKey)
         {
-            fall.sumKey = sumKey;
             fall.scaleKey = scaleKey;
             return factor;
         }
@@ -611,6 +609,8 @@ namespace vorn::tembra::voice
         if (! (w >= 0.0f))
             return factor;
         fall.at = g;
+        fall.w = w;
+        fall.h0 = h0;
         fall.e0 = std::expm1 (h0);
         fall.e1 = (1.0f + fall.e0) * h0 * w;
         fall.e2 = fall.e1 * w * (1.0f + 0.5f * h0);
@@ -619,15 +619,32 @@ namespace vorn::tembra::voice
         return factor;
     }
 
-    // The fast formulas' fall factor: on the expansion about the envelope while the cords and the
-    // step length hold and the envelope stays within its reach, else made again.
+    // The fast formulas' fall factor: on the expansion about the envelope while the step length
+    // holds and the envelope stays within its reach, else made again. Where the DECAY cords
+    // have moved since the expansion was made with their octaves 2^e0, h = h0 2^-(e - e0) /
+    // (1 - w d), both factors on their cubics (|ln 2 (e - e0)| <= 1/64, |w d| <= 1/128: remainders
+    // below 4e-9 of h), then e^h by gateFallFactor; only where |h0| <= 1/256, so the roundings of
+    // h (a few 1e-7 of it) move the factor by less than 0.03 units in its last place.
     inline float gateFallNear (LineState& s, float gateDecaySum, float samplesPerMs) noexcept
     {
         const auto& fall = s.colgarPlan.fall;
         const float d = s.gateEnv - fall.at;
-        if (std::bit_cast<std::uint32_t> (gateDecaySum) == fall.sumKey && std::bit_cast<std::uint32_t> (s.envScale) == fall.scaleKey
-            && std::abs (d) <= fall.reach) [[likely]]
-            return 1.0f + (fall.e0 + d * (fall.e1 + d * (fall.e2 + d * fall.e3)));
+        if (std::bit_cast<std::uint32_t> (s.envScale) == fall.scaleKey && std::abs (d) <= fall.reach) [[likely]]
+        {
+            if (std::bit_cast<std::uint32_t> (gateDecaySum) == fall.sumKey) [[likely]]
+                return 1.0f + (fall.e0 + d * (fall.e1 + d * (fall.e2 + d * fall.e3)));
+            const auto octaveExponent = [] (float sum)
+            { return std::clamp (3.0f * sum, -3.0f, 3.0f); };
+            const float t = kLn2F * (octaveExponent (std::bit_cast<float> (fall.sumKey)) - octaveExponent (gateDecaySum));
+            if (fall.h0 >= -1.0f / 256.0f && std::abs (t) <= 1.0f / 64.0f)
+            {
+                constexpr float kSixth = 1.0f / 6.0f;
+                const float x = fall.w * d;
+                const float octaves = 1.0f + t * (1.0f + t * (0.5f + t * kSixth));
+                const float along = 1.0f + x * (1.0f + x * (1.0f + x));
+                return gateFallFactor (fall.h0 * octaves * along);
+            }
+        }
         return remakeGateFall (s, gateDecaySum, samplesPerMs);
     }
 
@@ -661,8 +678,8 @@ namespace vorn::tembra::voice
     }
 
     // COLGAR's choices as the fast formulas read them, decoded once per sub-block after the
-    // controls move (the controls hold between): GATE MODE, the switch's goal and the drive, and
-    // whether the sub-block may take the lean way (fast, LPG, on and settled, no drive: the
+    // controls move (the controls hold between): GATE MODE and whether the sub-block may take
+    // the lean way (fast, LPG, on and settled, no drive: the
     // crossfade moves only while it has not reached the switch). The tone's and the fall's
     // expansions are kept without the controls as keys, so a new GATE TONE, GATE DECAY or
     // RESPONSE, a sub-block that takes the controls afresh (as after prepare, which may bring a
@@ -672,10 +689,8 @@ namespace vorn::tembra::voice
         const auto* current = s.current;
         auto& plan = s.colgarPlan;
         plan.mode = choiceIndex (current[kColMode], kGateVcf);
-        plan.goal = isOn (current[kColOn]) ? 1.0f : 0.0f;
-        const float gateDrive = current[kColDrive];
-        plan.drive = gateDrive > 0.001f ? 5.0f * gateDrive : 0.0f;
-        plan.lean = ! s.exactFormulas && plan.mode == kGateLpg && plan.goal == 1.0f && plan.drive == 0.0f && s.colgarMix == 1.0f;
+        plan.lean = ! s.exactFormulas && plan.mode == kGateLpg && isOn (current[kColOn]) && ! (current[kColDrive] > 0.001f)
+                    && s.colgarMix == 1.0f;
         plan.rampsStill = s.rampFrom[kRampOpen] == current[kColOpen] && s.rampFrom[kRampGateLevel] == current[kColLevel];
         const auto bits = [] (float v)
         { return std::bit_cast<std::uint32_t> (v); };
@@ -698,8 +713,8 @@ namespace vorn::tembra::voice
     // MODE (LPG, VCA or VCF) at the level OPEN + gate + LEVEL cords, blended with the bypass
     // (x shaped by LLAMADA or by the smoothed note gate) while the switch fades. Returns the
     // COLGAR OUT source. The exact formulas decode the controls and evaluate both curves of the
-    // level whenever it moves; the fast ones read prepareColgar's decoding, touch the crossfade
-    // only while it fades and follow the level on the curves' expansions.
+    // level whenever it moves; the fast ones read prepareColgar's decoding of GATE MODE, touch
+    // the crossfade only while it fades and follow the level on the curves' expansions.
     // `lean` (fast formulas only): settled on, in LPG, without drive, as prepareColgar found.
     // The crossfade then stands at 1 for the whole sub-block, and OPEN and GATE LEVEL are read
     // as they stand when their ramps start where they end.
@@ -709,7 +724,7 @@ namespace vorn::tembra::voice
         static_assert (! (exact && lean));
         const auto* current = s.current;
         const auto& plan = s.colgarPlan;
-        if (! lean && (exact || s.colgarMix != plan.goal))
+        if (! lean && (exact || s.colgarMix != (isOn (current[kColOn]) ? 1.0f : 0.0f)))
             fadeColgarSwitch (s, rate);
         const int gateMode = lean ? kGateLpg : exact ? choiceIndex (current[kColMode], kGateVcf)
                                                      : plan.mode;
@@ -738,8 +753,7 @@ namespace vorn::tembra::voice
             const float open = still ? current[kColOpen] : interpolate (s.rampFrom[kRampOpen], current[kColOpen], rampFraction);
             const float level = clampUnit (open + amplitude + sums.sum[kDstLevel]);
             const float gateDrive = current[kColDrive];
-            const float driven = exact ? (gateDrive > 0.001f ? drive (x, 5.0f * gateDrive, true) : x)
-                                       : (! lean && plan.drive > 0.0f ? drive (x, plan.drive, false) : x);
+            const float driven = ! lean && gateDrive > 0.001f ? drive (x, 5.0f * gateDrive, exact) : x;
 
             if (gateMode == kGateVca)
             {
