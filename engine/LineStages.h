@@ -16,7 +16,6 @@
 #include <limits>
 #include <optional>
 #include <span>
-#include <tuple>
 
 // The stages of one line's sample, in the order Engine::renderLine runs them: the cord sums and
 // trigger latches, the note timers (retrig, gate length, glide), LLAMADA, ESPERA, the pitch,
@@ -678,30 +677,36 @@ namespace vorn::tembra::voice
     }
 
     // COLGAR's choices as the fast formulas read them, decoded once per sub-block after the
-    // controls move (the controls hold between): GATE MODE and whether the sub-block may take
-    // the lean way (fast, LPG, on and settled, no drive: the
-    // crossfade moves only while it has not reached the switch). The tone's and the fall's
-    // expansions are kept without the controls as keys, so a new GATE TONE, GATE DECAY or
-    // RESPONSE, a sub-block that takes the controls afresh (as after prepare, which may bring a
-    // new rate) or one of the exact formulas forgets them.
+    // controls move (the controls hold between): GATE MODE and whether the sub-block may take the
+    // lean way (LPG, on and settled, no drive: the crossfade moves only while it has not reached
+    // the switch). The tone's and the fall's expansions are kept without the controls as keys,
+    // so a new GATE TONE, GATE DECAY or RESPONSE, a sub-block that takes the controls afresh (as
+    // after prepare, which may bring a new rate) or one of the exact formulas forgets them.
     inline void prepareColgar (LineState& s, bool afresh) noexcept
     {
         const auto* current = s.current;
         auto& plan = s.colgarPlan;
+        if (s.exactFormulas)
+        {
+            plan.lean = false;
+            s.remembered.gateCurvesNear.forget (0);
+            plan.fall.reach = -1.0f;
+            return;
+        }
         plan.mode = choiceIndex (current[kColMode], kGateVcf);
-        plan.lean = ! s.exactFormulas && plan.mode == kGateLpg && isOn (current[kColOn]) && ! (current[kColDrive] > 0.001f)
+        plan.lean = plan.mode == kGateLpg && isOn (current[kColOn]) && ! (current[kColDrive] > 0.001f)
                     && s.colgarMix == 1.0f;
         plan.rampsStill = s.rampFrom[kRampOpen] == current[kColOpen] && s.rampFrom[kRampGateLevel] == current[kColLevel];
         const auto bits = [] (float v)
         { return std::bit_cast<std::uint32_t> (v); };
         const float tone = current[kColTone];
-        if (afresh || s.exactFormulas || bits (tone) != bits (plan.tone))
+        if (afresh || bits (tone) != bits (plan.tone))
         {
             s.remembered.gateCurvesNear.forget (0);
             plan.tone = tone;
         }
         const float decay = current[kColDecay], response = current[kColResponse];
-        if (afresh || s.exactFormulas || bits (decay) != bits (plan.fall.decay) || bits (response) != bits (plan.fall.response))
+        if (afresh || bits (decay) != bits (plan.fall.decay) || bits (response) != bits (plan.fall.response))
         {
             plan.fall.reach = -1.0f;
             plan.fall.decay = decay;
@@ -764,24 +769,24 @@ namespace vorn::tembra::voice
                 auto& r = s.remembered;
                 const float tone = current[kColTone];
                 const bool lpg = gateMode == kGateLpg;
-                float b = 0.0f, power = 1.0f;
                 if constexpr (exact)
                 {
-                    b = r.toneLow (gateToneCoefficient, level, tone, rate);
-                    if (lpg)
-                        power = r.gatePower (gatePowerCurve, level);
+                    const float b = r.toneLow (gateToneCoefficient, level, tone, rate);
+                    s.gateLowA += (driven - s.gateLowA) * b;
+                    s.gateLowB += (s.gateLowA - s.gateLowB) * b;
+                    out = lpg ? s.gateLowB * r.gatePower (gatePowerCurve, level) : s.gateLowB;
                 }
                 else
                 {
-                    std::tie (b, power) = r.gateCurvesNear ([tone, rate] (float l)
-                                                            { return gateToneExpansion (l, tone, rate); },
-                                                            gatePowerExpansion, level, lpg);
+                    const auto [b, power] = r.gateCurvesNear ([tone, rate] (float l)
+                                                              { return gateToneExpansion (l, tone, rate); },
+                                                              gatePowerExpansion, level, lpg);
+                    const float lowA = s.gateLowA + (driven - s.gateLowA) * b;
+                    const float lowB = s.gateLowB + (lowA - s.gateLowB) * b;
+                    s.gateLowA = lowA;
+                    s.gateLowB = lowB;
+                    out = lpg ? lowB * power : lowB;
                 }
-                const float lowA = s.gateLowA + (driven - s.gateLowA) * b;
-                const float lowB = s.gateLowB + (lowA - s.gateLowB) * b;
-                s.gateLowA = lowA;
-                s.gateLowB = lowB;
-                out = lpg ? lowB * power : lowB;
             }
             out *= still ? current[kColLevel] : interpolate (s.rampFrom[kRampGateLevel], current[kColLevel], rampFraction);
         }
@@ -805,10 +810,11 @@ namespace vorn::tembra::voice
 
     [[gnu::always_inline]] inline float runColgar (LineState& s, float x, const CordSums& sums, float env, float rampFraction, float rate) noexcept
     {
+        if (s.exactFormulas)
+            return runColgarCall<true> (s, x, sums, env, rampFraction, rate);
         if (s.colgarPlan.lean)
             return colgarSample<false, true> (s, x, sums, env, rampFraction, rate);
-        return s.exactFormulas ? runColgarCall<true> (s, x, sums, env, rampFraction, rate)
-                               : runColgarCall<false> (s, x, sums, env, rampFraction, rate);
+        return runColgarCall<false> (s, x, sums, env, rampFraction, rate);
     }
 
     // Sources, guard, gains and routing ----------------------------------------------------------
