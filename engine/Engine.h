@@ -4,6 +4,7 @@
 #include "engine/Echo.h"
 #include "engine/Escucha.h"
 #include "engine/LastResult.h"
+#include "engine/NearbyPair.h"
 #include "engine/SpaceReverb.h"
 #include "engine/Targets.h"
 #include "engine/Timbre.h"
@@ -121,10 +122,25 @@ namespace vorn::tembra
                 LastResult<1> pitchSmoothing, envFall, envDecayOctaves, envCurve, rateOctaves, frequency,
                     cutoffOctaves, gateFall, gateDecayOctaves, gatePower;
                 LastResult<3> toneLow;
-                NearbyResult<2> toneLowNear; // the fast formulas' toneLow, gatePower, gateFall
-                NearbyResult<0> gatePowerNear, gateFallNear;
+                NearbyPair gateCurvesNear; // the fast formulas' toneLow and gatePower
                 LastResult<1, PanGains> pan;
             } remembered;
+
+            // COLGAR's controls as the fast formulas read them, decoded once per sub-block, and
+            // the gate's fall expanded about the envelope (LineStages.h, prepareColgar and
+            // gateFallNear).
+            struct ColgarPlan
+            {
+                std::int32_t mode = 0;
+                bool lean = false, rampsStill = false;
+                float tone = 0.0f;
+                struct Fall
+                {
+                    float decay = 0.0f, response = 0.0f;    // GATE DECAY and RESPONSE it was made for
+                    std::uint32_t sumKey = 0, scaleKey = 0; // the DECAY cords and the step length, as bits
+                    float at = 0.0f, reach = -1.0f, w = 0.0f, h0 = 0.0f, e0 = 0.0f, e1 = 0.0f, e2 = 0.0f, e3 = 0.0f;
+                } fall;
+            } colgarPlan;
         };
 
         // One HEAR note waiting in the hand-off queue.

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 
@@ -715,6 +716,9 @@ namespace vorn::tembra::voice
         return dsp::onePoleCoefficientF (toneHz, rate);
     }
 
+    // e^(1/32) rounded up: how far 2^(level (6.5 tone + 4)) may grow within the tone's reach.
+    inline constexpr float kToneReachGrowth = 1.0318f;
+
     // The low-pass gate's loudness curve, level^1.4.
     inline float gatePowerCurve (float level) noexcept { return std::pow (level, 1.4f); }
 
@@ -722,19 +726,22 @@ namespace vorn::tembra::voice
     // a = (6.5 tone + 4) ln 2, b = 1 - e^-u has the derivatives a u (1 - b), a^2 u (1 - b)(1 - u)
     // and a^3 u (1 - b)(1 - 3u + u^2). Within a |d| <= 1/32 the cubic's remainder
     // a^4 d^4 u (1 - b) |1 - 7u + 6u^2 - u^3| / 24 stays below 4e-7 of b (u (1 - b) <= b, and u
-    // is at most 0.9 pi below the cap); where the cap can be reached within that, there is no reach.
+    // is at most 0.9 pi below the cap); where the cap can be reached within that (2^(level k)
+    // grows by e^(1/32) over the reach), there is no reach.
     inline Expansion gateToneExpansion (float level, float tone, float rate) noexcept
     {
         Expansion e;
-        e.c0 = gateToneCoefficient (level, tone, rate);
         const float k = tone * 6.5f + 4.0f;
+        const float octaves = std::exp2 (level * k);
+        const float cap = 0.45f * rate;
+        e.c0 = dsp::onePoleCoefficientF (std::min (40.0f * octaves, cap), rate); // gateToneCoefficient
         const float a = k * kLn2F;
         if (! (a > 0.0f) || ! std::isfinite (level))
             return e;
         const float reach = 1.0f / (32.0f * a);
-        if (40.0f * std::exp2 ((level + reach) * k) >= 0.45f * rate)
+        if (40.0f * octaves * kToneReachGrowth >= cap)
             return e;
-        const float u = kTwoPiF * 40.0f * std::exp2 (level * k) / rate;
+        const float u = kTwoPiF * 40.0f * octaves / rate;
         const float slope = a * u * (1.0f - e.c0);
         e.c1 = slope;
         e.c2 = 0.5f * a * slope * (1.0f - u);
@@ -744,9 +751,9 @@ namespace vorn::tembra::voice
     }
 
     // gatePowerCurve expanded about `level`: l^1.4 (1 + 1.4 r + 0.28 r^2 - 0.056 r^3) with
-    // r = d / l. Within |r| <= 1/64 the remainder, 0.0224 r^4 (1 - 1/64)^-2.6 of the value, is
-    // below 2e-9 of it, and with the rounding the result is within 5e-7 of l^1.4; from 1e-6 down
-    // there is no reach.
+    // r = d / l. Within |r| <= 1/32 the remainder, 0.0224 r^4 (1 - 1/32)^-2.6 of the value, is
+    // below 2.5e-8 of it, and with the rounding the result is within 5e-7 of l^1.4; from 1e-6
+    // down there is no reach.
     inline Expansion gatePowerExpansion (float level) noexcept
     {
         Expansion e;
@@ -757,7 +764,7 @@ namespace vorn::tembra::voice
         e.c1 = slope;
         e.c2 = 0.2f * slope / level;
         e.c3 = -0.04f * slope / (level * level);
-        e.reach = level / 64.0f;
+        e.reach = level / 32.0f;
         return e;
     }
 
@@ -778,10 +785,103 @@ namespace vorn::tembra::voice
         }
     }
 
+    // e^x for the gate's fall per sample, x = -1 / (fall in samples) in -1..0. The envelope is
+    // multiplied by it on every sample, so a bias of its rounding would add up over the fall:
+    // from -1/64 up it is 1 + (x + x^2/2 + x^3/6), whose remainder (below 2.6e-9) and inner
+    // roundings stay far below half a unit in the last place of the result, so the one rounding
+    // left gives what the library's e^x gives but for near-ties (within 0.56 units in the last
+    // place of e^x); below -1/64, the library's e^x.
+    inline float gateFallFactor (float x) noexcept
+    {
+        constexpr float kSixth = 1.0f / 6.0f;
+        if (x >= -1.0f / 64.0f)
+            return 1.0f + x * (1.0f + x * (0.5f + x * kSixth));
+        return std::exp (x);
+    }
+
+    // The gate's fall in samples, by which the envelope falls e-fold: GATE DECAY lengthened by
+    // RESPONSE near the bottom, by the DECAY cords and by the step length.
+    inline float gateFallSamples (LineState& s, float gateDecaySum, float samplesPerMs) noexcept
+    {
+        const auto* current = s.current;
+        const float response = current[kColResponse];
+        return current[kColDecay] * samplesPerMs * 0.145f * (1.0f + 3.0f * response * (1.0f - s.gateEnv))
+               * s.remembered.gateDecayOctaves (octavesOfThree, 3.0f * gateDecaySum) * s.envScale;
+    }
+
+    // The fast formulas' fall factor made again at the envelope g where it stands, worked out as
+    // gateFallFactor of -1 / fall, and unless the step length has just changed, e^h - 1 expanded
+    // about g as well: fall = A (1 + c (1 - g)) with c = 3 RESPONSE, so about g0 h = h0 / (1 - w d)
+    // with w = c / (1 + c (1 - g0)), and e^h - 1 = e0 + d (e1 + d (e2 + d e3)) with e0 = e^h0 - 1,
+    // e1 = e^h0 h0 w, e2 = e1 w (1 + h0 / 2), e3 = e1 w^2 (1 + h0 + h0^2 / 6). The remainder,
+    // about h0 (w d)^4, stays below 6e-11 for |h0| <= 1/64 and |w d| <= 1/128, far below half a
+    // unit in the last place of 1 + (e^h - 1), so the factor rounds as gateFallFactor's does.
+    [[gnu::noinline]] inline float remakeGateFall (LineState& s, float gateDecaySum, float samplesPerMs) noexcept
+    {
+        auto& fall = s.colgarPlan.fall;
+        const float g = s.gateEnv;
+        const float samples = gateFallSamples (s, gateDecaySum, samplesPerMs);
+        const float h0 = samples <= 1.0f ? -1.0f : -1.0f / samples;
+        const float factor = gateFallFactor (h0);
+        const auto scaleKey = std::bit_cast<std::uint32_t> (s.envScale);
+        fall.reach = -1.0f;
+        fall.sumKey = std::bit_cast<std::uint32_t> (gateDecaySum);
+        if (scaleKey != fall.scaleKey)
+        {
+            fall.scaleKey = scaleKey;
+            return factor;
+        }
+        if (! (h0 >= -1.0f / 64.0f) || ! std::isfinite (g))
+            return factor;
+        const float c = 3.0f * s.current[kColResponse];
+        const float w = c / (1.0f + c * (1.0f - g));
+        if (! (w >= 0.0f))
+            return factor;
+        fall.at = g;
+        fall.w = w;
+        fall.h0 = h0;
+        fall.e0 = std::expm1 (h0);
+        fall.e1 = (1.0f + fall.e0) * h0 * w;
+        fall.e2 = fall.e1 * w * (1.0f + 0.5f * h0);
+        fall.e3 = fall.e1 * w * w * (1.0f + h0 * (1.0f + h0 * (1.0f / 6.0f)));
+        fall.reach = w > 0.0f ? 1.0f / (128.0f * w) : std::numeric_limits<float>::infinity();
+        return factor;
+    }
+
+    // The fast formulas' fall factor: on the expansion about the envelope while the step length
+    // holds and the envelope stays within its reach, else made again. Where the DECAY cords
+    // have moved since the expansion was made with their octaves 2^e0, h = h0 2^-(e - e0) /
+    // (1 - w d), both factors on their cubics (|ln 2 (e - e0)| <= 1/64, |w d| <= 1/128: remainders
+    // below 4e-9 of h), then e^h by gateFallFactor; only where |h0| <= 1/256, so the roundings of
+    // h (a few 1e-7 of it) move the factor by less than 0.03 units in its last place.
+    inline float gateFallNear (LineState& s, float gateDecaySum, float samplesPerMs) noexcept
+    {
+        const auto& fall = s.colgarPlan.fall;
+        const float d = s.gateEnv - fall.at;
+        if (std::bit_cast<std::uint32_t> (s.envScale) == fall.scaleKey && std::abs (d) <= fall.reach) [[likely]]
+        {
+            if (std::bit_cast<std::uint32_t> (gateDecaySum) == fall.sumKey) [[likely]]
+                return 1.0f + (fall.e0 + d * (fall.e1 + d * (fall.e2 + d * fall.e3)));
+            const auto octaveExponent = [] (float sum)
+            { return std::clamp (3.0f * sum, -3.0f, 3.0f); };
+            const float t = kLn2F * (octaveExponent (std::bit_cast<float> (fall.sumKey)) - octaveExponent (gateDecaySum));
+            if (fall.h0 >= -1.0f / 256.0f && std::abs (t) <= 1.0f / 64.0f)
+            {
+                constexpr float kSixth = 1.0f / 6.0f;
+                const float x = fall.w * d;
+                const float octaves = 1.0f + t * (1.0f + t * (0.5f + t * kSixth));
+                const float along = 1.0f + x * (1.0f + x * (1.0f + x));
+                return gateFallFactor (fall.h0 * octaves * along);
+            }
+        }
+        return remakeGateFall (s, gateDecaySum, samplesPerMs);
+    }
+
     // One sample of the low-pass gate's envelope: the rise to the peak over the response, then
     // the fall over GATE DECAY, lengthened by RESPONSE near the bottom, by the DECAY cords and by
     // the step length. Runs in LPG mode whether COLGAR is on or not.
-    inline void stepGateEnvelope (LineState& s, float gateDecaySum, float samplesPerMs) noexcept
+    template <bool exact>
+    inline void stepGateEnvelopeBy (LineState& s, float gateDecaySum, float samplesPerMs) noexcept
     {
         if (s.responseLeft > 0)
         {
@@ -790,36 +890,86 @@ namespace vorn::tembra::voice
                 s.gateEnv = s.gatePeak;
             return;
         }
-        const auto* current = s.current;
-        const float response = current[kColResponse];
-        const float fall = current[kColDecay] * samplesPerMs * 0.145f * (1.0f + 3.0f * response * (1.0f - s.gateEnv))
-                           * s.remembered.gateDecayOctaves (octavesOfThree, 3.0f * gateDecaySum) * s.envScale;
-        if (s.exactFormulas)
+        if constexpr (exact)
             s.gateEnv *= s.remembered.gateFall ([] (float n)
                                                 { return n <= 1.0f ? std::exp (-1.0f) : std::exp (-1.0f / n); },
-                                                fall);
+                                                gateFallSamples (s, gateDecaySum, samplesPerMs));
         else
-            s.gateEnv *= s.remembered.gateFallNear ([] (float x)
-                                                    { return exponentialExpansion (std::exp (x), 1.0f); },
-                                                    fall <= 1.0f ? -1.0f : -1.0f / fall);
+            s.gateEnv *= gateFallNear (s, gateDecaySum, samplesPerMs);
+    }
+
+    inline void stepGateEnvelope (LineState& s, float gateDecaySum, float samplesPerMs) noexcept
+    {
+        if (s.exactFormulas)
+            stepGateEnvelopeBy<true> (s, gateDecaySum, samplesPerMs);
+        else
+            stepGateEnvelopeBy<false> (s, gateDecaySum, samplesPerMs);
+    }
+
+    // COLGAR's choices as the fast formulas read them, decoded once per sub-block after the
+    // controls move (the controls hold between): GATE MODE and whether the sub-block may take the
+    // lean way (LPG, on and settled, no drive: the crossfade moves only while it has not reached
+    // the switch). The tone's and the fall's expansions are kept without the controls as keys,
+    // so a new GATE TONE, GATE DECAY or RESPONSE, a sub-block that takes the controls afresh (as
+    // after prepare, which may bring a new rate) or one of the exact formulas forgets them.
+    inline void prepareColgar (LineState& s, bool afresh) noexcept
+    {
+        const auto* current = s.current;
+        auto& plan = s.colgarPlan;
+        if (s.exactFormulas)
+        {
+            plan.lean = false;
+            s.remembered.gateCurvesNear.forget (0);
+            plan.fall.reach = -1.0f;
+            return;
+        }
+        plan.mode = choiceIndex (current[kColMode], kGateVcf);
+        plan.lean = plan.mode == kGateLpg && isOn (current[kColOn]) && ! (current[kColDrive] > 0.001f)
+                    && s.colgarMix == 1.0f;
+        plan.rampsStill = s.rampFrom[kRampOpen] == current[kColOpen] && s.rampFrom[kRampGateLevel] == current[kColLevel];
+        const auto bits = [] (float v)
+        { return std::bit_cast<std::uint32_t> (v); };
+        const float tone = current[kColTone];
+        if (afresh || bits (tone) != bits (plan.tone))
+        {
+            s.remembered.gateCurvesNear.forget (0);
+            plan.tone = tone;
+        }
+        const float decay = current[kColDecay], response = current[kColResponse];
+        if (afresh || bits (decay) != bits (plan.fall.decay) || bits (response) != bits (plan.fall.response))
+        {
+            plan.fall.reach = -1.0f;
+            plan.fall.decay = decay;
+            plan.fall.response = response;
+        }
     }
 
     // One sample of COLGAR on x: the switch's crossfade, the gate envelope, then the gate by GATE
     // MODE (LPG, VCA or VCF) at the level OPEN + gate + LEVEL cords, blended with the bypass
     // (x shaped by LLAMADA or by the smoothed note gate) while the switch fades. Returns the
-    // COLGAR OUT source.
-    inline float runColgar (LineState& s, float x, const CordSums& sums, float env, float rampFraction, float rate) noexcept
+    // COLGAR OUT source. The exact formulas decode the controls and evaluate both curves of the
+    // level whenever it moves; the fast ones read prepareColgar's decoding of GATE MODE, touch
+    // the crossfade only while it fades and follow the level on the curves' expansions.
+    // `lean` (fast formulas only): settled on, in LPG, without drive, as prepareColgar found.
+    // The crossfade then stands at 1 for the whole sub-block, and OPEN and GATE LEVEL are read
+    // as they stand when their ramps start where they end.
+    template <bool exact, bool lean = false>
+    [[gnu::always_inline]] inline float colgarSample (LineState& s, float x, const CordSums& sums, float env, float rampFraction, float rate) noexcept
     {
+        static_assert (! (exact && lean));
         const auto* current = s.current;
-        fadeColgarSwitch (s, rate);
-        const int gateMode = choiceIndex (current[kColMode], kGateVcf);
+        const auto& plan = s.colgarPlan;
+        if (! lean && (exact || s.colgarMix != (isOn (current[kColOn]) ? 1.0f : 0.0f)))
+            fadeColgarSwitch (s, rate);
+        const int gateMode = lean ? kGateLpg : exact ? choiceIndex (current[kColMode], kGateVcf)
+                                                     : plan.mode;
         if (gateMode == kGateLpg)
-            stepGateEnvelope (s, sums.sum[kDstGateDecay], 0.001f * rate);
+            stepGateEnvelopeBy<exact> (s, sums.sum[kDstGateDecay], 0.001f * rate);
 
         const float noteGate = s.gate ? 1.0f : 0.0f;
         bool followed = false;
         float out = 0.0f;
-        if (s.colgarMix > 0.0f)
+        if (lean || s.colgarMix > 0.0f)
         {
             float amplitude = 0.0f;
             if (gateMode == kGateLpg)
@@ -834,10 +984,11 @@ namespace vorn::tembra::voice
                 amplitude = isOn (current[kLlaOn]) ? env : s.gateFollow;
             }
 
-            const float open = interpolate (s.rampFrom[kRampOpen], current[kColOpen], rampFraction);
+            const bool still = lean && plan.rampsStill;
+            const float open = still ? current[kColOpen] : interpolate (s.rampFrom[kRampOpen], current[kColOpen], rampFraction);
             const float level = clampUnit (open + amplitude + sums.sum[kDstLevel]);
             const float gateDrive = current[kColDrive];
-            const float driven = gateDrive > 0.001f ? drive (x, 5.0f * gateDrive, s.exactFormulas) : x;
+            const float driven = ! lean && gateDrive > 0.001f ? drive (x, 5.0f * gateDrive, exact) : x;
 
             if (gateMode == kGateVca)
             {
@@ -845,22 +996,31 @@ namespace vorn::tembra::voice
             }
             else
             {
-                // The exact formulas evaluate both curves of the level whenever it moves; the
-                // fast ones follow it on their expansions.
                 auto& r = s.remembered;
                 const float tone = current[kColTone];
-                const float b = s.exactFormulas ? r.toneLow (gateToneCoefficient, level, tone, rate)
-                                                : r.toneLowNear (gateToneExpansion, level, tone, rate);
-                s.gateLowA += (driven - s.gateLowA) * b;
-                s.gateLowB += (s.gateLowA - s.gateLowB) * b;
-                if (gateMode == kGateLpg)
-                    out = s.gateLowB * (s.exactFormulas ? r.gatePower (gatePowerCurve, level) : r.gatePowerNear (gatePowerExpansion, level));
+                const bool lpg = gateMode == kGateLpg;
+                if constexpr (exact)
+                {
+                    const float b = r.toneLow (gateToneCoefficient, level, tone, rate);
+                    s.gateLowA += (driven - s.gateLowA) * b;
+                    s.gateLowB += (s.gateLowA - s.gateLowB) * b;
+                    out = lpg ? s.gateLowB * r.gatePower (gatePowerCurve, level) : s.gateLowB;
+                }
                 else
-                    out = s.gateLowB;
+                {
+                    const auto [b, power] = r.gateCurvesNear ([tone, rate] (float l)
+                                                              { return gateToneExpansion (l, tone, rate); },
+                                                              gatePowerExpansion, level, lpg);
+                    const float lowA = s.gateLowA + (driven - s.gateLowA) * b;
+                    const float lowB = s.gateLowB + (lowA - s.gateLowB) * b;
+                    s.gateLowA = lowA;
+                    s.gateLowB = lowB;
+                    out = lpg ? lowB * power : lowB;
+                }
             }
-            out *= interpolate (s.rampFrom[kRampGateLevel], current[kColLevel], rampFraction);
+            out *= still ? current[kColLevel] : interpolate (s.rampFrom[kRampGateLevel], current[kColLevel], rampFraction);
         }
-        if (s.colgarMix < 1.0f)
+        if (! lean && s.colgarMix < 1.0f)
         {
             if (! followed)
                 s.gateFollow += (noteGate - s.gateFollow) * 0.01f;
@@ -868,6 +1028,23 @@ namespace vorn::tembra::voice
             out = s.colgarMix > 0.0f ? bypass + (out - bypass) * s.colgarMix : bypass;
         }
         return out;
+    }
+
+    // The exact formulas' COLGAR and the fast one off the lean way stay calls of their own; the
+    // lean way is short enough to run inside the line's sample.
+    template <bool exact>
+    [[gnu::noinline]] float runColgarCall (LineState& s, float x, const CordSums& sums, float env, float rampFraction, float rate) noexcept
+    {
+        return colgarSample<exact> (s, x, sums, env, rampFraction, rate);
+    }
+
+    [[gnu::always_inline]] inline float runColgar (LineState& s, float x, const CordSums& sums, float env, float rampFraction, float rate) noexcept
+    {
+        if (s.exactFormulas)
+            return runColgarCall<true> (s, x, sums, env, rampFraction, rate);
+        if (s.colgarPlan.lean)
+            return colgarSample<false, true> (s, x, sums, env, rampFraction, rate);
+        return runColgarCall<false> (s, x, sums, env, rampFraction, rate);
     }
 
     // Sources, guard, gains and routing ----------------------------------------------------------

@@ -122,6 +122,7 @@ namespace vorn::tembra
             state.modulation.fresh = false;
         else
             decodeModulation (state, sampleRate);
+        prepareColgar (state, snapping);
 
         // 6. The live amounts of the cords into this line glide to their goals.
         const bool cruceOn = isOn (controls[kCruOn]);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -551,6 +552,52 @@ namespace
         EXPECT_FLOAT_EQ (s->gateEnv, before * std::exp (-1.0f / (2.0f * t)));
     }
 
+    // The fast formulas' fall, followed on its expansion about the envelope, across GATE DECAY,
+    // RESPONSE, step lengths and DECAY cords (held, and moving every sample): every factor is
+    // within 0.6 units in the last place of e^(-1 / fall) worked out in double precision from
+    // the same envelope (half a unit is the rounding, the rest mostly the fall itself rounded in
+    // single precision at the shortest falls), and the whole fall stays within 2e-6 of the exact
+    // formulas' fall.
+    TEST (LineStages, theFastGateFallIsTheExponentialOfItsFallAtEverySample)
+    {
+        double worstUlps = 0.0, worstDrift = 0.0;
+        for (const float decay : { 15.0f, 80.0f, 450.0f, 2000.0f, 6000.0f })
+            for (const float response : { 0.0f, 0.35f, 1.0f })
+                for (const float scale : { 0.25f, 1.0f, 4.0f })
+                    for (const int cord : { 0, 1, 2 })
+                    {
+                        auto fast = restingLine();
+                        fast->current[kColDecay] = decay;
+                        fast->current[kColResponse] = response;
+                        fast->envScale = scale;
+                        fast->gateEnv = 0.9f;
+                        fast->exactFormulas = false;
+                        prepareColgar (*fast, true);
+                        auto exact = restingLine();
+                        *exact = *fast;
+                        exact->exactFormulas = true;
+                        for (int i = 0; i < 30000 && fast->gateEnv > 1.0e-4f; ++i)
+                        {
+                            // No cord, a cord held at -0.2, or one that moves on every sample.
+                            const float moving = 0.3f * std::sin (0.001f * (float) i);
+                            const float sum = cord == 0 ? 0.0f : (cord == 1 ? -0.2f : moving);
+                            const double g = fast->gateEnv;
+                            const double fall = (double) decay * kSamplesPerMs * 0.145 * (1.0 + 3.0 * response * (1.0 - g))
+                                                * std::exp2 (std::clamp (3.0 * sum, -3.0, 3.0)) * scale;
+                            const double truth = std::exp (fall <= 1.0 ? -1.0 : -1.0 / fall);
+                            const auto rounded = (float) truth;
+                            const double ulp = std::abs ((double) std::nextafter (rounded, truth < rounded ? 0.0f : 2.0f) - rounded);
+                            const float factor = gateFallNear (*fast, sum, kSamplesPerMs);
+                            worstUlps = std::max (worstUlps, std::abs (factor - truth) / ulp);
+                            fast->gateEnv *= factor;
+                            stepGateEnvelope (*exact, sum, kSamplesPerMs);
+                            worstDrift = std::max (worstDrift, (double) std::abs (fast->gateEnv - exact->gateEnv) / exact->gateEnv);
+                        }
+                    }
+        EXPECT_LE (worstUlps, 0.6);
+        EXPECT_LT (worstDrift, 2.0e-6);
+    }
+
     TEST (LineStages, colgarGatesByModeLevelAndCordsAndBypassesWhileOff)
     {
         // VCA: the input times the level OPEN + gate + LEVEL cords, held at 1, times GATE LEVEL.
@@ -646,9 +693,9 @@ namespace
         EXPECT_EQ (gateToneExpansion (1.0f, 1.0f, kRate).reach, 0.0f);
     }
 
-    // The exponential's expansion, as the fast formulas follow the gate's fall and BOCINA's
-    // cutoff octaves: along gliding, stepping and jumping arguments, within 4e-7 of e^(rate x)
-    // worked out in double precision.
+    // The exponential's expansion, as the fast formulas follow BOCINA's cutoff octaves, and e^x
+    // alike: along gliding, stepping and jumping arguments, within 4e-7 of e^(rate x) worked out
+    // in double precision.
     TEST (LineStages, theExponentialsExpansionStaysWithinItsBound)
     {
         std::vector<float> xs;
@@ -677,6 +724,42 @@ namespace
             EXPECT_LT (worst, 4.0e-7);
         }
         EXPECT_EQ (exponentialExpansion (std::numeric_limits<float>::infinity(), 1.0f).reach, 0.0f);
+    }
+
+    // The gate's fall per sample, e^x for x in -1..0: within 0.56 units in the last place of e^x
+    // everywhere (half a unit is the rounding itself), and so the library's e^x but for rare
+    // near-ties: a bias would add up as the envelope is multiplied by it sample after sample.
+    TEST (LineStages, theGatesFallFactorIsTheExponentialRoundedAlmostAsTheLibrarysIs)
+    {
+        double worst = 0.0;
+        float worstAt = 0.0f;
+        long checked = 0, unlikeLibrary = 0;
+        const auto check = [&] (float x)
+        {
+            const float y = gateFallFactor (x);
+            const double truth = std::exp ((double) x);
+            const auto rounded = (float) truth;
+            const double ulp = (double) std::nextafter (rounded, truth < rounded ? 0.0f : 2.0f) - rounded;
+            const double error = std::abs (y - truth) / std::abs (ulp);
+            if (! (error <= worst))
+            {
+                worst = std::isnan (error) ? 1.0e9 : error;
+                worstAt = x;
+            }
+            ++checked;
+            unlikeLibrary += y != std::exp (x) ? 1 : 0;
+        };
+        // Every float of the polynomial's top binade and of a small one, and a grid over -1..0.
+        for (float x = -1.0f / 64.0f; x < -1.0f / 128.0f; x = std::nextafter (x, 0.0f))
+            check (x);
+        for (float x = -1.0e-4f; x < -0.5e-4f; x = std::nextafter (x, 0.0f))
+            check (x);
+        for (int i = 0; i <= 2'000'000; ++i)
+            check (-(float) i / 2'000'000.0f);
+        EXPECT_LE (worst, 0.56) << "at " << worstAt;
+        EXPECT_LT ((double) unlikeLibrary / (double) checked, 0.01); // 2e-4 of all floats in -1..0
+        EXPECT_EQ (gateFallFactor (0.0f), 1.0f);
+        EXPECT_EQ (gateFallFactor (-1.0f), std::exp (-1.0f));
     }
 
     // Sources, guard, gains and routing ----------------------------------------------------------
