@@ -150,5 +150,6 @@ namespace vorn::tembra
             cordTarget[c] = t;
             liveDest[c] = n;
         }
+        resolveCords();
     }
 }

@@ -164,6 +164,7 @@ namespace vorn::tembra
         // 6. CRUCE restore.
         restoreCruce (controls);
         cruceWasOn = isOn (controls[kCruOn]);
+        resolveCords();
 
         // 7. Transport.
         const auto time = runTransport (controls, transport, numSamples);
@@ -325,6 +326,14 @@ namespace vorn::tembra
             cableLockOn[c] = false;
         if (liveCords.count != oldCount)
             std::fill (std::begin (cableLockOn), std::end (cableLockOn), false);
+    }
+
+    // The lines' cords as the block (or a hop) leaves them: taken, restored or moved.
+    void Engine::resolveCords() noexcept
+    {
+        for (int line = 0; line < numLines; ++line)
+            voice::resolveCords (lineStates[(size_t) line].cords, { cordsTo[line], (size_t) cordsToCount[line] }, liveCords,
+                                 liveAmount, liveDest, lineStates, globalSources);
     }
 
     //==============================================================================================

@@ -16,12 +16,51 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
 
 namespace vorn::tembra
 {
+    // What the cords into a line apply on one sample: per destination the sum of the cords'
+    // values, and for the trigger destinations (STRIKE, GATE, RESET) their largest value instead.
+    struct CordSums
+    {
+        float sum[kNumDests] {};
+        float trigMax[kNumDests] {};
+
+        void add (int dest, float value) noexcept
+        {
+            if (isTriggerDest (dest))
+                trigMax[dest] = std::max (trigMax[dest], value);
+            else
+                sum[dest] += value;
+        }
+    };
+
+    // The cords into one line, resolved once for a stretch over which their destinations hold:
+    // each usable cord's source as the address of the value it reads and its live amount as the
+    // address of that amount, so a sample's sums take no look-ups and no checks. The adding cords
+    // come first, then the trigger cords, each in cord order (a destination adds its cords in the
+    // order they stand). The first cord into a destination starts it from 0 (`keep` clears the
+    // bits of the last sample's value); `sums` holds 0 for every destination no cord reaches.
+    struct LineCords
+    {
+        struct Term
+        {
+            const float* source = nullptr;
+            const float* amount = nullptr;
+            std::uint32_t dest = 0;
+            std::uint32_t keep = 0; // 0 for a destination's first cord, all ones for the others
+        };
+
+        Term terms[kMaxCords] {};
+        std::int32_t adding = 0; // terms[0, adding) add; terms[adding, count) take the largest
+        std::int32_t count = 0;
+        CordSums sums;
+    };
+
     // The audio engine: renders each block from the controls, the pattern and cords it was handed,
     // the block's MIDI, the transport and the side chain. The message thread hands data over
     // through slots under handOffLock and reads the View under viewLock; the audio thread only
@@ -109,6 +148,7 @@ namespace vorn::tembra
             std::int32_t restFrom = 0;
             std::int64_t restLength = 0;
             double restPhase[3] {};
+            LineCords cords; // the cords into the line and their sums on the present sample
             BocinaFilter bocina;
             TimbreVoice timbre;
 
@@ -339,6 +379,7 @@ namespace vorn::tembra
         // Hand-off and transport (Engine.cpp).
         void takeHandOff (UiNote* notes, int& noteCount);
         void takeCords();
+        void resolveCords() noexcept;
         BlockTime runTransport (const Controls& controls, const Transport& transport, int numSamples);
         void stopLines();
         void markSequencedLines (const Controls& controls, const BlockTime& time) noexcept;

@@ -9,6 +9,7 @@
 #include "model/ParamTable.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -91,45 +92,70 @@ namespace vorn::tembra::voice
 
     // Cords ------------------------------------------------------------------------------------
 
-    // What the cords into a line apply on one sample: per destination the sum of the cords'
-    // values, and for the trigger destinations (STRIKE, GATE, RESET) their largest value instead.
-    struct CordSums
-    {
-        float sum[kNumDests] {};
-        float trigMax[kNumDests] {};
-
-        void add (int dest, float value) noexcept
-        {
-            if (isTriggerDest (dest))
-                trigMax[dest] = std::max (trigMax[dest], value);
-            else
-                sum[dest] += value;
-        }
-    };
-
-    // The sums of the cords listed in `into` (indices into cords, in cord order): each cord's live
-    // amount times its source, read from the global sources (6..9) or from the source line's
-    // values as they stand now, so lines rendered earlier in this sample give this sample's value.
-    // Cords beyond the count or with an end outside its range are skipped.
-    inline CordSums sumCords (std::span<const std::int32_t> into, const Cords& cords, const float* liveAmount,
+    // Resolves the cords listed in `into` (indices into cords, in cord order) for `out`: each
+    // cord's live amount and its source, read from the global sources (6..9) or from the source
+    // line's values as they stand when the sums are gathered, so lines rendered earlier in a
+    // sample give that sample's value. Cords beyond the count or with an end outside its range
+    // are left out. The sums start at 0 everywhere.
+    inline void resolveCords (LineCords& out, std::span<const std::int32_t> into, const Cords& cords, const float* liveAmount,
                               const std::int32_t* liveDest, std::span<const LineState> lines,
                               const float* globalSources) noexcept
     {
-        CordSums sums;
+        out = LineCords {};
+        LineCords::Term triggers[kMaxCords];
+        int triggerCount = 0;
+        bool reached[kNumDests] {};
         for (const int i : into)
         {
-            if (i < 0 || i >= cords.count)
+            if (i < 0 || i >= cords.count || out.count >= kMaxCords)
                 continue;
             const auto& cord = cords.cords[(size_t) i];
             const int d = liveDest[i];
             const int s = cord.fromSource;
             if (d < 0 || d >= kNumDests || s < 0 || s >= kNumSources)
                 continue;
-            const float source = isGlobalSource (s) ? globalSources[s - kSrcEscuchaEnvelope]
-                                                    : lines[(size_t) std::clamp (cord.fromLine, 0, (int) lines.size() - 1)].sources[s];
-            sums.add (d, liveAmount[i] * source);
+            const float* source = isGlobalSource (s) ? globalSources + (s - kSrcEscuchaEnvelope)
+                                                     : lines[(size_t) std::clamp (cord.fromLine, 0, (int) lines.size() - 1)].sources + s;
+            const LineCords::Term term { source, liveAmount + i, (std::uint32_t) d, reached[d] ? ~0u : 0u };
+            reached[d] = true;
+            if (isTriggerDest (d))
+                triggers[triggerCount++] = term;
+            else
+                out.terms[out.adding++] = term;
+            ++out.count;
         }
+        std::copy (triggers, triggers + triggerCount, out.terms + out.adding);
+    }
+
+    // A destination's value as the next cord into it finds it: 0 for its first cord.
+    inline float keptSum (float value, std::uint32_t keep) noexcept
+    {
+        return std::bit_cast<float> (std::bit_cast<std::uint32_t> (value) & keep);
+    }
+
+    // The sums of a line's resolved cords on this sample: each cord's live amount times its
+    // source as they stand now.
+    inline const CordSums& gatherCordSums (LineCords& c) noexcept
+    {
+        auto& sums = c.sums;
+        const LineCords::Term* t = c.terms;
+        const LineCords::Term* const addingEnd = t + c.adding;
+        const LineCords::Term* const end = t + c.count;
+        for (; t != addingEnd; ++t)
+            sums.sum[t->dest] = keptSum (sums.sum[t->dest], t->keep) + *t->amount * *t->source;
+        for (; t != end; ++t)
+            sums.trigMax[t->dest] = std::max (keptSum (sums.trigMax[t->dest], t->keep), *t->amount * *t->source);
         return sums;
+    }
+
+    // The sums of the cords listed in `into` on this sample, resolved and gathered at once.
+    inline CordSums sumCords (std::span<const std::int32_t> into, const Cords& cords, const float* liveAmount,
+                              const std::int32_t* liveDest, std::span<const LineState> lines,
+                              const float* globalSources) noexcept
+    {
+        LineCords resolved;
+        resolveCords (resolved, into, cords, liveAmount, liveDest, lines, globalSources);
+        return gatherCordSums (resolved);
     }
 
     // The rising edges of the three trigger destinations on this sample.

@@ -245,8 +245,7 @@ namespace vorn::tembra
         const float samplesPerMs = 0.001f * rate;
 
         // 1. Cord sums and trigger edges; lines before this one have rendered this sample.
-        const CordSums mod = sumCords ({ cordsTo[line], (size_t) cordsToCount[line] }, liveCords, liveAmount, liveDest,
-                                       lineStates, globalSources);
+        const CordSums& mod = gatherCordSums (state.cords);
 
         // A sleeping line runs only what carries on exactly; it wakes when anything reaches it.
         if (state.asleep)

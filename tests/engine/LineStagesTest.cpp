@@ -84,6 +84,49 @@ namespace
         EXPECT_FLOAT_EQ (sumCords (some, cords, amount, dest, lines, global).sum[kDstCutoff], 0.2f);
     }
 
+    TEST (LineStages, resolvedCordsReadTheirSourcesAsTheyStandAndADestinationLeftBehindReadsZero)
+    {
+        std::array<LineState, kNumLines> lines;
+        float global[4] {};
+        Cords cords;
+        cords.cords[0] = Cord { 1, kSrcLlamadaEnv, 0, kDstCutoff, 0.5f, false };
+        cords.cords[1] = Cord { 3, kSrcEsperaLfo, 0, kDstCutoff, 0.25f, false };
+        cords.cords[2] = Cord { 3, kSrcEsperaLfo, 0, kDstStrike, 1.0f, false };
+        cords.count = 3;
+        float amount[kMaxCords] { 0.5f, 0.25f, 1.0f };
+        std::int32_t dest[kMaxCords] { kDstCutoff, kDstCutoff, kDstStrike };
+        const std::int32_t into[] = { 0, 1, 2 };
+
+        LineCords resolved;
+        resolveCords (resolved, into, cords, amount, dest, lines, global);
+        // Sample by sample the sums follow the sources and the live amounts without resolving
+        // again, each destination starting from 0.
+        const float env[] = { 0.5f, -1.0f, 0.0f };
+        const float lfo[] = { 0.25f, 0.5f, -0.5f };
+        for (int n = 0; n < 3; ++n)
+        {
+            lines[1].sources[kSrcLlamadaEnv] = env[n];
+            lines[3].sources[kSrcEsperaLfo] = lfo[n];
+            amount[1] = 0.25f * (float) (n + 1);
+            const auto& sums = gatherCordSums (resolved);
+            EXPECT_EQ (sums.sum[kDstCutoff], 0.5f * env[n] + amount[1] * lfo[n]) << "sample " << n;
+            EXPECT_EQ (sums.trigMax[kDstStrike], std::max (0.0f, lfo[n])) << "sample " << n;
+        }
+
+        // A hop moves the second cord to RESONANCE and the third to GATE: CUTOFF keeps only the
+        // first cord and STRIKE falls to 0.
+        dest[1] = kDstResonance;
+        dest[2] = kDstGate;
+        resolveCords (resolved, into, cords, amount, dest, lines, global);
+        const auto& sums = gatherCordSums (resolved);
+        EXPECT_EQ (sums.sum[kDstCutoff], 0.0f);
+        EXPECT_EQ (sums.sum[kDstResonance], amount[1] * -0.5f);
+        EXPECT_EQ (sums.trigMax[kDstStrike], 0.0f);
+        EXPECT_EQ (sums.trigMax[kDstGate], 0.0f);
+        lines[3].sources[kSrcEsperaLfo] = 0.75f;
+        EXPECT_EQ (gatherCordSums (resolved).trigMax[kDstGate], 0.75f);
+    }
+
     TEST (LineStages, eachTriggerDestinationHasItsOwnLatch)
     {
         auto s = restingLine();
