@@ -328,9 +328,12 @@ namespace vorn::tembra
             std::fill (std::begin (cableLockOn), std::end (cableLockOn), false);
     }
 
-    // The lines' cords as the block (or a hop) leaves them: taken, restored or moved.
+    // The lines' cords as the block (or a hop) leaves them: taken, restored or moved, for the
+    // fast engine's sums.
     void Engine::resolveCords() noexcept
     {
+        if (exactFormulas)
+            return;
         for (int line = 0; line < numLines; ++line)
             voice::resolveCords (lineStates[(size_t) line].cords, { cordsTo[line], (size_t) cordsToCount[line] }, liveCords,
                                  liveAmount, liveDest, lineStates, globalSources);

@@ -92,11 +92,43 @@ namespace vorn::tembra::voice
 
     // Cords ------------------------------------------------------------------------------------
 
-    // Resolves the cords listed in `into` (indices into cords, in cord order) for `out`: each
-    // cord's live amount and its source, read from the global sources (6..9) or from the source
-    // line's values as they stand when the sums are gathered, so lines rendered earlier in a
-    // sample give that sample's value. Cords beyond the count or with an end outside its range
-    // are left out. The sums start at 0 everywhere.
+    // The sums of the cords listed in `into` (indices into cords, in cord order) on this sample,
+    // into `sums`: each cord's live amount times its source, read from the global sources (6..9)
+    // or from the source line's values as they stand now, so lines rendered earlier in this
+    // sample give this sample's value. Cords beyond the count or with an end outside its range
+    // are skipped. The exact engine's sums; the fast one gathers the same from resolved cords.
+    inline void sumCordsInto (CordSums& sums, std::span<const std::int32_t> into, const Cords& cords, const float* liveAmount,
+                              const std::int32_t* liveDest, std::span<const LineState> lines,
+                              const float* globalSources) noexcept
+    {
+        sums = CordSums {};
+        for (const int i : into)
+        {
+            if (i < 0 || i >= cords.count)
+                continue;
+            const auto& cord = cords.cords[(size_t) i];
+            const int d = liveDest[i];
+            const int s = cord.fromSource;
+            if (d < 0 || d >= kNumDests || s < 0 || s >= kNumSources)
+                continue;
+            const float source = isGlobalSource (s) ? globalSources[s - kSrcEscuchaEnvelope]
+                                                    : lines[(size_t) std::clamp (cord.fromLine, 0, (int) lines.size() - 1)].sources[s];
+            sums.add (d, liveAmount[i] * source);
+        }
+    }
+
+    inline CordSums sumCords (std::span<const std::int32_t> into, const Cords& cords, const float* liveAmount,
+                              const std::int32_t* liveDest, std::span<const LineState> lines,
+                              const float* globalSources) noexcept
+    {
+        CordSums sums;
+        sumCordsInto (sums, into, cords, liveAmount, liveDest, lines, globalSources);
+        return sums;
+    }
+
+    // Resolves the cords listed in `into` for `out` as sumCordsInto reads them: each usable cord's
+    // source and live amount as addresses, the cords it skips left out. The sums start at 0
+    // everywhere.
     inline void resolveCords (LineCords& out, std::span<const std::int32_t> into, const Cords& cords, const float* liveAmount,
                               const std::int32_t* liveDest, std::span<const LineState> lines,
                               const float* globalSources) noexcept
@@ -133,8 +165,8 @@ namespace vorn::tembra::voice
         return std::bit_cast<float> (std::bit_cast<std::uint32_t> (value) & keep);
     }
 
-    // The sums of a line's resolved cords on this sample: each cord's live amount times its
-    // source as they stand now.
+    // The sums of a line's resolved cords on this sample, as sumCordsInto gives them: each cord's
+    // live amount times its source as they stand now.
     inline const CordSums& gatherCordSums (LineCords& c) noexcept
     {
         auto& sums = c.sums;
@@ -146,16 +178,6 @@ namespace vorn::tembra::voice
         for (; t != end; ++t)
             sums.trigMax[t->dest] = std::max (keptSum (sums.trigMax[t->dest], t->keep), *t->amount * *t->source);
         return sums;
-    }
-
-    // The sums of the cords listed in `into` on this sample, resolved and gathered at once.
-    inline CordSums sumCords (std::span<const std::int32_t> into, const Cords& cords, const float* liveAmount,
-                              const std::int32_t* liveDest, std::span<const LineState> lines,
-                              const float* globalSources) noexcept
-    {
-        LineCords resolved;
-        resolveCords (resolved, into, cords, liveAmount, liveDest, lines, globalSources);
-        return gatherCordSums (resolved);
     }
 
     // The rising edges of the three trigger destinations on this sample.

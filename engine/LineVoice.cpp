@@ -245,7 +245,12 @@ namespace vorn::tembra
         const float samplesPerMs = 0.001f * rate;
 
         // 1. Cord sums and trigger edges; lines before this one have rendered this sample.
-        const CordSums& mod = gatherCordSums (state.cords);
+        if (exactFormulas)
+            sumCordsInto (state.cords.sums, { cordsTo[line], (size_t) cordsToCount[line] }, liveCords, liveAmount, liveDest,
+                          lineStates, globalSources);
+        else
+            gatherCordSums (state.cords);
+        const CordSums& mod = state.cords.sums;
 
         // A sleeping line runs only what carries on exactly; it wakes when anything reaches it.
         if (state.asleep)

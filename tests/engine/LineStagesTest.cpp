@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -84,47 +85,56 @@ namespace
         EXPECT_FLOAT_EQ (sumCords (some, cords, amount, dest, lines, global).sum[kDstCutoff], 0.2f);
     }
 
-    TEST (LineStages, resolvedCordsReadTheirSourcesAsTheyStandAndADestinationLeftBehindReadsZero)
+    TEST (LineStages, resolvedCordsGatherBitForBitWhatTheCordSumsGiveAsSourcesAmountsAndHopsMove)
     {
+        // Random cords (some unusable, some beyond the count) into one line; sample by sample the
+        // sources and live amounts change, and now and then a hop moves destinations, after which
+        // the cords are resolved again. A destination a hop leaves must read 0 again.
+        juce::Random random (7);
+        const auto value = [&random]
+        { return random.nextFloat() * 4.0f - 2.0f; };
         std::array<LineState, kNumLines> lines;
         float global[4] {};
         Cords cords;
-        cords.cords[0] = Cord { 1, kSrcLlamadaEnv, 0, kDstCutoff, 0.5f, false };
-        cords.cords[1] = Cord { 3, kSrcEsperaLfo, 0, kDstCutoff, 0.25f, false };
-        cords.cords[2] = Cord { 3, kSrcEsperaLfo, 0, kDstStrike, 1.0f, false };
-        cords.count = 3;
-        float amount[kMaxCords] { 0.5f, 0.25f, 1.0f };
-        std::int32_t dest[kMaxCords] { kDstCutoff, kDstCutoff, kDstStrike };
-        const std::int32_t into[] = { 0, 1, 2 };
+        float amount[kMaxCords] {};
+        std::int32_t dest[kMaxCords] {};
+        for (int c = 0; c < kMaxCords; ++c)
+        {
+            const int source = random.nextInt (kNumSources + 1); // kNumSources: no such source
+            cords.cords[(size_t) c] = Cord { random.nextInt (kNumLines + 2), source, 0, random.nextInt (kNumDests), value(), false };
+            amount[c] = cords.cords[(size_t) c].amount;
+            dest[c] = cords.cords[(size_t) c].toDest;
+        }
+        cords.count = kMaxCords - 4;
+        std::vector<std::int32_t> into;
+        for (int c = 0; c < kMaxCords; ++c)
+            if (random.nextInt (3) != 0)
+                into.push_back (c);
 
         LineCords resolved;
         resolveCords (resolved, into, cords, amount, dest, lines, global);
-        // Sample by sample the sums follow the sources and the live amounts without resolving
-        // again, each destination starting from 0.
-        const float env[] = { 0.5f, -1.0f, 0.0f };
-        const float lfo[] = { 0.25f, 0.5f, -0.5f };
-        for (int n = 0; n < 3; ++n)
+        for (int n = 0; n < 200; ++n)
         {
-            lines[1].sources[kSrcLlamadaEnv] = env[n];
-            lines[3].sources[kSrcEsperaLfo] = lfo[n];
-            amount[1] = 0.25f * (float) (n + 1);
-            const auto& sums = gatherCordSums (resolved);
-            EXPECT_EQ (sums.sum[kDstCutoff], 0.5f * env[n] + amount[1] * lfo[n]) << "sample " << n;
-            EXPECT_EQ (sums.trigMax[kDstStrike], std::max (0.0f, lfo[n])) << "sample " << n;
+            for (auto& line : lines)
+                for (auto& v : line.sources)
+                    v = value();
+            for (auto& v : global)
+                v = value();
+            amount[random.nextInt (kMaxCords)] = value();
+            if (n % 10 == 9)
+            {
+                for (int c = 0; c < kMaxCords; ++c)
+                    dest[c] = random.nextInt (kNumDests);
+                resolveCords (resolved, into, cords, amount, dest, lines, global);
+            }
+            const auto expected = sumCords (into, cords, amount, dest, lines, global);
+            const auto& gathered = gatherCordSums (resolved);
+            for (int d = 0; d < kNumDests; ++d)
+            {
+                EXPECT_EQ (std::bit_cast<std::uint32_t> (gathered.sum[d]), std::bit_cast<std::uint32_t> (expected.sum[d])) << "sample " << n << " destination " << d;
+                EXPECT_EQ (std::bit_cast<std::uint32_t> (gathered.trigMax[d]), std::bit_cast<std::uint32_t> (expected.trigMax[d])) << "sample " << n << " destination " << d;
+            }
         }
-
-        // A hop moves the second cord to RESONANCE and the third to GATE: CUTOFF keeps only the
-        // first cord and STRIKE falls to 0.
-        dest[1] = kDstResonance;
-        dest[2] = kDstGate;
-        resolveCords (resolved, into, cords, amount, dest, lines, global);
-        const auto& sums = gatherCordSums (resolved);
-        EXPECT_EQ (sums.sum[kDstCutoff], 0.0f);
-        EXPECT_EQ (sums.sum[kDstResonance], amount[1] * -0.5f);
-        EXPECT_EQ (sums.trigMax[kDstStrike], 0.0f);
-        EXPECT_EQ (sums.trigMax[kDstGate], 0.0f);
-        lines[3].sources[kSrcEsperaLfo] = 0.75f;
-        EXPECT_EQ (gatherCordSums (resolved).trigMax[kDstGate], 0.75f);
     }
 
     TEST (LineStages, eachTriggerDestinationHasItsOwnLatch)
