@@ -409,6 +409,11 @@ namespace vorn::tembra
         void bringRestingLinesTo (int blockEnd);
         void renderLine (int line, double bpm, float& mainL, float& mainR, float& echoL, float& echoR,
                          float& spaceL, float& spaceR, const vorn::multiout::Targets* targets, int sampleIndex);
+        // The line's sample after its cord sums; `fast` picks the fast engine's own plumbing.
+        template <bool fast>
+        [[gnu::always_inline]] inline void renderVoice (LineState& state, int line, const CordSums& mod, double bpm,
+                                                        float& mainL, float& mainR, float& echoL, float& echoR, float& spaceL,
+                                                        float& spaceR, const vorn::multiout::Targets* targets, int sampleIndex);
 
         // ESCUCHA, DIRECTORIO, sums, SPACE, ECHO and OUTPUT (Effects.cpp).
         void prepareEffects();

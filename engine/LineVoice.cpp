@@ -240,17 +240,29 @@ namespace vorn::tembra
     void Engine::renderLine (int line, double bpm, float& mainL, float& mainR, float& echoL, float& echoR,
                              float& spaceL, float& spaceR, const vorn::multiout::Targets* targets, int sampleIndex)
     {
+        // 1. Cord sums and trigger edges; lines before this one have rendered this sample. The
+        // exact engine sums the cords as it always has, the fast one gathers its resolved cords.
         auto& state = lineStates[(size_t) line];
+        if (exactFormulas)
+        {
+            const CordSums mod = sumCords ({ cordsTo[line], (size_t) cordsToCount[line] }, liveCords, liveAmount, liveDest,
+                                           lineStates, globalSources);
+            renderVoice<false> (state, line, mod, bpm, mainL, mainR, echoL, echoR, spaceL, spaceR, targets, sampleIndex);
+        }
+        else
+        {
+            renderVoice<true> (state, line, gatherCordSums (state.cords), bpm, mainL, mainR, echoL, echoR, spaceL, spaceR,
+                               targets, sampleIndex);
+        }
+    }
+
+    template <bool fast>
+    void Engine::renderVoice (LineState& state, int line, const CordSums& mod, double bpm, float& mainL, float& mainR,
+                              float& echoL, float& echoR, float& spaceL, float& spaceR,
+                              const vorn::multiout::Targets* targets, int sampleIndex)
+    {
         const auto rate = static_cast<float> (sampleRate);
         const float samplesPerMs = 0.001f * rate;
-
-        // 1. Cord sums and trigger edges; lines before this one have rendered this sample.
-        if (exactFormulas)
-            sumCordsInto (state.cords.sums, { cordsTo[line], (size_t) cordsToCount[line] }, liveCords, liveAmount, liveDest,
-                          lineStates, globalSources);
-        else
-            gatherCordSums (state.cords);
-        const CordSums& mod = state.cords.sums;
 
         // A sleeping line runs only what carries on exactly; it wakes when anything reaches it.
         if (state.asleep)
