@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "engine/DspFilters.h"
+#include "engine/Lanes.h"
 #include "engine/LineStages.h"
 #include "model/ControlValues.h"
 #include "model/MusicTables.h"
@@ -18,6 +19,44 @@ namespace vorn::tembra
 {
     using namespace voice;
 
+    namespace
+    {
+        // Steps 2-3 of the control pass, for the fast engine, four controls at a time: the
+        // targets (the controls or the locks), then each control one step of the smoothing or of
+        // the slide towards its target, or at once on it for switches and choices. Gives whether
+        // any control changed. Lane by lane the same arithmetic as the pass one control at a time.
+        bool smoothControlsOnLanes (Engine::LineState& state, const float* lineControls, const bool* discrete,
+                                    float smoothing) noexcept
+        {
+            using namespace lanes;
+            constexpr int n = Engine::numLineControls;
+            const bool sliding = state.slideBlocks > 0;
+            Ints4 changed {};
+            int k = 0;
+            for (; k + 4 <= n; k += 4)
+            {
+                const Floats4 target = select4 (flagMask4 (state.locked + k), load4 (state.lockValue + k), load4 (lineControls + k));
+                store4 (state.controlTarget + k, target);
+                const Floats4 before = load4 (state.current + k);
+                const Floats4 step = sliding ? before + load4 (state.slideStep + k) : before + (target - before) * smoothing;
+                const Floats4 after = select4 (flagMask4 (discrete + k), target, step);
+                changed |= bits4 (after) != bits4 (before);
+                store4 (state.current + k, after);
+            }
+            bool moved = any4 (changed);
+            for (; k < n; ++k)
+            {
+                const float target = state.locked[k] ? state.lockValue[k] : lineControls[k];
+                state.controlTarget[k] = target;
+                const float before = state.current[k];
+                const float after = discrete[k] ? target : (sliding ? before + state.slideStep[k] : before + (target - before) * smoothing);
+                moved = moved || std::bit_cast<std::uint32_t> (after) != std::bit_cast<std::uint32_t> (before);
+                state.current[k] = after;
+            }
+            return moved;
+        }
+    }
+
     void Engine::prepareVoices()
     {
         // Both tables are built on first use; build them here rather than on the audio thread.
@@ -25,6 +64,7 @@ namespace vorn::tembra
         getScale (0);
         for (int k = 0; k < numLineControls; ++k)
             lineControlDiscrete[k] = getLineSpec (k).isDiscrete();
+        controlSmoothing = dsp::smoothingCoefficientF (0.005f, static_cast<float> (sampleRate), 16.0f);
 
         for (auto& state : lineStates)
         {
@@ -79,30 +119,37 @@ namespace vorn::tembra
             state.rampFrom[kRampOpen] = current[kColOpen];
         };
         takeRampFrom();
-        for (int k = 0; k < numLineControls; ++k)
-            state.controlTarget[k] = state.locked[k] ? state.lockValue[k] : controls[(size_t) (line * numLineControls + k)];
-
-        // 3. A 5 ms one-pole stepped every 16 samples, or the slide's steps; switches and choices
-        // take their targets at once.
         const bool snapping = state.snap;
         bool moved = snapping || state.slideBlocks > 0;
-        if (snapping)
+        if (! exactFormulas && ! snapping)
         {
-            std::copy (std::begin (state.controlTarget), std::end (state.controlTarget), current);
+            moved = smoothControlsOnLanes (state, lineControls, lineControlDiscrete, controlSmoothing) || moved;
         }
         else
         {
-            const float smoothing = dsp::smoothingCoefficientF (0.005f, rate, 16.0f);
             for (int k = 0; k < numLineControls; ++k)
+                state.controlTarget[k] = state.locked[k] ? state.lockValue[k] : controls[(size_t) (line * numLineControls + k)];
+
+            // 3. A 5 ms one-pole stepped every 16 samples, or the slide's steps; switches and
+            // choices take their targets at once.
+            if (snapping)
             {
-                const float before = current[k];
-                if (lineControlDiscrete[k])
-                    current[k] = state.controlTarget[k];
-                else if (state.slideBlocks > 0)
-                    current[k] += state.slideStep[k];
-                else
-                    current[k] += (state.controlTarget[k] - current[k]) * smoothing;
-                moved = moved || std::bit_cast<std::uint32_t> (current[k]) != std::bit_cast<std::uint32_t> (before);
+                std::copy (std::begin (state.controlTarget), std::end (state.controlTarget), current);
+            }
+            else
+            {
+                const float smoothing = dsp::smoothingCoefficientF (0.005f, rate, 16.0f);
+                for (int k = 0; k < numLineControls; ++k)
+                {
+                    const float before = current[k];
+                    if (lineControlDiscrete[k])
+                        current[k] = state.controlTarget[k];
+                    else if (state.slideBlocks > 0)
+                        current[k] += state.slideStep[k];
+                    else
+                        current[k] += (state.controlTarget[k] - current[k]) * smoothing;
+                    moved = moved || std::bit_cast<std::uint32_t> (current[k]) != std::bit_cast<std::uint32_t> (before);
+                }
             }
         }
         // Settled: another pass towards the same targets would change nothing.
