@@ -230,9 +230,16 @@ namespace vorn::tembra
 
                 float mainL = 0.0f, mainR = 0.0f, echoL = 0.0f, echoR = 0.0f, spaceL = 0.0f, spaceR = 0.0f;
                 listen (sideChain, sample, mainL, mainR);
-                for (int line = 0; line < numLines; ++line)
-                    if (! lineStates[(size_t) line].resting)
-                        renderLine (line, time.tempo, mainL, mainR, echoL, echoR, spaceL, spaceR, targets, sample);
+                if (exactFormulas)
+                {
+                    for (int line = 0; line < numLines; ++line)
+                        if (! lineStates[(size_t) line].resting)
+                            renderLine (line, time.tempo, mainL, mainR, echoL, echoR, spaceL, spaceR, targets, sample);
+                }
+                else
+                {
+                    renderLinesFast (time.tempo, mainL, mainR, echoL, echoR, spaceL, spaceR, targets, sample);
+                }
                 writeSums (buffer, sample, mainL, mainR, echoL, echoR, spaceL, spaceR);
             }
         }

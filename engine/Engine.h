@@ -3,6 +3,7 @@
 #include "engine/BocinaFilter.h"
 #include "engine/Echo.h"
 #include "engine/Escucha.h"
+#include "engine/Lanes.h"
 #include "engine/LastResult.h"
 #include "engine/SpaceReverb.h"
 #include "engine/Targets.h"
@@ -59,6 +60,26 @@ namespace vorn::tembra
         std::int32_t adding = 0; // terms[0, adding) add; terms[adding, count) take the largest
         std::int32_t count = 0;
         CordSums sums;
+    };
+
+    // What every line's sample of the fast engine shares: the tempo, the rate, the sub-block's
+    // ramp and where the lines play into.
+    struct FastSample
+    {
+        double bpm = 0.0;
+        float rate = 0.0f;
+        float samplesPerMs = 0.0f;
+        float rampFraction = 1.0f;
+        const vorn::multiout::Targets* targets = nullptr;
+        int index = 0; // the sample of the block
+    };
+
+    // The running sums of one sample on lanes (the fast engine's): main left, right, ECHO left,
+    // right; SPACE left, right in the first two lanes of the other.
+    struct MixLanes
+    {
+        lanes::Floats4 mainEcho {};
+        lanes::Floats4 space {};
     };
 
     // The audio engine: renders each block from the controls, the pattern and cords it was handed,
@@ -410,11 +431,13 @@ namespace vorn::tembra
         void bringRestingLinesTo (int blockEnd);
         void renderLine (int line, double bpm, float& mainL, float& mainR, float& echoL, float& echoR,
                          float& spaceL, float& spaceR, const vorn::multiout::Targets* targets, int sampleIndex);
-        // The line's sample after its cord sums; `fast` picks the fast engine's own plumbing.
-        template <bool fast>
-        [[gnu::always_inline]] inline void renderVoice (LineState& state, int line, const CordSums& mod, double bpm,
-                                                        float& mainL, float& mainR, float& echoL, float& echoR, float& spaceL,
-                                                        float& spaceR, const vorn::multiout::Targets* targets, int sampleIndex);
+        // The fast engine's sample of every line that does not rest, in line order, each line's
+        // cord sums gathered from its resolved cords: renderLine's stages, its sums, peaks and
+        // mix on lanes.
+        void renderLinesFast (double bpm, float& mainL, float& mainR, float& echoL, float& echoR, float& spaceL,
+                              float& spaceR, const vorn::multiout::Targets* targets, int sampleIndex);
+        [[gnu::always_inline]] inline void renderLineFast (LineState& state, int line, const CordSums& mod,
+                                                           const FastSample& sample, MixLanes& mix);
 
         // ESCUCHA, DIRECTORIO, sums, SPACE, ECHO and OUTPUT (Effects.cpp).
         void prepareEffects();

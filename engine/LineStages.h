@@ -737,6 +737,21 @@ namespace vorn::tembra::voice
             s.sourcePeak[i] = std::max (s.sourcePeak[i], std::abs (s.sources[i]));
     }
 
+    // holdSourcePeaks for the fast engine, on lanes: the sources 0-3, 4-7, 8-11 and 10-13 (taking
+    // the larger twice changes nothing).
+    inline void holdSourcePeaksOnLanes (LineState& s) noexcept
+    {
+        using namespace lanes;
+        static_assert (kNumSources == 14);
+        const Ints4 magnitude = Ints4 {} + 0x7fffffff; // all but the sign
+        for (const int i : { 0, 4, 8, 10 })
+        {
+            const Floats4 size = reinterpret_cast<Floats4> (bits4 (load4 (s.sources + i)) & magnitude);
+            const Floats4 peak = load4 (s.sourcePeak + i);
+            store4 (s.sourcePeak + i, select4 (peak < size, size, peak));
+        }
+    }
+
     // What leaves the line on one sample: its gain, the panned sides, and the ECHO and SPACE send
     // amounts.
     struct LineGains
@@ -794,6 +809,14 @@ namespace vorn::tembra::voice
         mix.echoR += g.right * g.echo;
         mix.spaceL += g.left * g.space;
         mix.spaceR += g.right * g.space;
+    }
+
+    // addToSums for the fast engine, into the sums on lanes.
+    inline void addToLanes (const LineGains& g, MixLanes& mix) noexcept
+    {
+        const lanes::Floats4 sides { g.left, g.right, g.left, g.right };
+        mix.mainEcho += sides * lanes::Floats4 { 1.0f, 1.0f, g.echo, g.echo };
+        mix.space += sides * lanes::Floats4 { g.space, g.space, 0.0f, 0.0f };
     }
 
     // Into the line's own output instead (no sends): both sides, or their average on a mono bus.

@@ -284,32 +284,17 @@ namespace vorn::tembra
         state.strikeFlash = 1.0f;
     }
 
+    // The exact engine's line sample (the fast engine's, renderLineFast, runs the same stages).
     void Engine::renderLine (int line, double bpm, float& mainL, float& mainR, float& echoL, float& echoR,
                              float& spaceL, float& spaceR, const vorn::multiout::Targets* targets, int sampleIndex)
     {
-        // 1. Cord sums and trigger edges; lines before this one have rendered this sample. The
-        // exact engine sums the cords as it always has, the fast one gathers its resolved cords.
         auto& state = lineStates[(size_t) line];
-        if (exactFormulas)
-        {
-            const CordSums mod = sumCords ({ cordsTo[line], (size_t) cordsToCount[line] }, liveCords, liveAmount, liveDest,
-                                           lineStates, globalSources);
-            renderVoice<false> (state, line, mod, bpm, mainL, mainR, echoL, echoR, spaceL, spaceR, targets, sampleIndex);
-        }
-        else
-        {
-            renderVoice<true> (state, line, gatherCordSums (state.cords), bpm, mainL, mainR, echoL, echoR, spaceL, spaceR,
-                               targets, sampleIndex);
-        }
-    }
-
-    template <bool fast>
-    void Engine::renderVoice (LineState& state, int line, const CordSums& mod, double bpm, float& mainL, float& mainR,
-                              float& echoL, float& echoR, float& spaceL, float& spaceR,
-                              const vorn::multiout::Targets* targets, int sampleIndex)
-    {
         const auto rate = static_cast<float> (sampleRate);
         const float samplesPerMs = 0.001f * rate;
+
+        // 1. Cord sums and trigger edges; lines before this one have rendered this sample.
+        const CordSums mod = sumCords ({ cordsTo[line], (size_t) cordsToCount[line] }, liveCords, liveAmount, liveDest,
+                                       lineStates, globalSources);
 
         // A sleeping line runs only what carries on exactly; it wakes when anything reaches it.
         if (state.asleep)
@@ -371,6 +356,84 @@ namespace vorn::tembra
             addToSums (gains, { mainL, mainR, echoL, echoR, spaceL, spaceR });
 
         // 20.
+        state.levelPeak = std::max (state.levelPeak, std::abs (gains.gain));
+    }
+
+    void Engine::renderLinesFast (double bpm, float& mainL, float& mainR, float& echoL, float& echoR, float& spaceL,
+                                  float& spaceR, const vorn::multiout::Targets* targets, int sampleIndex)
+    {
+        const FastSample sample { bpm, static_cast<float> (sampleRate), 0.001f * static_cast<float> (sampleRate), rampFraction,
+                                  targets, sampleIndex };
+        MixLanes mix { { mainL, mainR, echoL, echoR }, { spaceL, spaceR, 0.0f, 0.0f } };
+        for (int line = 0; line < numLines; ++line)
+        {
+            auto& state = lineStates[(size_t) line];
+            if (! state.resting)
+                renderLineFast (state, line, gatherCordSums (state.cords), sample, mix);
+        }
+        mainL = mix.mainEcho[0];
+        mainR = mix.mainEcho[1];
+        echoL = mix.mainEcho[2];
+        echoR = mix.mainEcho[3];
+        spaceL = mix.space[0];
+        spaceR = mix.space[1];
+    }
+
+    void Engine::renderLineFast (LineState& state, int line, const CordSums& mod, const FastSample& sample, MixLanes& mix)
+    {
+        const float rate = sample.rate;
+        const double bpm = sample.bpm;
+
+        // renderLine's stages in renderLine's order (a stage added or moved there goes here too);
+        // the sums, the peaks and the mix on lanes.
+        if (state.asleep)
+        {
+            const auto step = sleepOneSample (state, mod, bpm, sampleRate, { dirOn, dirScale, dirRoot });
+            if (step != SleepStep::wakeNow)
+            {
+                state.asleep = step == SleepStep::slept;
+                return;
+            }
+            state.asleep = false;
+        }
+        const TriggerEdges edges = updateTriggers (state, mod);
+
+        if (const auto repeat = countRetrig (state))
+            strike (line, *repeat);
+        countGate (state);
+        stepGlide (state);
+
+        if (edges.strike)
+            pingGate (state, mod.trigMax[kDstStrike], rate);
+        stepEnvelope (state, state.gate || state.gateLatch, edges.gate, mod.sum[kDstEnvDecay], sample.samplesPerMs);
+        const float env = envelopeOutput (state);
+
+        const float rates = rateFactor (state, mod.sum[kDstRate]);
+        advanceEspera (state, esperaRateHz (state, bpm, rates), edges.reset, sampleRate);
+        advanceLfoFade (state, sample.samplesPerMs);
+        const float lfo = esperaOutput (state);
+
+        smoothPitchModulation (state, quantisedPitchModulation (state.pitch, mod.sum[kDstPitch], { dirOn, dirScale, dirRoot }), rate);
+        const float frequency = lineFrequency (state, rate);
+
+        const float timbreOut = runTimbre (state, frequency, mod, rate);
+        const float bocinaOut = runBocina (state, timbreOut + mod.sum[kDstAudioIn], mod, env, rate);
+        const float colgarOut = runColgar (state, bocinaOut, mod, env, sample.rampFraction, rate);
+
+        const float deriva = advanceDeriva (state, rates, sampleRate);
+        writeSources (state, { timbreOut, bocinaOut, colgarOut, env, lfo, deriva });
+
+        const float output = guardOutput (state, colgarOut);
+        holdSourcePeaksOnLanes (state);
+
+        const LineGains gains = lineGains (state, output, mod, sample.rampFraction);
+        if (! gains.finite())
+            return;
+        if (float* ownLeft = sample.targets != nullptr ? sample.targets->left[line] : nullptr)
+            addToOwnOutput (gains, ownLeft, sample.targets->right[line], sample.index);
+        else
+            addToLanes (gains, mix);
+
         state.levelPeak = std::max (state.levelPeak, std::abs (gains.gain));
     }
 }

@@ -685,6 +685,41 @@ namespace
         EXPECT_EQ (s->sourcePeak[kSrcEsperaLfo], 0.5f) << "the peak since the last View stays";
     }
 
+    TEST (LineStages, peaksAndMixOnLanesAreBitForBitThoseOneValueAtATime)
+    {
+        juce::Random random (11);
+        const float specials[] = { 0.0f, -0.0f, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                   std::numeric_limits<float>::quiet_NaN(), 1.0e-40f, -3.0f };
+        const auto value = [&]
+        { return random.nextInt (4) == 0 ? specials[random.nextInt ((int) std::size (specials))] : random.nextFloat() * 8.0f - 4.0f; };
+        auto one = restingLine(), lanes = restingLine();
+        float mainL = 0.0f, mainR = 0.0f, echoL = 0.0f, echoR = 0.0f, spaceL = 0.0f, spaceR = 0.0f;
+        MixLanes mix;
+        const auto same = [] (float a, float b)
+        { return std::bit_cast<std::uint32_t> (a) == std::bit_cast<std::uint32_t> (b); };
+        for (int n = 0; n < 500; ++n)
+        {
+            for (int i = 0; i < kNumSources; ++i)
+                one->sources[i] = lanes->sources[i] = value();
+            holdSourcePeaks (*one);
+            holdSourcePeaksOnLanes (*lanes);
+            for (int i = 0; i < kNumSources; ++i)
+                ASSERT_TRUE (same (one->sourcePeak[i], lanes->sourcePeak[i])) << "sample " << n << " source " << i;
+
+            LineGains g;
+            g.left = random.nextFloat() * 2.0f - 1.0f;
+            g.right = random.nextFloat() * 2.0f - 1.0f;
+            g.echo = random.nextFloat();
+            g.space = random.nextFloat();
+            addToSums (g, { mainL, mainR, echoL, echoR, spaceL, spaceR });
+            addToLanes (g, mix);
+            const float sums[] = { mainL, mainR, echoL, echoR, spaceL, spaceR };
+            const float onLanes[] = { mix.mainEcho[0], mix.mainEcho[1], mix.mainEcho[2], mix.mainEcho[3], mix.space[0], mix.space[1] };
+            for (int k = 0; k < 6; ++k)
+                ASSERT_TRUE (same (sums[k], onLanes[k])) << "sample " << n << " sum " << k;
+        }
+    }
+
     TEST (LineStages, theLineGainFollowsLevelLineAndItsCords)
     {
         auto s = restingLine();
