@@ -47,6 +47,16 @@ namespace vorn::tembra::lanes
         return reinterpret_cast<Floats4> ((bits4 (a) & mask) | (bits4 (b) & ~mask));
     }
 
+    // Lane by lane b < a ? a : b, std::max (b, a) (b where either is not a number).
+    inline Floats4 max4 (Floats4 a, Floats4 b) noexcept
+    {
+#if defined(__x86_64__) || defined(__SSE2__)
+        return reinterpret_cast<Floats4> (_mm_max_ps (reinterpret_cast<__m128> (a), reinterpret_cast<__m128> (b)));
+#else
+        return select4 (b < a, a, b);
+#endif
+    }
+
     inline bool any4 (Ints4 mask) noexcept
     {
         return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;

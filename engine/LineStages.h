@@ -737,18 +737,17 @@ namespace vorn::tembra::voice
             s.sourcePeak[i] = std::max (s.sourcePeak[i], std::abs (s.sources[i]));
     }
 
-    // holdSourcePeaks for the fast engine, on lanes: the sources 0-3, 4-7, 8-11 and 10-13 (taking
-    // the larger twice changes nothing).
+    // holdSourcePeaks for the fast engine, on lanes: the sources 0-3, 2-5 and 10-13 (taking the
+    // larger twice changes nothing). The global sources 6-9 stand at 0 in every line's values.
     inline void holdSourcePeaksOnLanes (LineState& s) noexcept
     {
         using namespace lanes;
-        static_assert (kNumSources == 14);
+        static_assert (kNumSources == 14 && kSrcEscuchaEnvelope == 6 && kSrcAudioIn == 9);
         const Ints4 magnitude = Ints4 {} + 0x7fffffff; // all but the sign
-        for (const int i : { 0, 4, 8, 10 })
+        for (const int i : { 0, 2, 10 })
         {
             const Floats4 size = reinterpret_cast<Floats4> (bits4 (load4 (s.sources + i)) & magnitude);
-            const Floats4 peak = load4 (s.sourcePeak + i);
-            store4 (s.sourcePeak + i, select4 (peak < size, size, peak));
+            store4 (s.sourcePeak + i, max4 (size, load4 (s.sourcePeak + i)));
         }
     }
 

@@ -700,7 +700,8 @@ namespace
         for (int n = 0; n < 500; ++n)
         {
             for (int i = 0; i < kNumSources; ++i)
-                one->sources[i] = lanes->sources[i] = value();
+                if (! isGlobalSource (i)) // a line's global sources stand at 0
+                    one->sources[i] = lanes->sources[i] = value();
             holdSourcePeaks (*one);
             holdSourcePeaksOnLanes (*lanes);
             for (int i = 0; i < kNumSources; ++i)
