@@ -810,12 +810,22 @@ namespace vorn::tembra::voice
         mix.spaceR += g.right * g.space;
     }
 
-    // addToSums for the fast engine, into the sums on lanes.
-    inline void addToLanes (const LineGains& g, MixLanes& mix) noexcept
+    // The fast engine's LineGains on lanes: left, right, ECHO, SPACE.
+    inline lanes::Floats4 gainLanes (const LineGains& g) noexcept { return lanes::Floats4 { g.left, g.right, g.echo, g.space }; }
+
+    // LineGains::finite on lanes: x - x is 0 for every finite x and not a number otherwise.
+    inline bool finiteLanes (lanes::Floats4 v) noexcept
     {
-        const lanes::Floats4 sides { g.left, g.right, g.left, g.right };
-        mix.mainEcho += sides * lanes::Floats4 { 1.0f, 1.0f, g.echo, g.echo };
-        mix.space += sides * lanes::Floats4 { g.space, g.space, 0.0f, 0.0f };
+        const lanes::Ints4 zero = (v - v) == 0.0f;
+        return (zero[0] & zero[1] & zero[2] & zero[3]) != 0;
+    }
+
+    // addToSums for the fast engine, from the lanes of gainLanes into the sums on lanes.
+    inline void addToLanes (lanes::Floats4 g, MixLanes& mix) noexcept
+    {
+        const lanes::Floats4 sides { g[0], g[1], g[0], g[1] };
+        mix.mainEcho += sides * lanes::Floats4 { 1.0f, 1.0f, g[2], g[2] };
+        mix.space += sides * lanes::Floats4 { g[3], g[3], 0.0f, 0.0f };
     }
 
     // Into the line's own output instead (no sends): both sides, or their average on a mono bus.

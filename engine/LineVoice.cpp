@@ -427,12 +427,13 @@ namespace vorn::tembra
         holdSourcePeaksOnLanes (state);
 
         const LineGains gains = lineGains (state, output, mod, sample.rampFraction);
-        if (! gains.finite())
+        const auto gainsOnLanes = gainLanes (gains);
+        if (! finiteLanes (gainsOnLanes))
             return;
         if (float* ownLeft = sample.targets != nullptr ? sample.targets->left[line] : nullptr)
             addToOwnOutput (gains, ownLeft, sample.targets->right[line], sample.index);
         else
-            addToLanes (gains, mix);
+            addToLanes (gainsOnLanes, mix);
 
         state.levelPeak = std::max (state.levelPeak, std::abs (gains.gain));
     }

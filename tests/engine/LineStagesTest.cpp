@@ -712,8 +712,12 @@ namespace
             g.right = random.nextFloat() * 2.0f - 1.0f;
             g.echo = random.nextFloat();
             g.space = random.nextFloat();
+            LineGains odd = g; // one of the four not finite, or all finite
+            float LineGains::* const sides[] = { &LineGains::left, &LineGains::right, &LineGains::echo, &LineGains::space };
+            odd.*sides[random.nextInt (4)] = value();
+            ASSERT_EQ (finiteLanes (gainLanes (odd)), odd.finite()) << "sample " << n;
             addToSums (g, { mainL, mainR, echoL, echoR, spaceL, spaceR });
-            addToLanes (g, mix);
+            addToLanes (gainLanes (g), mix);
             const float sums[] = { mainL, mainR, echoL, echoR, spaceL, spaceR };
             const float onLanes[] = { mix.mainEcho[0], mix.mainEcho[1], mix.mainEcho[2], mix.mainEcho[3], mix.space[0], mix.space[1] };
             for (int k = 0; k < 6; ++k)
