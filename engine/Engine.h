@@ -318,6 +318,7 @@ namespace vorn::tembra
         std::array<LineState, numLines> lineStates {};
 
         bool lineControlDiscrete[numLineControls] {}; // switches and choices, looked up at prepare
+        std::int32_t lineControlDiscreteMask[numLineControls] {}; // the same, all ones for true
         float controlSmoothing = 0.0f;                // the controls' 5 ms one-pole per sub-block, set at prepare
 
         juce::SpinLock handOffLock;

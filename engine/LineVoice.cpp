@@ -26,12 +26,12 @@ namespace vorn::tembra
         // the slide towards its target, or at once on it for switches and choices. Gives whether
         // any control changed. Lane by lane the same arithmetic as the pass one control at a time.
         bool smoothControlsOnLanes (Engine::LineState& state, const float* lineControls, const bool* discrete,
-                                    float smoothing) noexcept
+                                    const std::int32_t* discreteMask, float smoothing) noexcept
         {
             using namespace lanes;
             constexpr int n = Engine::numLineControls;
             const bool sliding = state.slideBlocks > 0;
-            Ints4 changed {};
+            Ints4 same = Ints4 {} - 1;
             int k = 0;
             for (; k + 4 <= n; k += 4)
             {
@@ -39,11 +39,13 @@ namespace vorn::tembra
                 store4 (state.controlTarget + k, target);
                 const Floats4 before = load4 (state.current + k);
                 const Floats4 step = sliding ? before + load4 (state.slideStep + k) : before + (target - before) * smoothing;
-                const Floats4 after = select4 (flagMask4 (discrete + k), target, step);
-                changed |= bits4 (after) != bits4 (before);
+                Ints4 isDiscrete;
+                std::memcpy (&isDiscrete, discreteMask + k, sizeof (isDiscrete));
+                const Floats4 after = select4 (isDiscrete, target, step);
+                same &= bits4 (after) == bits4 (before);
                 store4 (state.current + k, after);
             }
-            bool moved = any4 (changed);
+            bool moved = ! (same[0] & same[1] & same[2] & same[3]);
             for (; k < n; ++k)
             {
                 const float target = state.locked[k] ? state.lockValue[k] : lineControls[k];
@@ -63,7 +65,10 @@ namespace vorn::tembra
         getLineSpec (0);
         getScale (0);
         for (int k = 0; k < numLineControls; ++k)
+        {
             lineControlDiscrete[k] = getLineSpec (k).isDiscrete();
+            lineControlDiscreteMask[k] = lineControlDiscrete[k] ? -1 : 0;
+        }
         controlSmoothing = dsp::smoothingCoefficientF (0.005f, static_cast<float> (sampleRate), 16.0f);
 
         for (auto& state : lineStates)
@@ -123,7 +128,7 @@ namespace vorn::tembra
         bool moved = snapping || state.slideBlocks > 0;
         if (! exactFormulas && ! snapping)
         {
-            moved = smoothControlsOnLanes (state, lineControls, lineControlDiscrete, controlSmoothing) || moved;
+            moved = smoothControlsOnLanes (state, lineControls, lineControlDiscrete, lineControlDiscreteMask, controlSmoothing) || moved;
         }
         else
         {
