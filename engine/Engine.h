@@ -43,9 +43,9 @@ namespace vorn::tembra
     // The cords into one line, resolved once for a stretch over which their destinations hold:
     // each usable cord's source as the address of the value it reads and its live amount as the
     // address of that amount, so a sample's sums take no look-ups and no checks. The adding cords
-    // come first, then the trigger cords, each in cord order (a destination adds its cords in the
-    // order they stand). The first cord into a destination starts it from 0 (`keep` clears the
-    // bits of the last sample's value); `sums` holds 0 for every destination no cord reaches.
+    // come first, then the trigger cords; of each, first the cords that are the first into their
+    // destination (which start it from 0), then the others, in cord order (a destination takes
+    // its cords in the order they stand). `sums` holds 0 for every destination no cord reaches.
     struct LineCords
     {
         struct Term
@@ -53,12 +53,11 @@ namespace vorn::tembra
             const float* source = nullptr;
             const float* amount = nullptr;
             std::uint32_t dest = 0;
-            std::uint32_t keep = 0; // 0 for a destination's first cord, all ones for the others
         };
 
         Term terms[kMaxCords] {};
-        std::int32_t adding = 0; // terms[0, adding) add; terms[adding, count) take the largest
-        std::int32_t count = 0;
+        // Ends of the four runs of terms: first adding, other adding, first trigger, other trigger.
+        std::int32_t ends[4] {};
         CordSums sums;
     };
 

@@ -134,12 +134,12 @@ namespace vorn::tembra::voice
                               const float* globalSources) noexcept
     {
         out = LineCords {};
-        LineCords::Term triggers[kMaxCords];
-        int triggerCount = 0;
+        LineCords::Term runs[4][kMaxCords];
+        int counts[4] {};
         bool reached[kNumDests] {};
         for (const int i : into)
         {
-            if (i < 0 || i >= cords.count || out.count >= kMaxCords)
+            if (i < 0 || i >= cords.count)
                 continue;
             const auto& cord = cords.cords[(size_t) i];
             const int d = liveDest[i];
@@ -148,35 +148,34 @@ namespace vorn::tembra::voice
                 continue;
             const float* source = isGlobalSource (s) ? globalSources + (s - kSrcEscuchaEnvelope)
                                                      : lines[(size_t) std::clamp (cord.fromLine, 0, (int) lines.size() - 1)].sources + s;
-            const LineCords::Term term { source, liveAmount + i, (std::uint32_t) d, reached[d] ? ~0u : 0u };
+            const int run = (isTriggerDest (d) ? 2 : 0) + (reached[d] ? 1 : 0);
             reached[d] = true;
-            if (isTriggerDest (d))
-                triggers[triggerCount++] = term;
-            else
-                out.terms[out.adding++] = term;
-            ++out.count;
+            if (counts[run] < kMaxCords)
+                runs[run][counts[run]++] = { source, liveAmount + i, (std::uint32_t) d };
         }
-        std::copy (triggers, triggers + triggerCount, out.terms + out.adding);
-    }
-
-    // A destination's value as the next cord into it finds it: 0 for its first cord.
-    inline float keptSum (float value, std::uint32_t keep) noexcept
-    {
-        return std::bit_cast<float> (std::bit_cast<std::uint32_t> (value) & keep);
+        int end = 0;
+        for (int run = 0; run < 4; ++run)
+        {
+            for (int j = 0; j < counts[run] && end < kMaxCords; ++j)
+                out.terms[end++] = runs[run][j];
+            out.ends[run] = end;
+        }
     }
 
     // The sums of a line's resolved cords on this sample, as sumCordsInto gives them: each cord's
-    // live amount times its source as they stand now.
+    // live amount times its source as they stand now, each destination from 0.
     inline const CordSums& gatherCordSums (LineCords& c) noexcept
     {
         auto& sums = c.sums;
         const LineCords::Term* t = c.terms;
-        const LineCords::Term* const addingEnd = t + c.adding;
-        const LineCords::Term* const end = t + c.count;
-        for (; t != addingEnd; ++t)
-            sums.sum[t->dest] = keptSum (sums.sum[t->dest], t->keep) + *t->amount * *t->source;
-        for (; t != end; ++t)
-            sums.trigMax[t->dest] = std::max (keptSum (sums.trigMax[t->dest], t->keep), *t->amount * *t->source);
+        for (const auto* end = c.terms + c.ends[0]; t != end; ++t)
+            sums.sum[t->dest] = 0.0f + *t->amount * *t->source;
+        for (const auto* end = c.terms + c.ends[1]; t != end; ++t)
+            sums.sum[t->dest] += *t->amount * *t->source;
+        for (const auto* end = c.terms + c.ends[2]; t != end; ++t)
+            sums.trigMax[t->dest] = std::max (0.0f, *t->amount * *t->source);
+        for (const auto* end = c.terms + c.ends[3]; t != end; ++t)
+            sums.trigMax[t->dest] = std::max (sums.trigMax[t->dest], *t->amount * *t->source);
         return sums;
     }
 
