@@ -164,7 +164,8 @@ namespace vorn::tembra
         // 6. CRUCE restore.
         restoreCruce (controls);
         cruceWasOn = isOn (controls[kCruOn]);
-        resolveCords();
+        if (! cordsResolved)
+            resolveCords();
 
         // 7. Transport.
         const auto time = runTransport (controls, transport, numSamples);
@@ -301,6 +302,7 @@ namespace vorn::tembra
     {
         const int oldCount = liveCords.count;
         liveCords = pendingCords;
+        cordsResolved = false;
         liveCords.count = std::clamp (liveCords.count, 0, maxCords);
 
         // A cord naming a line, source or destination outside its table keeps its place (cable
@@ -344,6 +346,7 @@ namespace vorn::tembra
         for (int line = 0; line < numLines; ++line)
             voice::resolveCords (lineStates[(size_t) line].cords, { cordsTo[line], (size_t) cordsToCount[line] }, liveCords,
                                  liveAmount, liveDest, lineStates, globalSources);
+        cordsResolved = true;
     }
 
     //==============================================================================================

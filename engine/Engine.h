@@ -295,6 +295,7 @@ namespace vorn::tembra
         {
             exactFormulas = exact;
             stayAwake = exact;
+            cordsResolved = false;
         }
 
         // Members ----------------------------------------------------------------------------
@@ -316,9 +317,9 @@ namespace vorn::tembra
 
         std::array<LineState, numLines> lineStates {};
 
-        bool lineControlDiscrete[numLineControls] {}; // switches and choices, looked up at prepare
+        bool lineControlDiscrete[numLineControls] {};             // switches and choices, looked up at prepare
         std::int32_t lineControlDiscreteMask[numLineControls] {}; // the same, all ones for true
-        float controlSmoothing = 0.0f;                // the controls' 5 ms one-pole per sub-block, set at prepare
+        float controlSmoothing = 0.0f;                            // the controls' 5 ms one-pole per sub-block, set at prepare
 
         juce::SpinLock handOffLock;
         Pattern pendingPattern;
@@ -353,6 +354,7 @@ namespace vorn::tembra
         float liveAmount[maxCords] {};
         std::int32_t cordsTo[numLines][maxCords] {};
         std::int32_t cordsToCount[numLines] {};
+        bool cordsResolved = false;  // the lines' resolved cords stand for the live cords as they are
         bool cordsFrom[numLines] {}; // some usable cord reads one of the line's sources
         // The sequencer may trig the line this block: the transport runs and its pattern (or the
         // queued one) has a trig step. Such a line plays on instead of resting with replays, so
