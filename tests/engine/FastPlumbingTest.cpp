@@ -1,5 +1,6 @@
 #include "bench/RenderScenes.h"
 #include "engine/Engine.h"
+#include "engine/LineStages.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -67,6 +68,40 @@ TEST (FastPlumbing, controlsLocksSlidesAndCordAmountsMoveBitForBitAsInTheExactEn
             }
             for (int c = 0; c < kMaxCords; ++c)
                 ASSERT_TRUE (sameBits (fast->liveAmount[c], exact->liveAmount[c])) << "block " << b << " cord " << c;
+        }
+    }
+}
+
+TEST (FastPlumbing, resolvedCordsFollowCordsPublishedHoppedAndRestoredWhilePlaying)
+{
+    // After every block each line's resolved cords gather exactly what the cord sums give from
+    // the engine's live cords: through CRUCE's hops, new cords handed over mid-run, and CRUCE
+    // switched off (its cords restored).
+    auto scene = bench::heavyScene();
+    auto engine = makeEngine (scene, false);
+    engine->stayAwake = false;
+    juce::AudioBuffer<float> buffer (2, kBlock);
+    const juce::MidiBuffer midi;
+    const Transport transport;
+    const std::vector<float> sideChain ((size_t) kBlock, 0.0f);
+    for (int b = 0; b < 300; ++b)
+    {
+        if (b == 100)
+            engine->publishCords (bench::fullScene().cords);
+        if (b == 200)
+            scene.controls[kCruOn] = 0.0f;
+        engine->process (scene.controls, buffer, midi, transport, nullptr, sideChain.data());
+        for (int line = 0; line < kNumLines; ++line)
+        {
+            auto& state = engine->lineStates[(size_t) line];
+            const auto expected = voice::sumCords ({ engine->cordsTo[line], (size_t) engine->cordsToCount[line] }, engine->liveCords,
+                                                   engine->liveAmount, engine->liveDest, engine->lineStates, engine->globalSources);
+            const auto& gathered = voice::gatherCordSums (state.cords);
+            for (int d = 0; d < kNumDests; ++d)
+            {
+                ASSERT_TRUE (sameBits (gathered.sum[d], expected.sum[d])) << "block " << b << " line " << line << " destination " << d;
+                ASSERT_TRUE (sameBits (gathered.trigMax[d], expected.trigMax[d])) << "block " << b << " line " << line << " destination " << d;
+            }
         }
     }
 }
