@@ -92,10 +92,27 @@ namespace vorn::tembra::voice
 
     // Cords ------------------------------------------------------------------------------------
 
+    // The value cord i reads, from the global sources (6..9) or from its source line's values,
+    // and the destination it reaches; null for a cord beyond the count or with an end outside
+    // its range.
+    inline const float* cordSource (int i, const Cords& cords, const std::int32_t* liveDest, std::span<const LineState> lines,
+                                    const float* globalSources, int& dest) noexcept
+    {
+        if (i < 0 || i >= cords.count)
+            return nullptr;
+        const auto& cord = cords.cords[(size_t) i];
+        const int d = liveDest[i];
+        const int s = cord.fromSource;
+        if (d < 0 || d >= kNumDests || s < 0 || s >= kNumSources)
+            return nullptr;
+        dest = d;
+        return isGlobalSource (s) ? globalSources + (s - kSrcEscuchaEnvelope)
+                                  : lines[(size_t) std::clamp (cord.fromLine, 0, (int) lines.size() - 1)].sources + s;
+    }
+
     // The sums of the cords listed in `into` (indices into cords, in cord order) on this sample,
-    // into `sums`: each cord's live amount times its source, read from the global sources (6..9)
-    // or from the source line's values as they stand now, so lines rendered earlier in this
-    // sample give this sample's value. Cords beyond the count or with an end outside its range
+    // into `sums`: each cord's live amount times its source as it stands now, so lines rendered
+    // earlier in this sample give this sample's value; the cords cordSource finds no source for
     // are skipped. The exact engine's sums; the fast one gathers the same from resolved cords.
     inline void sumCordsInto (CordSums& sums, std::span<const std::int32_t> into, const Cords& cords, const float* liveAmount,
                               const std::int32_t* liveDest, std::span<const LineState> lines,
@@ -104,16 +121,9 @@ namespace vorn::tembra::voice
         sums = CordSums {};
         for (const int i : into)
         {
-            if (i < 0 || i >= cords.count)
-                continue;
-            const auto& cord = cords.cords[(size_t) i];
-            const int d = liveDest[i];
-            const int s = cord.fromSource;
-            if (d < 0 || d >= kNumDests || s < 0 || s >= kNumSources)
-                continue;
-            const float source = isGlobalSource (s) ? globalSources[s - kSrcEscuchaEnvelope]
-                                                    : lines[(size_t) std::clamp (cord.fromLine, 0, (int) lines.size() - 1)].sources[s];
-            sums.add (d, liveAmount[i] * source);
+            int d = 0;
+            if (const float* source = cordSource (i, cords, liveDest, lines, globalSources, d))
+                sums.add (d, liveAmount[i] * *source);
         }
     }
 
@@ -139,15 +149,10 @@ namespace vorn::tembra::voice
         bool reached[kNumDests] {};
         for (const int i : into)
         {
-            if (i < 0 || i >= cords.count)
+            int d = 0;
+            const float* source = cordSource (i, cords, liveDest, lines, globalSources, d);
+            if (source == nullptr)
                 continue;
-            const auto& cord = cords.cords[(size_t) i];
-            const int d = liveDest[i];
-            const int s = cord.fromSource;
-            if (d < 0 || d >= kNumDests || s < 0 || s >= kNumSources)
-                continue;
-            const float* source = isGlobalSource (s) ? globalSources + (s - kSrcEscuchaEnvelope)
-                                                     : lines[(size_t) std::clamp (cord.fromLine, 0, (int) lines.size() - 1)].sources + s;
             const int run = (isTriggerDest (d) ? 2 : 0) + (reached[d] ? 1 : 0);
             reached[d] = true;
             if (counts[run] < kMaxCords)
