@@ -69,6 +69,7 @@ namespace vorn::tembra
             cordTarget[c] = liveCords.cords[(size_t) c].amount;
             liveDest[c] = liveCords.cords[(size_t) c].toDest;
         }
+        cordsResolved = false;
     }
 
     void Engine::scheduleHops (const Controls& controls, const BlockTime& time)
@@ -150,5 +151,6 @@ namespace vorn::tembra
             cordTarget[c] = t;
             liveDest[c] = n;
         }
+        resolveCords();
     }
 }

@@ -164,6 +164,8 @@ namespace vorn::tembra
         // 6. CRUCE restore.
         restoreCruce (controls);
         cruceWasOn = isOn (controls[kCruOn]);
+        if (! cordsResolved)
+            resolveCords();
 
         // 7. Transport.
         const auto time = runTransport (controls, transport, numSamples);
@@ -229,9 +231,16 @@ namespace vorn::tembra
 
                 float mainL = 0.0f, mainR = 0.0f, echoL = 0.0f, echoR = 0.0f, spaceL = 0.0f, spaceR = 0.0f;
                 listen (sideChain, sample, mainL, mainR);
-                for (int line = 0; line < numLines; ++line)
-                    if (! lineStates[(size_t) line].resting)
-                        renderLine (line, time.tempo, mainL, mainR, echoL, echoR, spaceL, spaceR, targets, sample);
+                if (exactFormulas)
+                {
+                    for (int line = 0; line < numLines; ++line)
+                        if (! lineStates[(size_t) line].resting)
+                            renderLine (line, time.tempo, mainL, mainR, echoL, echoR, spaceL, spaceR, targets, sample);
+                }
+                else
+                {
+                    renderLinesFast (time.tempo, mainL, mainR, echoL, echoR, spaceL, spaceR, targets, sample);
+                }
                 writeSums (buffer, sample, mainL, mainR, echoL, echoR, spaceL, spaceR);
             }
         }
@@ -293,6 +302,7 @@ namespace vorn::tembra
     {
         const int oldCount = liveCords.count;
         liveCords = pendingCords;
+        cordsResolved = false;
         liveCords.count = std::clamp (liveCords.count, 0, maxCords);
 
         // A cord naming a line, source or destination outside its table keeps its place (cable
@@ -325,6 +335,18 @@ namespace vorn::tembra
             cableLockOn[c] = false;
         if (liveCords.count != oldCount)
             std::fill (std::begin (cableLockOn), std::end (cableLockOn), false);
+    }
+
+    // The lines' cords as the block (or a hop) leaves them: taken, restored or moved, for the
+    // fast engine's sums.
+    void Engine::resolveCords() noexcept
+    {
+        if (exactFormulas)
+            return;
+        for (int line = 0; line < numLines; ++line)
+            voice::resolveCords (lineStates[(size_t) line].cords, { cordsTo[line], (size_t) cordsToCount[line] }, liveCords,
+                                 liveAmount, liveDest, lineStates, globalSources);
+        cordsResolved = true;
     }
 
     //==============================================================================================

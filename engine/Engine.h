@@ -3,6 +3,7 @@
 #include "engine/BocinaFilter.h"
 #include "engine/Echo.h"
 #include "engine/Escucha.h"
+#include "engine/Lanes.h"
 #include "engine/LastResult.h"
 #include "engine/NearbyPair.h"
 #include "engine/SpaceReverb.h"
@@ -17,12 +18,70 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
 
 namespace vorn::tembra
 {
+    // What the cords into a line apply on one sample: per destination the sum of the cords'
+    // values, and for the trigger destinations (STRIKE, GATE, RESET) their largest value instead.
+    struct CordSums
+    {
+        float sum[kNumDests] {};
+        float trigMax[kNumDests] {};
+
+        void add (int dest, float value) noexcept
+        {
+            if (isTriggerDest (dest))
+                trigMax[dest] = std::max (trigMax[dest], value);
+            else
+                sum[dest] += value;
+        }
+    };
+
+    // The cords into one line, resolved once for a stretch over which their destinations hold:
+    // each usable cord's source as the address of the value it reads and its live amount as the
+    // address of that amount, so a sample's sums take no look-ups and no checks. The adding cords
+    // come first, then the trigger cords; of each, first the cords that are the first into their
+    // destination (which start it from 0), then the others, in cord order (a destination takes
+    // its cords in the order they stand). `sums` holds 0 for every destination no cord reaches.
+    struct LineCords
+    {
+        struct Term
+        {
+            const float* source = nullptr;
+            const float* amount = nullptr;
+            std::uint32_t dest = 0;
+        };
+
+        Term terms[kMaxCords] {};
+        // Ends of the four runs of terms: first adding, other adding, first trigger, other trigger.
+        std::int32_t ends[4] {};
+        CordSums sums;
+    };
+
+    // What every line's sample of the fast engine shares: the tempo, the rate, the sub-block's
+    // ramp and where the lines play into.
+    struct FastSample
+    {
+        double bpm = 0.0;
+        float rate = 0.0f;
+        float samplesPerMs = 0.0f;
+        float rampFraction = 1.0f;
+        const vorn::multiout::Targets* targets = nullptr;
+        int index = 0; // the sample of the block
+    };
+
+    // The running sums of one sample on lanes (the fast engine's): main left, right, ECHO left,
+    // right; SPACE left, right in the first two lanes of the other.
+    struct MixLanes
+    {
+        lanes::Floats4 mainEcho {};
+        lanes::Floats4 space {};
+    };
+
     // The audio engine: renders each block from the controls, the pattern and cords it was handed,
     // the block's MIDI, the transport and the side chain. The message thread hands data over
     // through slots under handOffLock and reads the View under viewLock; the audio thread only
@@ -110,6 +169,7 @@ namespace vorn::tembra
             std::int32_t restFrom = 0;
             std::int64_t restLength = 0;
             double restPhase[3] {};
+            LineCords cords; // the cords into the line and their sums on the present sample
             BocinaFilter bocina;
             TimbreVoice timbre;
             // LLAMADA, ESPERA, DERIVA and the pitch smoothing as the fast formulas read them.
@@ -253,6 +313,7 @@ namespace vorn::tembra
         {
             exactFormulas = exact;
             stayAwake = exact;
+            cordsResolved = false;
         }
 
         // Members ----------------------------------------------------------------------------
@@ -274,7 +335,9 @@ namespace vorn::tembra
 
         std::array<LineState, numLines> lineStates {};
 
-        bool lineControlDiscrete[numLineControls] {}; // switches and choices, looked up at prepare
+        bool lineControlDiscrete[numLineControls] {};             // switches and choices, looked up at prepare
+        std::int32_t lineControlDiscreteMask[numLineControls] {}; // the same, all ones for true
+        float controlSmoothing = 0.0f;                            // the controls' 5 ms one-pole per sub-block, set at prepare
 
         juce::SpinLock handOffLock;
         Pattern pendingPattern;
@@ -309,6 +372,7 @@ namespace vorn::tembra
         float liveAmount[maxCords] {};
         std::int32_t cordsTo[numLines][maxCords] {};
         std::int32_t cordsToCount[numLines] {};
+        bool cordsResolved = false;  // the lines' resolved cords stand for the live cords as they are
         bool cordsFrom[numLines] {}; // some usable cord reads one of the line's sources
         // The sequencer may trig the line this block: the transport runs and its pattern (or the
         // queued one) has a trig step. Such a line plays on instead of resting with replays, so
@@ -357,6 +421,7 @@ namespace vorn::tembra
         // Hand-off and transport (Engine.cpp).
         void takeHandOff (UiNote* notes, int& noteCount);
         void takeCords();
+        void resolveCords() noexcept;
         BlockTime runTransport (const Controls& controls, const Transport& transport, int numSamples);
         void stopLines();
         void markSequencedLines (const Controls& controls, const BlockTime& time) noexcept;
@@ -386,6 +451,13 @@ namespace vorn::tembra
         void bringRestingLinesTo (int blockEnd);
         void renderLine (int line, double bpm, float& mainL, float& mainR, float& echoL, float& echoR,
                          float& spaceL, float& spaceR, const vorn::multiout::Targets* targets, int sampleIndex);
+        // The fast engine's sample of every line that does not rest, in line order, each line's
+        // cord sums gathered from its resolved cords: renderLine's stages, its sums, peaks and
+        // mix on lanes.
+        void renderLinesFast (double bpm, float& mainL, float& mainR, float& echoL, float& echoR, float& spaceL,
+                              float& spaceR, const vorn::multiout::Targets* targets, int sampleIndex);
+        [[gnu::always_inline]] inline void renderLineFast (LineState& state, int line, const CordSums& mod,
+                                                           const FastSample& sample, MixLanes& mix);
 
         // ESCUCHA, DIRECTORIO, sums, SPACE, ECHO and OUTPUT (Effects.cpp).
         void prepareEffects();

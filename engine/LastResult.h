@@ -18,22 +18,42 @@ namespace vorn::tembra
         Result operator() (Function&& function, Inputs... inputs) noexcept
         {
             static_assert (sizeof...(Inputs) == N);
-            const std::array<std::uint32_t, N> key { std::bit_cast<std::uint32_t> (static_cast<float> (inputs))... };
-            if (! known || key != lastKey)
+            const Key key = keyOf (inputs...);
+            if (key != lastKey)
             {
                 lastKey = key;
-                known = true;
                 lastValue = function (static_cast<float> (inputs)...);
             }
             return lastValue;
         }
 
-        void forget() noexcept { known = false; }
+        void forget() noexcept { lastKey = unknown(); }
 
     private:
-        std::array<std::uint32_t, N> lastKey {};
+        // The inputs' bits two to a 64-bit word, in N / 2 + 1 words: the top half of the last
+        // word is 0 in every key made of inputs and 1 in `unknown`, which no inputs make, so one
+        // comparison tells both that a result is known and that it is this one.
+        using Key = std::array<std::uint64_t, N / 2 + 1>;
+
+        template <typename... Inputs>
+        static Key keyOf (Inputs... inputs) noexcept
+        {
+            const std::uint32_t bits[N + 1] { std::bit_cast<std::uint32_t> (static_cast<float> (inputs))..., 0 };
+            Key key {};
+            for (int i = 0; i < N; ++i)
+                key[(size_t) i / 2] |= static_cast<std::uint64_t> (bits[i]) << (32 * (i % 2));
+            return key;
+        }
+
+        static Key unknown() noexcept
+        {
+            Key key {};
+            key.back() = std::uint64_t { 1 } << 32;
+            return key;
+        }
+
+        Key lastKey = unknown();
         Result lastValue {};
-        bool known = false;
     };
 
     // A smooth function's value and its Taylor coefficients at one point, and how far from that
@@ -60,21 +80,20 @@ namespace vorn::tembra
             static_assert (sizeof...(Inputs) == N);
             const std::array<std::uint32_t, N> key { std::bit_cast<std::uint32_t> (static_cast<float> (inputs))... };
             const float d = x - at;
-            if (known && key == lastKey && std::abs (d) <= e.reach)
+            if (key == lastKey && std::abs (d) <= e.reach)
                 return e.c0 + d * (e.c1 + d * (e.c2 + d * e.c3));
             lastKey = key;
-            known = true;
             at = x;
             e = expand (x, static_cast<float> (inputs)...);
             return e.c0;
         }
 
-        void forget() noexcept { known = false; }
+        // A reach below 0 holds no x: nothing is known.
+        void forget() noexcept { e.reach = -1.0f; }
 
     private:
         std::array<std::uint32_t, N> lastKey {};
         float at = 0.0f;
-        Expansion e;
-        bool known = false;
+        Expansion e { 0.0f, 0.0f, 0.0f, 0.0f, -1.0f };
     };
 }

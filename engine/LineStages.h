@@ -93,44 +93,95 @@ namespace vorn::tembra::voice
 
     // Cords ------------------------------------------------------------------------------------
 
-    // What the cords into a line apply on one sample: per destination the sum of the cords'
-    // values, and for the trigger destinations (STRIKE, GATE, RESET) their largest value instead.
-    struct CordSums
+    // The value cord i reads, from the global sources (6..9) or from its source line's values,
+    // and the destination it reaches; null for a cord beyond the count or with an end outside
+    // its range.
+    inline const float* cordSource (int i, const Cords& cords, const std::int32_t* liveDest, std::span<const LineState> lines,
+                                    const float* globalSources, int& dest) noexcept
     {
-        float sum[kNumDests] {};
-        float trigMax[kNumDests] {};
+        if (i < 0 || i >= cords.count)
+            return nullptr;
+        const auto& cord = cords.cords[(size_t) i];
+        const int d = liveDest[i];
+        const int s = cord.fromSource;
+        if (d < 0 || d >= kNumDests || s < 0 || s >= kNumSources)
+            return nullptr;
+        dest = d;
+        return isGlobalSource (s) ? globalSources + (s - kSrcEscuchaEnvelope)
+                                  : lines[(size_t) std::clamp (cord.fromLine, 0, (int) lines.size() - 1)].sources + s;
+    }
 
-        void add (int dest, float value) noexcept
+    // The sums of the cords listed in `into` (indices into cords, in cord order) on this sample,
+    // into `sums`: each cord's live amount times its source as it stands now, so lines rendered
+    // earlier in this sample give this sample's value; the cords cordSource finds no source for
+    // are skipped. The exact engine's sums; the fast one gathers the same from resolved cords.
+    inline void sumCordsInto (CordSums& sums, std::span<const std::int32_t> into, const Cords& cords, const float* liveAmount,
+                              const std::int32_t* liveDest, std::span<const LineState> lines,
+                              const float* globalSources) noexcept
+    {
+        sums = CordSums {};
+        for (const int i : into)
         {
-            if (isTriggerDest (dest))
-                trigMax[dest] = std::max (trigMax[dest], value);
-            else
-                sum[dest] += value;
+            int d = 0;
+            if (const float* source = cordSource (i, cords, liveDest, lines, globalSources, d))
+                sums.add (d, liveAmount[i] * *source);
         }
-    };
+    }
 
-    // The sums of the cords listed in `into` (indices into cords, in cord order): each cord's live
-    // amount times its source, read from the global sources (6..9) or from the source line's
-    // values as they stand now, so lines rendered earlier in this sample give this sample's value.
-    // Cords beyond the count or with an end outside its range are skipped.
     inline CordSums sumCords (std::span<const std::int32_t> into, const Cords& cords, const float* liveAmount,
                               const std::int32_t* liveDest, std::span<const LineState> lines,
                               const float* globalSources) noexcept
     {
         CordSums sums;
+        sumCordsInto (sums, into, cords, liveAmount, liveDest, lines, globalSources);
+        return sums;
+    }
+
+    // Resolves the cords listed in `into` for `out` as sumCordsInto reads them: each usable cord's
+    // source and live amount as addresses, the cords it skips left out. The sums start at 0
+    // everywhere.
+    inline void resolveCords (LineCords& out, std::span<const std::int32_t> into, const Cords& cords, const float* liveAmount,
+                              const std::int32_t* liveDest, std::span<const LineState> lines,
+                              const float* globalSources) noexcept
+    {
+        out = LineCords {};
+        LineCords::Term runs[4][kMaxCords];
+        int counts[4] {};
+        bool reached[kNumDests] {};
         for (const int i : into)
         {
-            if (i < 0 || i >= cords.count)
+            int d = 0;
+            const float* source = cordSource (i, cords, liveDest, lines, globalSources, d);
+            if (source == nullptr)
                 continue;
-            const auto& cord = cords.cords[(size_t) i];
-            const int d = liveDest[i];
-            const int s = cord.fromSource;
-            if (d < 0 || d >= kNumDests || s < 0 || s >= kNumSources)
-                continue;
-            const float source = isGlobalSource (s) ? globalSources[s - kSrcEscuchaEnvelope]
-                                                    : lines[(size_t) std::clamp (cord.fromLine, 0, (int) lines.size() - 1)].sources[s];
-            sums.add (d, liveAmount[i] * source);
+            const int run = (isTriggerDest (d) ? 2 : 0) + (reached[d] ? 1 : 0);
+            reached[d] = true;
+            if (counts[run] < kMaxCords)
+                runs[run][counts[run]++] = { source, liveAmount + i, (std::uint32_t) d };
         }
+        int end = 0;
+        for (int run = 0; run < 4; ++run)
+        {
+            for (int j = 0; j < counts[run] && end < kMaxCords; ++j)
+                out.terms[end++] = runs[run][j];
+            out.ends[run] = end;
+        }
+    }
+
+    // The sums of a line's resolved cords on this sample, as sumCordsInto gives them: each cord's
+    // live amount times its source as they stand now, each destination from 0.
+    inline const CordSums& gatherCordSums (LineCords& c) noexcept
+    {
+        auto& sums = c.sums;
+        const LineCords::Term* t = c.terms;
+        for (const auto* end = c.terms + c.ends[0]; t != end; ++t)
+            sums.sum[t->dest] = 0.0f + *t->amount * *t->source;
+        for (const auto* end = c.terms + c.ends[1]; t != end; ++t)
+            sums.sum[t->dest] += *t->amount * *t->source;
+        for (const auto* end = c.terms + c.ends[2]; t != end; ++t)
+            sums.trigMax[t->dest] = std::max (0.0f, *t->amount * *t->source);
+        for (const auto* end = c.terms + c.ends[3]; t != end; ++t)
+            sums.trigMax[t->dest] = std::max (sums.trigMax[t->dest], *t->amount * *t->source);
         return sums;
     }
 
@@ -1097,6 +1148,20 @@ namespace vorn::tembra::voice
             s.sourcePeak[i] = std::max (s.sourcePeak[i], std::abs (s.sources[i]));
     }
 
+    // holdSourcePeaks for the fast engine, on lanes: the sources 0-3, 2-5 and 10-13 (taking the
+    // larger twice changes nothing). The global sources 6-9 stand at 0 in every line's values.
+    inline void holdSourcePeaksOnLanes (LineState& s) noexcept
+    {
+        using namespace lanes;
+        static_assert (kNumSources == 14 && kSrcEscuchaEnvelope == 6 && kSrcAudioIn == 9);
+        const Ints4 magnitude = Ints4 {} + 0x7fffffff; // all but the sign
+        for (const int i : { 0, 2, 10 })
+        {
+            const Floats4 size = reinterpret_cast<Floats4> (bits4 (load4 (s.sources + i)) & magnitude);
+            store4 (s.sourcePeak + i, max4 (size, load4 (s.sourcePeak + i)));
+        }
+    }
+
     // What leaves the line on one sample: its gain, the panned sides, and the ECHO and SPACE send
     // amounts.
     struct LineGains
@@ -1154,6 +1219,24 @@ namespace vorn::tembra::voice
         mix.echoR += g.right * g.echo;
         mix.spaceL += g.left * g.space;
         mix.spaceR += g.right * g.space;
+    }
+
+    // The fast engine's LineGains on lanes: left, right, ECHO, SPACE.
+    inline lanes::Floats4 gainLanes (const LineGains& g) noexcept { return lanes::Floats4 { g.left, g.right, g.echo, g.space }; }
+
+    // LineGains::finite on lanes: x - x is 0 for every finite x and not a number otherwise.
+    inline bool finiteLanes (lanes::Floats4 v) noexcept
+    {
+        const lanes::Ints4 zero = (v - v) == 0.0f;
+        return (zero[0] & zero[1] & zero[2] & zero[3]) != 0;
+    }
+
+    // addToSums for the fast engine, from the lanes of gainLanes into the sums on lanes.
+    inline void addToLanes (lanes::Floats4 g, MixLanes& mix) noexcept
+    {
+        const lanes::Floats4 sides { g[0], g[1], g[0], g[1] };
+        mix.mainEcho += sides * lanes::Floats4 { 1.0f, 1.0f, g[2], g[2] };
+        mix.space += sides * lanes::Floats4 { g[3], g[3], 0.0f, 0.0f };
     }
 
     // Into the line's own output instead (no sends): both sides, or their average on a mono bus.

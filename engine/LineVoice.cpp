@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "engine/DspFilters.h"
+#include "engine/Lanes.h"
 #include "engine/LineStages.h"
 #include "model/ControlValues.h"
 #include "model/MusicTables.h"
@@ -18,13 +19,57 @@ namespace vorn::tembra
 {
     using namespace voice;
 
+    namespace
+    {
+        // Steps 2-3 of the control pass, for the fast engine, four controls at a time: the
+        // targets (the controls or the locks), then each control one step of the smoothing or of
+        // the slide towards its target, or at once on it for switches and choices. Gives whether
+        // any control changed. Lane by lane the same arithmetic as the pass one control at a time.
+        bool smoothControlsOnLanes (Engine::LineState& state, const float* lineControls, const bool* discrete,
+                                    const std::int32_t* discreteMask, float smoothing) noexcept
+        {
+            using namespace lanes;
+            constexpr int n = Engine::numLineControls;
+            const bool sliding = state.slideBlocks > 0;
+            Ints4 same = Ints4 {} - 1;
+            int k = 0;
+            for (; k + 4 <= n; k += 4)
+            {
+                const Floats4 target = select4 (flagMask4 (state.locked + k), load4 (state.lockValue + k), load4 (lineControls + k));
+                store4 (state.controlTarget + k, target);
+                const Floats4 before = load4 (state.current + k);
+                const Floats4 step = sliding ? before + load4 (state.slideStep + k) : before + (target - before) * smoothing;
+                Ints4 isDiscrete;
+                std::memcpy (&isDiscrete, discreteMask + k, sizeof (isDiscrete));
+                const Floats4 after = select4 (isDiscrete, target, step);
+                same &= bits4 (after) == bits4 (before);
+                store4 (state.current + k, after);
+            }
+            bool moved = ! (same[0] & same[1] & same[2] & same[3]);
+            for (; k < n; ++k)
+            {
+                const float target = state.locked[k] ? state.lockValue[k] : lineControls[k];
+                state.controlTarget[k] = target;
+                const float before = state.current[k];
+                const float after = discrete[k] ? target : (sliding ? before + state.slideStep[k] : before + (target - before) * smoothing);
+                moved = moved || std::bit_cast<std::uint32_t> (after) != std::bit_cast<std::uint32_t> (before);
+                state.current[k] = after;
+            }
+            return moved;
+        }
+    }
+
     void Engine::prepareVoices()
     {
         // Both tables are built on first use; build them here rather than on the audio thread.
         getLineSpec (0);
         getScale (0);
         for (int k = 0; k < numLineControls; ++k)
+        {
             lineControlDiscrete[k] = getLineSpec (k).isDiscrete();
+            lineControlDiscreteMask[k] = lineControlDiscrete[k] ? -1 : 0;
+        }
+        controlSmoothing = dsp::smoothingCoefficientF (0.005f, static_cast<float> (sampleRate), 16.0f);
 
         for (auto& state : lineStates)
         {
@@ -79,30 +124,37 @@ namespace vorn::tembra
             state.rampFrom[kRampOpen] = current[kColOpen];
         };
         takeRampFrom();
-        for (int k = 0; k < numLineControls; ++k)
-            state.controlTarget[k] = state.locked[k] ? state.lockValue[k] : controls[(size_t) (line * numLineControls + k)];
-
-        // 3. A 5 ms one-pole stepped every 16 samples, or the slide's steps; switches and choices
-        // take their targets at once.
         const bool snapping = state.snap;
         bool moved = snapping || state.slideBlocks > 0;
-        if (snapping)
+        if (! exactFormulas && ! snapping)
         {
-            std::copy (std::begin (state.controlTarget), std::end (state.controlTarget), current);
+            moved = smoothControlsOnLanes (state, lineControls, lineControlDiscrete, lineControlDiscreteMask, controlSmoothing) || moved;
         }
         else
         {
-            const float smoothing = dsp::smoothingCoefficientF (0.005f, rate, 16.0f);
             for (int k = 0; k < numLineControls; ++k)
+                state.controlTarget[k] = state.locked[k] ? state.lockValue[k] : controls[(size_t) (line * numLineControls + k)];
+
+            // 3. A 5 ms one-pole stepped every 16 samples, or the slide's steps; switches and
+            // choices take their targets at once.
+            if (snapping)
             {
-                const float before = current[k];
-                if (lineControlDiscrete[k])
-                    current[k] = state.controlTarget[k];
-                else if (state.slideBlocks > 0)
-                    current[k] += state.slideStep[k];
-                else
-                    current[k] += (state.controlTarget[k] - current[k]) * smoothing;
-                moved = moved || std::bit_cast<std::uint32_t> (current[k]) != std::bit_cast<std::uint32_t> (before);
+                std::copy (std::begin (state.controlTarget), std::end (state.controlTarget), current);
+            }
+            else
+            {
+                const float smoothing = dsp::smoothingCoefficientF (0.005f, rate, 16.0f);
+                for (int k = 0; k < numLineControls; ++k)
+                {
+                    const float before = current[k];
+                    if (lineControlDiscrete[k])
+                        current[k] = state.controlTarget[k];
+                    else if (state.slideBlocks > 0)
+                        current[k] += state.slideStep[k];
+                    else
+                        current[k] += (state.controlTarget[k] - current[k]) * smoothing;
+                    moved = moved || std::bit_cast<std::uint32_t> (current[k]) != std::bit_cast<std::uint32_t> (before);
+                }
             }
         }
         // Settled: another pass towards the same targets would change nothing.
@@ -244,6 +296,7 @@ namespace vorn::tembra
         state.strikeFlash = 1.0f;
     }
 
+    // The exact engine's line sample (the fast engine's, renderLineFast, runs the same stages).
     void Engine::renderLine (int line, double bpm, float& mainL, float& mainR, float& echoL, float& echoR,
                              float& spaceL, float& spaceR, const vorn::multiout::Targets* targets, int sampleIndex)
     {
@@ -305,6 +358,85 @@ namespace vorn::tembra
             addToSums (gains, { mainL, mainR, echoL, echoR, spaceL, spaceR });
 
         // 20.
+        state.levelPeak = std::max (state.levelPeak, std::abs (gains.gain));
+    }
+
+    void Engine::renderLinesFast (double bpm, float& mainL, float& mainR, float& echoL, float& echoR, float& spaceL,
+                                  float& spaceR, const vorn::multiout::Targets* targets, int sampleIndex)
+    {
+        const FastSample sample { bpm, static_cast<float> (sampleRate), 0.001f * static_cast<float> (sampleRate), rampFraction,
+                                  targets, sampleIndex };
+        MixLanes mix { { mainL, mainR, echoL, echoR }, { spaceL, spaceR, 0.0f, 0.0f } };
+        for (int line = 0; line < numLines; ++line)
+        {
+            auto& state = lineStates[(size_t) line];
+            if (! state.resting)
+                renderLineFast (state, line, gatherCordSums (state.cords), sample, mix);
+        }
+        mainL = mix.mainEcho[0];
+        mainR = mix.mainEcho[1];
+        echoL = mix.mainEcho[2];
+        echoR = mix.mainEcho[3];
+        spaceL = mix.space[0];
+        spaceR = mix.space[1];
+    }
+
+    void Engine::renderLineFast (LineState& state, int line, const CordSums& mod, const FastSample& sample, MixLanes& mix)
+    {
+        const float rate = sample.rate;
+        const double bpm = sample.bpm;
+
+        // renderLine's stages in renderLine's order (a stage added or moved there goes here too);
+        // the sums, the peaks and the mix on lanes.
+        if (state.asleep)
+        {
+            const auto step = sleepOneSample (state, mod, bpm, sampleRate, { dirOn, dirScale, dirRoot });
+            if (step != SleepStep::wakeNow)
+            {
+                state.asleep = step == SleepStep::slept;
+                return;
+            }
+            state.asleep = false;
+        }
+        const TriggerEdges edges = updateTriggers (state, mod);
+
+        if (const auto repeat = countRetrig (state))
+            strike (line, *repeat);
+        countGate (state);
+        stepGlide (state);
+
+        if (edges.strike)
+            pingGate (state, mod.trigMax[kDstStrike], rate);
+        stepEnvelope (state, state.gate || state.gateLatch, edges.gate, mod.sum[kDstEnvDecay], sample.samplesPerMs);
+        const float env = envelopeOutput (state);
+
+        const float rates = rateFactor (state, mod.sum[kDstRate]);
+        advanceEspera (state, esperaRateHz (state, bpm, rates), edges.reset, sampleRate);
+        advanceLfoFade (state, sample.samplesPerMs);
+        const float lfo = esperaOutput (state);
+
+        smoothPitchModulation (state, quantisedPitchModulation (state.pitch, mod.sum[kDstPitch], { dirOn, dirScale, dirRoot }), rate);
+        const float frequency = lineFrequency (state, rate);
+
+        const float timbreOut = runTimbre (state, frequency, mod, rate);
+        const float bocinaOut = runBocina (state, timbreOut + mod.sum[kDstAudioIn], mod, env, rate);
+        const float colgarOut = runColgar (state, bocinaOut, mod, env, sample.rampFraction, rate);
+
+        const float deriva = advanceDeriva (state, rates, sampleRate);
+        writeSources (state, { timbreOut, bocinaOut, colgarOut, env, lfo, deriva });
+
+        const float output = guardOutput (state, colgarOut);
+        holdSourcePeaksOnLanes (state);
+
+        const LineGains gains = lineGains (state, output, mod, sample.rampFraction);
+        const auto gainsOnLanes = gainLanes (gains);
+        if (! finiteLanes (gainsOnLanes))
+            return;
+        if (float* ownLeft = sample.targets != nullptr ? sample.targets->left[line] : nullptr)
+            addToOwnOutput (gains, ownLeft, sample.targets->right[line], sample.index);
+        else
+            addToLanes (gainsOnLanes, mix);
+
         state.levelPeak = std::max (state.levelPeak, std::abs (gains.gain));
     }
 }

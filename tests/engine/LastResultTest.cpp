@@ -58,3 +58,26 @@ TEST (LastResult, everyInputOfSeveralCountsAndForgetMakesItAgain)
     EXPECT_EQ (remembered (sum, 6.0f, 5.0f, 4.0f), 15.0f);
     EXPECT_EQ (calls, 5);
 }
+
+TEST (LastResult, nothingIsKnownBeforeTheFirstCallOrAfterForgetEvenForInputsOfZeroBits)
+{
+    // A remembered result that started out as if made for +0 inputs would hand back its empty
+    // value for them.
+    int calls = 0;
+    const auto one = [&calls] (float)
+    { ++calls; return 1.0f; };
+    const auto two = [&calls] (float, float)
+    { ++calls; return 2.0f; };
+    LastResult<1> single;
+    LastResult<2> pair;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        EXPECT_EQ (single (one, 0.0f), 1.0f);
+        EXPECT_EQ (single (one, 0.0f), 1.0f);
+        EXPECT_EQ (pair (two, 0.0f, 0.0f), 2.0f);
+        EXPECT_EQ (pair (two, 0.0f, 0.0f), 2.0f);
+        EXPECT_EQ (calls, 2 * (pass + 1));
+        single.forget();
+        pair.forget();
+    }
+}

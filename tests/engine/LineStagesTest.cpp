@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -83,6 +84,58 @@ namespace
         // Only the listed cords count.
         const std::int32_t some[] = { 1 };
         EXPECT_FLOAT_EQ (sumCords (some, cords, amount, dest, lines, global).sum[kDstCutoff], 0.2f);
+    }
+
+    TEST (LineStages, resolvedCordsGatherBitForBitWhatTheCordSumsGiveAsSourcesAmountsAndHopsMove)
+    {
+        // Random cords (some unusable, some beyond the count) into one line; sample by sample the
+        // sources and live amounts change, and now and then a hop moves destinations, after which
+        // the cords are resolved again. A destination a hop leaves must read 0 again.
+        juce::Random random (7);
+        const auto value = [&random]
+        { return random.nextFloat() * 4.0f - 2.0f; };
+        std::array<LineState, kNumLines> lines;
+        float global[4] {};
+        Cords cords;
+        float amount[kMaxCords] {};
+        std::int32_t dest[kMaxCords] {};
+        for (int c = 0; c < kMaxCords; ++c)
+        {
+            const int source = random.nextInt (kNumSources + 1); // kNumSources: no such source
+            cords.cords[(size_t) c] = Cord { random.nextInt (kNumLines + 2), source, 0, random.nextInt (kNumDests), value(), false };
+            amount[c] = cords.cords[(size_t) c].amount;
+            dest[c] = cords.cords[(size_t) c].toDest;
+        }
+        cords.count = kMaxCords - 4;
+        std::vector<std::int32_t> into;
+        for (int c = 0; c < kMaxCords; ++c)
+            if (random.nextInt (3) != 0)
+                into.push_back (c);
+
+        LineCords resolved;
+        resolveCords (resolved, into, cords, amount, dest, lines, global);
+        for (int n = 0; n < 200; ++n)
+        {
+            for (auto& line : lines)
+                for (auto& v : line.sources)
+                    v = value();
+            for (auto& v : global)
+                v = value();
+            amount[random.nextInt (kMaxCords)] = value();
+            if (n % 10 == 9)
+            {
+                for (int c = 0; c < kMaxCords; ++c)
+                    dest[c] = random.nextInt (kNumDests);
+                resolveCords (resolved, into, cords, amount, dest, lines, global);
+            }
+            const auto expected = sumCords (into, cords, amount, dest, lines, global);
+            const auto& gathered = gatherCordSums (resolved);
+            for (int d = 0; d < kNumDests; ++d)
+            {
+                EXPECT_EQ (std::bit_cast<std::uint32_t> (gathered.sum[d]), std::bit_cast<std::uint32_t> (expected.sum[d])) << "sample " << n << " destination " << d;
+                EXPECT_EQ (std::bit_cast<std::uint32_t> (gathered.trigMax[d]), std::bit_cast<std::uint32_t> (expected.trigMax[d])) << "sample " << n << " destination " << d;
+            }
+        }
     }
 
     TEST (LineStages, eachTriggerDestinationHasItsOwnLatch)
@@ -786,6 +839,46 @@ namespace
             EXPECT_EQ (v, 0.0f);
         holdSourcePeaks (*s);
         EXPECT_EQ (s->sourcePeak[kSrcEsperaLfo], 0.5f) << "the peak since the last View stays";
+    }
+
+    TEST (LineStages, peaksAndMixOnLanesAreBitForBitThoseOneValueAtATime)
+    {
+        juce::Random random (11);
+        const float specials[] = { 0.0f, -0.0f, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                   std::numeric_limits<float>::quiet_NaN(), 1.0e-40f, -3.0f };
+        const auto value = [&]
+        { return random.nextInt (4) == 0 ? specials[random.nextInt ((int) std::size (specials))] : random.nextFloat() * 8.0f - 4.0f; };
+        auto one = restingLine(), lanes = restingLine();
+        float mainL = 0.0f, mainR = 0.0f, echoL = 0.0f, echoR = 0.0f, spaceL = 0.0f, spaceR = 0.0f;
+        MixLanes mix;
+        const auto same = [] (float a, float b)
+        { return std::bit_cast<std::uint32_t> (a) == std::bit_cast<std::uint32_t> (b); };
+        for (int n = 0; n < 500; ++n)
+        {
+            for (int i = 0; i < kNumSources; ++i)
+                if (! isGlobalSource (i)) // a line's global sources stand at 0
+                    one->sources[i] = lanes->sources[i] = value();
+            holdSourcePeaks (*one);
+            holdSourcePeaksOnLanes (*lanes);
+            for (int i = 0; i < kNumSources; ++i)
+                ASSERT_TRUE (same (one->sourcePeak[i], lanes->sourcePeak[i])) << "sample " << n << " source " << i;
+
+            LineGains g;
+            g.left = random.nextFloat() * 2.0f - 1.0f;
+            g.right = random.nextFloat() * 2.0f - 1.0f;
+            g.echo = random.nextFloat();
+            g.space = random.nextFloat();
+            LineGains odd = g; // one of the four not finite, or all finite
+            float LineGains::* const sides[] = { &LineGains::left, &LineGains::right, &LineGains::echo, &LineGains::space };
+            odd.*sides[random.nextInt (4)] = value();
+            ASSERT_EQ (finiteLanes (gainLanes (odd)), odd.finite()) << "sample " << n;
+            addToSums (g, { mainL, mainR, echoL, echoR, spaceL, spaceR });
+            addToLanes (gainLanes (g), mix);
+            const float sums[] = { mainL, mainR, echoL, echoR, spaceL, spaceR };
+            const float onLanes[] = { mix.mainEcho[0], mix.mainEcho[1], mix.mainEcho[2], mix.mainEcho[3], mix.space[0], mix.space[1] };
+            for (int k = 0; k < 6; ++k)
+                ASSERT_TRUE (same (sums[k], onLanes[k])) << "sample " << n << " sum " << k;
+        }
     }
 
     TEST (LineStages, theLineGainFollowsLevelLineAndItsCords)
