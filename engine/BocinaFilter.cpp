@@ -64,7 +64,7 @@ namespace vorn::tembra
         warpReach = reach;
     }
 
-    float BocinaFilter::filterFast (int type, float x, float driveAmount, float octaves, float resonance, float level) noexcept
+    inline float BocinaFilter::filterFast (int type, float x, float driveAmount, float octaves, float resonance, float level) noexcept
     {
         if (driveAmount > 0.001f)
         {

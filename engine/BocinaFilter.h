@@ -88,7 +88,8 @@ namespace vorn::tembra
         // The fast formulas' sample of type 0..5 with warps, expansions and drive scale made for
         // it; and the same after making them (kept out of line, so the sample that needs none of
         // it calls nothing).
-        float filterFast (int type, float x, float driveAmount, float octaves, float resonance, float level) noexcept;
+        [[gnu::always_inline]] inline float filterFast (int type, float x, float driveAmount, float octaves, float resonance,
+                                                        float level) noexcept;
         [[gnu::noinline]] float refreshAndFilterFast (int type, float x, float driveAmount, float cutoffHz, float octaves,
                                                       float resonance, float vowelPosition, float level, float sampleRate) noexcept;
     };
