@@ -407,22 +407,17 @@ namespace vorn::tembra
 
         if (edges.strike)
             pingGate (state, mod.trigMax[kDstStrike], rate);
-        stepEnvelope (state, state.gate || state.gateLatch, edges.gate, mod.sum[kDstEnvDecay], sample.samplesPerMs);
-        const float env = envelopeOutput (state);
-
-        const float rates = rateFactor (state, mod.sum[kDstRate]);
-        advanceEspera (state, esperaRateHz (state, bpm, rates), edges.reset, sampleRate);
-        advanceLfoFade (state, sample.samplesPerMs);
-        const float lfo = esperaOutput (state);
-
-        smoothPitchModulation (state, quantisedPitchModulation (state.pitch, mod.sum[kDstPitch], { dirOn, dirScale, dirRoot }), rate);
-        const float frequency = lineFrequency (state, rate);
+        // LLAMADA, ESPERA and the pitch read their controls as decoded for the sub-block (a line
+        // woken at once after a switch from the exact formulas decodes them first).
+        if (! state.modulation.fresh) [[unlikely]]
+            decodeModulation (state, sampleRate);
+        const auto [env, rates, lfo, frequency] = modulate<false> (state, mod, edges, bpm, sampleRate, { dirOn, dirScale, dirRoot });
 
         const float timbreOut = runTimbre (state, frequency, mod, rate);
         const float bocinaOut = runBocina (state, timbreOut + mod.sum[kDstAudioIn], mod, env, rate);
         const float colgarOut = runColgar (state, bocinaOut, mod, env, sample.rampFraction, rate);
 
-        const float deriva = advanceDeriva (state, rates, sampleRate);
+        const float deriva = advanceDeriva<false> (state, rates, sampleRate);
         writeSources (state, { timbreOut, bocinaOut, colgarOut, env, lfo, deriva });
 
         const float output = guardOutput (state, colgarOut);
