@@ -186,6 +186,14 @@ namespace vorn::tembra
                 LastResult<1, PanGains> pan;
             } remembered;
 
+            // LEVEL's gain and PAN for the fast engine's sub-block while their ramps stand still
+            // (LineStages.h, prepareGains).
+            struct GainsPlan
+            {
+                bool still = false;
+                float levelGain = 0.0f, pan = 0.0f;
+            } gainsPlan;
+
             // COLGAR's controls as the fast formulas read them, decoded once per sub-block, and
             // the gate's fall expanded about the envelope (LineStages.h, prepareColgar and
             // gateFallNear).

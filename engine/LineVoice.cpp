@@ -171,9 +171,15 @@ namespace vorn::tembra
         // The fast formulas read LLAMADA, ESPERA, DERIVA and the pitch smoothing as decoded here
         // whenever the controls move.
         if (exactFormulas)
+        {
             state.modulation.fresh = false;
+            state.gainsPlan.still = false;
+        }
         else
+        {
             decodeModulation (state, sampleRate);
+            prepareGains (state);
+        }
         prepareColgar (state, snapping);
 
         // 6. The live amounts of the cords into this line glide to their goals.
@@ -423,7 +429,7 @@ namespace vorn::tembra
         const float output = guardOutput (state, colgarOut);
         holdSourcePeaksOnLanes (state);
 
-        const LineGains gains = lineGains (state, output, mod, sample.rampFraction);
+        const LineGains gains = lineGains<true> (state, output, mod, sample.rampFraction);
         const auto gainsOnLanes = gainLanes (gains);
         if (! finiteLanes (gainsOnLanes))
             return;
