@@ -619,8 +619,7 @@ namespace vorn::tembra::voice
     }
 
     // The line's frequency in Hz from the pitch, TUNE, FINE and the smoothed modulation, held
-    // inside 8 Hz .. 0.45 x the rate; the fast formulas remember it held.
-    inline float heldFrequency (float pitch, float rate) noexcept { return clampInto (pitchToHz (pitch), 8.0f, 0.45f * rate); }
+    // inside 8 Hz .. 0.45 x the rate; the fast formulas remember it held, by the pitch alone.
 
     template <bool exact = true>
     inline float lineFrequency (LineState& s, float rate) noexcept
@@ -628,7 +627,12 @@ namespace vorn::tembra::voice
         const auto* current = s.current;
         const float pitch = s.pitch + current[kTimTune] + 0.5f * current[kTimFine] + s.pitchMod;
         if constexpr (! exact)
-            return s.modulation.frequency (heldFrequency, pitch, rate);
+        {
+            const float cap = s.modulation.frequencyCap;
+            return s.modulation.frequency ([cap] (float p)
+                                           { return clampInto (pitchToHz (p), 8.0f, cap); },
+                                           pitch);
+        }
         return clampInto (s.remembered.frequency (pitchToHz, pitch), 8.0f, 0.45f * rate);
     }
 
@@ -669,6 +673,12 @@ namespace vorn::tembra::voice
 
         m.derivaStep = std::max (0.01, static_cast<double> (c[kEspRate])) / sampleRate;
         m.pitchSmoothing = s.remembered.pitchSmoothing (pitchSmoothingCoefficient, rate);
+        // The frequency is remembered by the pitch alone: a new rate (after prepare) forgets it.
+        if (const float cap = 0.45f * rate; std::bit_cast<std::uint32_t> (cap) != std::bit_cast<std::uint32_t> (m.frequencyCap))
+        {
+            m.frequencyCap = cap;
+            m.frequency.forget();
+        }
         m.fresh = true;
     }
 
