@@ -68,7 +68,6 @@ namespace vorn::tembra
     {
         double bpm = 0.0;
         float rate = 0.0f;
-        float samplesPerMs = 0.0f;
         float rampFraction = 1.0f;
         const vorn::multiout::Targets* targets = nullptr;
         int index = 0; // the sample of the block
@@ -185,6 +184,14 @@ namespace vorn::tembra
                 NearbyPair gateCurvesNear; // the fast formulas' toneLow and gatePower
                 LastResult<1, PanGains> pan;
             } remembered;
+
+            // LEVEL's gain and PAN for the fast engine's sub-block while their ramps stand still
+            // (LineStages.h, prepareGains).
+            struct GainsPlan
+            {
+                bool still = false;
+                float levelGain = 0.0f, pan = 0.0f;
+            } gainsPlan;
 
             // COLGAR's controls as the fast formulas read them, decoded once per sub-block, and
             // the gate's fall expanded about the envelope (LineStages.h, prepareColgar and

@@ -619,8 +619,7 @@ namespace vorn::tembra::voice
     }
 
     // The line's frequency in Hz from the pitch, TUNE, FINE and the smoothed modulation, held
-    // inside 8 Hz .. 0.45 x the rate; the fast formulas remember it held.
-    inline float heldFrequency (float pitch, float rate) noexcept { return clampInto (pitchToHz (pitch), 8.0f, 0.45f * rate); }
+    // inside 8 Hz .. 0.45 x the rate; the fast formulas remember it held, by the pitch alone.
 
     template <bool exact = true>
     inline float lineFrequency (LineState& s, float rate) noexcept
@@ -628,7 +627,12 @@ namespace vorn::tembra::voice
         const auto* current = s.current;
         const float pitch = s.pitch + current[kTimTune] + 0.5f * current[kTimFine] + s.pitchMod;
         if constexpr (! exact)
-            return s.modulation.frequency (heldFrequency, pitch, rate);
+        {
+            const float cap = s.modulation.frequencyCap;
+            return s.modulation.frequency ([cap] (float p)
+                                           { return clampInto (pitchToHz (p), 8.0f, cap); },
+                                           pitch);
+        }
         return clampInto (s.remembered.frequency (pitchToHz, pitch), 8.0f, 0.45f * rate);
     }
 
@@ -669,6 +673,12 @@ namespace vorn::tembra::voice
 
         m.derivaStep = std::max (0.01, static_cast<double> (c[kEspRate])) / sampleRate;
         m.pitchSmoothing = s.remembered.pitchSmoothing (pitchSmoothingCoefficient, rate);
+        // The frequency is remembered by the pitch alone: a new rate (after prepare) forgets it.
+        if (const float cap = 0.45f * rate; std::bit_cast<std::uint32_t> (cap) != std::bit_cast<std::uint32_t> (m.frequencyCap))
+        {
+            m.frequencyCap = cap;
+            m.frequency.forget();
+        }
         m.fresh = true;
     }
 
@@ -995,6 +1005,27 @@ namespace vorn::tembra::voice
         }
     }
 
+    // The line gain's LEVEL part, LEVEL squared x 1.4.
+    inline float levelGain (float level) noexcept { return level * level * 1.4f; }
+
+    // LEVEL's and PAN's ramps for the fast engine's lineGains: still when each starts where it ends
+    // and the ramp gives that value on every sample (finite, not -0, which the ramp turns into
+    // +0), so LEVEL's gain and PAN are worked out once for the sub-block.
+    inline void prepareGains (LineState& s) noexcept
+    {
+        const auto* current = s.current;
+        const auto holds = [] (float from, float to)
+        {
+            const auto bits = [] (float v)
+            { return std::bit_cast<std::uint32_t> (v); };
+            return bits (from) == bits (to) && std::isfinite (to) && bits (to) != bits (-0.0f);
+        };
+        auto& plan = s.gainsPlan;
+        plan.still = holds (s.rampFrom[kRampLevel], current[kLineLevel]) && holds (s.rampFrom[kRampPan], current[kLinePan]);
+        plan.levelGain = levelGain (current[kLineLevel]);
+        plan.pan = current[kLinePan];
+    }
+
     // One sample of COLGAR on x: the switch's crossfade, the gate envelope, then the gate by GATE
     // MODE (LPG, VCA or VCF) at the level OPEN + gate + LEVEL cords, blended with the bypass
     // (x shaped by LLAMADA or by the smoothed note gate) while the switch fades. Returns the
@@ -1182,16 +1213,20 @@ namespace vorn::tembra::voice
     // The line gain (LEVEL squared × 1.4 × the LINE LEVEL cords, 0 while LINE is off), the
     // equal-power pan with the LINE PAN cords, and the sends with their cords, held inside 0..1.
     // LEVEL and PAN move from the sub-block's start by rampFraction.
+    // The fast engine's lines (planned) take LEVEL's gain and PAN as prepareGains found them for
+    // the sub-block when neither moves through it.
+    template <bool planned = false>
     inline LineGains lineGains (LineState& s, float output, const CordSums& sums, float rampFraction) noexcept
     {
         const auto* current = s.current;
         const auto& sum = sums.sum;
+        const auto& plan = s.gainsPlan;
+        const bool still = planned && plan.still;
         LineGains g;
-        const float levelNow = interpolate (s.rampFrom[kRampLevel], current[kLineLevel], rampFraction);
-        g.gain = isOn (current[kLineOn])
-                     ? levelNow * levelNow * 1.4f * std::max (0.0f, 1.0f + sum[kDstLineLevel]) * output
-                     : 0.0f;
-        const auto pan = s.remembered.pan (equalPowerPan, interpolate (s.rampFrom[kRampPan], current[kLinePan], rampFraction) + sum[kDstLinePan]);
+        const float gain = still ? plan.levelGain : levelGain (interpolate (s.rampFrom[kRampLevel], current[kLineLevel], rampFraction));
+        g.gain = isOn (current[kLineOn]) ? gain * std::max (0.0f, 1.0f + sum[kDstLineLevel]) * output : 0.0f;
+        const float panNow = still ? plan.pan : interpolate (s.rampFrom[kRampPan], current[kLinePan], rampFraction);
+        const auto pan = s.remembered.pan (equalPowerPan, panNow + sum[kDstLinePan]);
         g.left = g.gain * pan.left;
         g.right = g.gain * pan.right;
         g.echo = std::clamp (current[kLineSendA] + sum[kDstEchoSend], 0.0f, 1.0f);

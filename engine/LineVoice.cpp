@@ -171,9 +171,15 @@ namespace vorn::tembra
         // The fast formulas read LLAMADA, ESPERA, DERIVA and the pitch smoothing as decoded here
         // whenever the controls move.
         if (exactFormulas)
+        {
             state.modulation.fresh = false;
+            state.gainsPlan.still = false;
+        }
         else
+        {
             decodeModulation (state, sampleRate);
+            prepareGains (state);
+        }
         prepareColgar (state, snapping);
 
         // 6. The live amounts of the cords into this line glide to their goals.
@@ -364,8 +370,7 @@ namespace vorn::tembra
     void Engine::renderLinesFast (double bpm, float& mainL, float& mainR, float& echoL, float& echoR, float& spaceL,
                                   float& spaceR, const vorn::multiout::Targets* targets, int sampleIndex)
     {
-        const FastSample sample { bpm, static_cast<float> (sampleRate), 0.001f * static_cast<float> (sampleRate), rampFraction,
-                                  targets, sampleIndex };
+        const FastSample sample { bpm, static_cast<float> (sampleRate), rampFraction, targets, sampleIndex };
         MixLanes mix { { mainL, mainR, echoL, echoR }, { spaceL, spaceR, 0.0f, 0.0f } };
         for (int line = 0; line < numLines; ++line)
         {
@@ -407,6 +412,10 @@ namespace vorn::tembra
 
         if (edges.strike)
             pingGate (state, mod.trigMax[kDstStrike], rate);
+        // LLAMADA, ESPERA and the pitch read their controls as decoded for the sub-block (a line
+        // woken at once after a switch from the exact formulas decodes them first).
+        if (! state.modulation.fresh) [[unlikely]]
+            decodeModulation (state, sampleRate);
         const auto [env, rates, lfo, frequency] = modulate<false> (state, mod, edges, bpm, sampleRate, { dirOn, dirScale, dirRoot });
 
         const float timbreOut = runTimbre (state, frequency, mod, rate);
@@ -419,7 +428,7 @@ namespace vorn::tembra
         const float output = guardOutput (state, colgarOut);
         holdSourcePeaksOnLanes (state);
 
-        const LineGains gains = lineGains (state, output, mod, sample.rampFraction);
+        const LineGains gains = lineGains<true> (state, output, mod, sample.rampFraction);
         const auto gainsOnLanes = gainLanes (gains);
         if (! finiteLanes (gainsOnLanes))
             return;

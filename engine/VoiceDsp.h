@@ -258,7 +258,8 @@ namespace vorn::tembra
         float pitchSmoothing = 0.0f;
 
         NearbyResult<0> lfoSine, lfoEase, derivaEase;
-        LastResult<2> frequency; // the line's frequency, held in range
+        float frequencyCap = 0.0f; // the highest frequency, 0.45 x the rate
+        LastResult<1> frequency;   // the line's frequency by its pitch, held in range
     };
 
     // Frequency in Hz of a pitch in semitones on the MIDI note scale (69 = 440 Hz).
