@@ -1381,6 +1381,34 @@ namespace vorn::tembra::voice
         return belowSleepLevel (y) ? SleepStep::slept : SleepStep::wakeNext;
     }
 
+    // The start of an awake line's sample, alike in both engines: a sleeping line runs only what
+    // carries on exactly and wakes when anything reaches it (false: it stays asleep for this
+    // sample); then the trigger edges, the retrig repeats (struck through `strike`), the step's
+    // gate length, glide, and a STRIKE trigger's ping of COLGAR.
+    template <typename Strike>
+    [[gnu::always_inline]] inline bool startLineSample (LineState& s, const CordSums& sums, double bpm, double sampleRate,
+                                                        const Directorio& directorio, TriggerEdges& edges, Strike&& strike) noexcept
+    {
+        if (s.asleep)
+        {
+            const auto step = sleepOneSample (s, sums, bpm, sampleRate, directorio);
+            if (step != SleepStep::wakeNow)
+            {
+                s.asleep = step == SleepStep::slept;
+                return false;
+            }
+            s.asleep = false;
+        }
+        edges = updateTriggers (s, sums);
+        if (const auto repeat = countRetrig (s))
+            strike (*repeat);
+        countGate (s);
+        stepGlide (s);
+        if (edges.strike)
+            pingGate (s, sums.trigMax[kDstStrike], static_cast<float> (sampleRate));
+        return true;
+    }
+
     // Rest ----------------------------------------------------------------------------------------
 
     // How a line that no cord touches may rest (skip its samples altogether).

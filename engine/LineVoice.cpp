@@ -313,29 +313,15 @@ namespace vorn::tembra
         const CordSums mod = sumCords ({ cordsTo[line], (size_t) cordsToCount[line] }, liveCords, liveAmount, liveDest,
                                        lineStates, globalSources);
 
-        // A sleeping line runs only what carries on exactly; it wakes when anything reaches it.
-        if (state.asleep)
-        {
-            const auto step = sleepOneSample (state, mod, bpm, sampleRate, { dirOn, dirScale, dirRoot });
-            if (step != SleepStep::wakeNow)
-            {
-                state.asleep = step == SleepStep::slept;
-                return;
-            }
-            state.asleep = false;
-        }
-        const TriggerEdges edges = updateTriggers (state, mod);
-
-        // 2-4. Retrig repeats, the step's gate length, glide.
-        if (const auto repeat = countRetrig (state))
-            strike (line, *repeat);
-        countGate (state);
-        stepGlide (state);
-
-        // 5-9. A STRIKE trigger pings COLGAR; LLAMADA, ESPERA and the pitch.
-        if (edges.strike)
-            pingGate (state, mod.trigMax[kDstStrike], rate);
+        // A sleeping line wakes when anything reaches it; 2-5. retrig repeats, the step's gate
+        // length, glide, and a STRIKE trigger's ping of COLGAR.
         const Directorio directorio { dirOn, dirScale, dirRoot };
+        TriggerEdges edges;
+        if (! startLineSample (state, mod, bpm, sampleRate, directorio, edges, [this, line] (float velocity)
+                               { strike (line, velocity); }))
+            return;
+
+        // 6-9. LLAMADA, ESPERA and the pitch.
         const auto [env, rates, lfo, frequency] = state.exactFormulas ? modulate<true> (state, mod, edges, bpm, sampleRate, directorio)
                                                                       : modulate<false> (state, mod, edges, bpm, sampleRate, directorio);
 
@@ -393,25 +379,10 @@ namespace vorn::tembra
 
         // renderLine's stages in renderLine's order (a stage added or moved there goes here too);
         // the sums, the peaks and the mix on lanes.
-        if (state.asleep)
-        {
-            const auto step = sleepOneSample (state, mod, bpm, sampleRate, { dirOn, dirScale, dirRoot });
-            if (step != SleepStep::wakeNow)
-            {
-                state.asleep = step == SleepStep::slept;
-                return;
-            }
-            state.asleep = false;
-        }
-        const TriggerEdges edges = updateTriggers (state, mod);
-
-        if (const auto repeat = countRetrig (state))
-            strike (line, *repeat);
-        countGate (state);
-        stepGlide (state);
-
-        if (edges.strike)
-            pingGate (state, mod.trigMax[kDstStrike], rate);
+        TriggerEdges edges;
+        if (! startLineSample (state, mod, bpm, sampleRate, { dirOn, dirScale, dirRoot }, edges, [this, line] (float velocity)
+                               { strike (line, velocity); }))
+            return;
         // LLAMADA, ESPERA and the pitch read their controls as decoded for the sub-block (a line
         // woken at once after a switch from the exact formulas decodes them first).
         if (! state.modulation.fresh) [[unlikely]]
