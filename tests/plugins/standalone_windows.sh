@@ -63,10 +63,18 @@ open_app() {
 
 # Clicks the close button of name's window: the framework's title bar, 26 high, lies right
 # above the editor with its close button, 23 wide, ending 5 short of the editor's right edge.
-# The application must end by itself, with status 0.
+# The application must end by itself, with status 0. On a loaded machine the virtual screen can
+# lose a click (seen after the other window closed): a window still open 15 s after the click
+# is clicked again, as a user would, at most three times.
+app_ended() { ! running "$(pid_of "$1")"; }
 close_app() {
-    read -r x y w h <<<"$(editor_of "$1")"
-    xdotool mousemove $((x + w - 17)) $((y - 13)) click 1
+    local try x y w h
+    for try in 1 2 3; do
+        read -r x y w h <<<"$(editor_of "$1")"
+        xdotool mousemove $((x + w - 17)) $((y - 13)) click 1
+        wait_for 15 app_ended "$1" && break
+        echo "$1 still open 15 s after click $try on its close button"
+    done
     await_end "$1"
 }
 
