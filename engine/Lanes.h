@@ -14,7 +14,6 @@ namespace vorn::tembra::lanes
 {
     using Floats4 = float __attribute__ ((vector_size (16)));
     using Ints4 = std::int32_t __attribute__ ((vector_size (16)));
-    using Bytes4 = std::uint8_t __attribute__ ((vector_size (4)));
 
     inline Floats4 load4 (const float* p) noexcept
     {
@@ -55,10 +54,5 @@ namespace vorn::tembra::lanes
 #else
         return select4 (b < a, a, b);
 #endif
-    }
-
-    inline bool any4 (Ints4 mask) noexcept
-    {
-        return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
     }
 }

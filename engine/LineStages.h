@@ -111,33 +111,25 @@ namespace vorn::tembra::voice
                                   : lines[(size_t) std::clamp (cord.fromLine, 0, (int) lines.size() - 1)].sources + s;
     }
 
-    // The sums of the cords listed in `into` (indices into cords, in cord order) on this sample,
-    // into `sums`: each cord's live amount times its source as it stands now, so lines rendered
-    // earlier in this sample give this sample's value; the cords cordSource finds no source for
-    // are skipped. The exact engine's sums; the fast one gathers the same from resolved cords.
-    inline void sumCordsInto (CordSums& sums, std::span<const std::int32_t> into, const Cords& cords, const float* liveAmount,
+    // The sums of the cords listed in `into` (indices into cords, in cord order) on this sample:
+    // each cord's live amount times its source as it stands now, so lines rendered earlier in this
+    // sample give this sample's value; the cords cordSource finds no source for are skipped. The
+    // exact engine's sums; the fast one gathers the same from resolved cords.
+    inline CordSums sumCords (std::span<const std::int32_t> into, const Cords& cords, const float* liveAmount,
                               const std::int32_t* liveDest, std::span<const LineState> lines,
                               const float* globalSources) noexcept
     {
-        sums = CordSums {};
+        CordSums sums;
         for (const int i : into)
         {
             int d = 0;
             if (const float* source = cordSource (i, cords, liveDest, lines, globalSources, d))
                 sums.add (d, liveAmount[i] * *source);
         }
-    }
-
-    inline CordSums sumCords (std::span<const std::int32_t> into, const Cords& cords, const float* liveAmount,
-                              const std::int32_t* liveDest, std::span<const LineState> lines,
-                              const float* globalSources) noexcept
-    {
-        CordSums sums;
-        sumCordsInto (sums, into, cords, liveAmount, liveDest, lines, globalSources);
         return sums;
     }
 
-    // Resolves the cords listed in `into` for `out` as sumCordsInto reads them: each usable cord's
+    // Resolves the cords listed in `into` for `out` as sumCords reads them: each usable cord's
     // source and live amount as addresses, the cords it skips left out. The sums start at 0
     // everywhere.
     inline void resolveCords (LineCords& out, std::span<const std::int32_t> into, const Cords& cords, const float* liveAmount,
@@ -168,7 +160,7 @@ namespace vorn::tembra::voice
         }
     }
 
-    // The sums of a line's resolved cords on this sample, as sumCordsInto gives them: each cord's
+    // The sums of a line's resolved cords on this sample, as sumCords gives them: each cord's
     // live amount times its source as they stand now, each destination from 0.
     inline const CordSums& gatherCordSums (LineCords& c) noexcept
     {

@@ -143,7 +143,7 @@ namespace vorn::tembra
             }
             else
             {
-                const float smoothing = dsp::smoothingCoefficientF (0.005f, rate, 16.0f);
+                const float smoothing = controlSmoothing;
                 for (int k = 0; k < numLineControls; ++k)
                 {
                     const float before = current[k];
@@ -379,15 +379,16 @@ namespace vorn::tembra
 
         // renderLine's stages in renderLine's order (a stage added or moved there goes here too);
         // the sums, the peaks and the mix on lanes.
+        const Directorio directorio { dirOn, dirScale, dirRoot };
         TriggerEdges edges;
-        if (! startLineSample (state, mod, bpm, sampleRate, { dirOn, dirScale, dirRoot }, edges, [this, line] (float velocity)
+        if (! startLineSample (state, mod, bpm, sampleRate, directorio, edges, [this, line] (float velocity)
                                { strike (line, velocity); }))
             return;
         // LLAMADA, ESPERA and the pitch read their controls as decoded for the sub-block (a line
         // woken at once after a switch from the exact formulas decodes them first).
         if (! state.modulation.fresh) [[unlikely]]
             decodeModulation (state, sampleRate);
-        const auto [env, rates, lfo, frequency] = modulate<false> (state, mod, edges, bpm, sampleRate, { dirOn, dirScale, dirRoot });
+        const auto [env, rates, lfo, frequency] = modulate<false> (state, mod, edges, bpm, sampleRate, directorio);
 
         const float timbreOut = runTimbre (state, frequency, mod, rate);
         const float bocinaOut = runBocina (state, timbreOut + mod.sum[kDstAudioIn], mod, env, rate);
