@@ -157,8 +157,8 @@ namespace vorn::tembra
 
         if (p.exactFormulas)
             sineRun = 0; // the phases move on without the recurrence
-        const auto wave = [&p] (double phase)
-        { return p.exactFormulas ? std::sin (dsp::kTwoPi * phase) : (double) fast::sinTurns ((float) phase); };
+        const auto wave = [] (double phase)
+        { return std::sin (dsp::kTwoPi * phase); }; // the exact formulas' wow and flutter
 
         // What every sample moves on, awake or asleep: the delay glide, the reverse window and
         // the modulation phases.

@@ -4,10 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#if defined(__x86_64__) || defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 // Cheap stand-ins for the elementary functions the audio path evaluates per sample. Each is a
 // pure function in single precision with plain IEEE arithmetic (no fused operations, no
 // instruction-set choice), so it gives the same result on every machine, and each has its largest

@@ -35,7 +35,7 @@ namespace vorn::tembra
     {
         float sum = 0.0f;
         for (size_t j = 0; j < 3; ++j)
-            sum += FormantBank::kFormantWeights[j] * filters[j].step (x, gains[j](svfGain, formantsHz[j], sampleRate), k).band;
+            sum += kFormantWeights[j] * filters[j].step (x, gains[j](svfGain, formantsHz[j], sampleRate), k).band;
         return sum;
     }
 

@@ -42,8 +42,6 @@ namespace vorn::tembra
 
         void reset() noexcept;
 
-        static constexpr float kFormantWeights[3] = { 1.0f, 0.55f, 0.3f };
-
     private:
         void makeVowelCoefficients (const std::array<std::uint32_t, 4>& key, float position, float scale, float k, float sampleRate) noexcept;
 

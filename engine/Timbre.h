@@ -87,7 +87,7 @@ namespace vorn::tembra
 
         float dcIn = 0.0f;
         float dcOut = 0.0f;
-        float dcPoleRate = 0.0f; // the rate dcPole, the DC blocker's feedback, was made for
+        float dcPoleRate = -1.0f; // the rate dcPole, the DC blocker's feedback, was made for
         float dcPole = 0.0f;
 
         // This sample's output of the string and of the resonator bank (written by advance).

@@ -249,7 +249,7 @@ TEST (FastMath, holdIsTheClampWithANotANumberAtTheLowerBound)
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (const float x : { -inf, -1.0e30f, -10.5f, -10.0f, -1.0f, -0.0f, 0.0f, 1.0e-40f, 0.5f, 1.0f, 9.99f, 10.0f, 1.0e30f, inf })
-        for (const auto [lo, hi] : { std::pair { -10.0f, 10.0f }, std::pair { 0.0f, 1.0f }, std::pair { 0.0f, 5.0f } })
+        for (const auto& [lo, hi] : { std::pair { -10.0f, 10.0f }, std::pair { 0.0f, 1.0f }, std::pair { 0.0f, 5.0f } })
             EXPECT_EQ (vorn::fast::hold (x, lo, hi), std::clamp (x, lo, hi)) << x << " in " << lo << ".." << hi;
     bool same = true;
     uniformGrid (-3.0, 3.0, kGrid, [&] (float x)
