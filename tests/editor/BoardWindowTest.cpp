@@ -98,10 +98,15 @@ TEST (BoardOnScreen, aCordDraggedFromAJackToASlotWithTheMouseIsOneNewCordAndOneU
 
     // Its first item, under the header: AUDIO IN.
     ASSERT_GE (menu->getNumChildComponents(), 2);
-    const auto item = menu->getChildComponent (1)->getScreenBounds().getCentre();
-    ASSERT_TRUE (xdotool ("mousemove " + juce::String (item.x) + " " + juce::String (item.y) + " sleep 0.3 click 1"));
-    ASSERT_TRUE (pumpUntil ([&rig]
-                            { return rig.processor->held.cords.count > 0; }));
+    // A click the loaded virtual screen lost leaves the menu open: click the item again then.
+    for (int click = 0; click < 3 && rig.processor->held.cords.count == 0 && (menu = menuWindow (&e)) != nullptr; ++click)
+    {
+        const auto item = menu->getChildComponent (1)->getScreenBounds().getCentre();
+        ASSERT_TRUE (xdotool ("mousemove " + juce::String (item.x) + " " + juce::String (item.y) + " sleep 0.3 click 1"));
+        pumpUntil ([&rig]
+                   { return rig.processor->held.cords.count > 0; });
+    }
+    ASSERT_GT (rig.processor->held.cords.count, 0);
 
     const auto& cords = rig.processor->held.cords;
     ASSERT_EQ (cords.count, 1);
