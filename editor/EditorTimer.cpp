@@ -1,6 +1,7 @@
 #include "editor/EditorTimer.h"
 #include "desk/ScreenPicture.h"
 #include "editor/VornTembraEditor.h"
+#include "editor/WindowEvents.h"
 #include "editor/WindowFit.h"
 #include "editor/style/Skin.h"
 
@@ -70,6 +71,8 @@ namespace vorn::tembra
 
 void VornTembraEditor::timerCallback()
 {
+    // A click or a key the display's queue holds unseen is answered now, not at the next move.
+    vorn::window::deliverWaitingEvents();
     vorn::fit::freeShape (*this);
 
     // The keys work as soon as the window is active: while the window has the focus and nothing

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace vorn::test
+{
+    // How many events the display's queue holds after a round trip to the server: the trip reads
+    // everything that arrived before its answer into the queue and hands none of it on, as
+    // happens when JUCE asks where the pointer is. 0 where there is no display.
+    int readDisplayEventsIntoQueue();
+}
