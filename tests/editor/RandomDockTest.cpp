@@ -148,7 +148,9 @@ TEST (RandomDock, aSeededRollGivesTheSameResultTwiceAndLeavesTheOtherLinesSteps)
     ASSERT_TRUE (shore.has_value());
     for (int line = 0; line < 8; ++line)
         if (line != 1)
+        {
             EXPECT_TRUE (held.pattern.lines[(size_t) line] == pattern.lines[(size_t) line]) << "line " << line;
+        }
 
     rig.p().undoManager.undo();
     rig.p().rollRandom.setSeed (4321);
@@ -306,7 +308,9 @@ TEST (RandomDock, aMidiRandomOpensTheDockWithItsSavedTicksAndRollsItInOneRefresh
         EXPECT_TRUE (rig.e().randomKey.getToggleState());
         EXPECT_EQ (rig.steps(), steps + (rolls ? 1 : 0)) << saved;
         if (rolls)
+        {
             EXPECT_EQ (rig.lastStep(), "RANDOM  FX EVERY LINE  (MILD)");
+        }
     }
 }
 

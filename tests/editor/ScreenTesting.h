@@ -47,26 +47,20 @@ namespace vorn::test
 
     inline bool xdotool (juce::String const& arguments) { return runTool ("xdotool " + arguments); }
 
-    // Runs the tests of filter in a process of their own, with the variable onScreen set, under a
-    // virtual screen of their own, so they move the pointer and open windows where no other
-    // test's window is in their way; expected is how many must pass there. JUCE takes a window
-    // manager's atoms for granted and reads them once when it opens the display; a bare server
-    // has none until a client asks for them, and -noreset keeps them there for the next client.
-    // The tests are skipped when the virtual screen cannot start here.
+    // Runs the tests of filter in a process of their own, with the variable onScreen set, on a
+    // virtual screen of their own (with the window manager's atoms JUCE looks for), so they move
+    // the pointer and open windows where no other test's window is in their way; expected is how
+    // many must pass there. The tests are skipped when the virtual screen cannot start here.
     inline void runOnScreen (const char* onScreen, juce::String const& filter, int expected, juce::String const& screen = "1600x1200x24")
     {
-        const juce::String script = "for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW _NET_WM_PING WM_CHANGE_STATE WM_STATE "
-                                    "_NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL _NET_WM_STATE; do "
-                                    "xprop -root -f VORN_TEST_ATOM 32a -set VORN_TEST_ATOM $atom || exit 3; done; "
-                                    "exec \"$0\" --gtest_filter="
-                                    + filter;
         ::setenv (onScreen, "1", 1);
         juce::ChildProcess tests;
-        const bool started = tests.start (juce::StringArray { "xvfb-run", "-a", "-s", "-screen 0 " + screen + " -noreset", "sh", "-c", script,
-                                                              juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName() });
+        const bool started = tests.start (juce::StringArray { "bash", VORN_OWN_SCREEN, "--atoms", screen,
+                                                              juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                                                              "--gtest_filter=" + filter });
         ::unsetenv (onScreen);
         if (! started)
-            GTEST_SKIP() << "xvfb-run cannot be started here: the tests of " << filter << " need a virtual screen";
+            GTEST_SKIP() << "bash cannot be started here: the tests of " << filter << " need a virtual screen";
         const auto output = tests.readAllProcessOutput();
         if (output.contains ("Xvfb failed to start"))
             GTEST_SKIP() << "the virtual screen did not start: " << output;

@@ -63,7 +63,7 @@ TEST (StandaloneDevices, theMidiMenuOpensTheStandalonesDeviceDialog)
 
     ::setenv ("VORN_WINDOW_CHECK", "1", 1);
     juce::ChildProcess child;
-    ASSERT_TRUE (child.start (juce::StringArray { "xvfb-run", "-a", "-s", "-screen 0 1600x1200x24", "bash", "-c", script, "devices-check", app.getFullPathName(),
+    ASSERT_TRUE (child.start (juce::StringArray { "bash", VORN_OWN_SCREEN, "1600x1200x24", "bash", "-c", script, "devices-check", app.getFullPathName(),
                                                   shot.getFullPathName(), juce::String (midi.getCentreX()), juce::String (midi.getCentreY()) }));
     const auto output = child.readAllProcessOutput();
     EXPECT_TRUE (child.waitForProcessToFinish (90000));

@@ -64,7 +64,7 @@ fi
 
         ::setenv ("VORN_WINDOW_CHECK", check.toRawUTF8(), 1);
         juce::ChildProcess child;
-        EXPECT_TRUE (child.start (juce::StringArray { "xvfb-run", "-a", "-s", "-screen 0 " + screen, "bash", "-c", script, "window-check",
+        EXPECT_TRUE (child.start (juce::StringArray { "bash", VORN_OWN_SCREEN, screen, "bash", "-c", script, "window-check",
                                                       app.getFullPathName(), shot.getFullPathName() }));
         const auto output = child.readAllProcessOutput();
         EXPECT_TRUE (child.waitForProcessToFinish (120000));

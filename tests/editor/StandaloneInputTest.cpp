@@ -57,7 +57,7 @@ TEST (StandaloneInput, keysAndAClickReachTheDeskThroughTheWindow)
 
     ::setenv ("VORN_WINDOW_CHECK", "1", 1);
     juce::ChildProcess child;
-    ASSERT_TRUE (child.start (juce::StringArray { "xvfb-run", "-a", "-s", "-screen 0 1600x1200x24", "bash", "-c", script, "input-check",
+    ASSERT_TRUE (child.start (juce::StringArray { "bash", VORN_OWN_SCREEN, "1600x1200x24", "bash", "-c", script, "input-check",
                                                   app.getFullPathName(), shot.getFullPathName() }));
     const auto output = child.readAllProcessOutput();
     EXPECT_TRUE (child.waitForProcessToFinish (180000));

@@ -9,8 +9,8 @@ app="$1"
 
 skip() { echo "SKIPPED: $*"; exit 77; }
 if [ -z "${DISPLAY:-}" ]; then
-    command -v xvfb-run >/dev/null || skip "no display and no xvfb-run"
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+    command -v Xvfb >/dev/null || skip "no display and no Xvfb"
+    exec bash "$(dirname "$0")/../support/own_screen.sh" 1280x1024x24 bash "$0" "$@"
 fi
 for tool in jackd jack_wait jack_lsp timeout; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"

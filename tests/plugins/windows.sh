@@ -12,9 +12,8 @@ own_screen() {
     local screen="$1" log status
     shift
     [ -z "${VORN_OWN_SCREEN:-}" ] || return 0
-    command -v xvfb-run >/dev/null || { echo "SKIPPED: xvfb-run is not installed"; exit 77; }
     log="$(mktemp /tmp/vorn-own-screen-XXXXXX)"
-    VORN_OWN_SCREEN=1 xvfb-run -a -s "-screen 0 ${screen}x24" bash "$@" >"$log" 2>&1
+    VORN_OWN_SCREEN=1 bash "$(dirname "${BASH_SOURCE[0]}")/../support/own_screen.sh" "${screen}x24" bash "$@" >"$log" 2>&1
     status=$?
     cat "$log"
     if grep -q "Xvfb failed to start" "$log"; then

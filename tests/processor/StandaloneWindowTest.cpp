@@ -25,7 +25,7 @@ TEST (StandaloneWindow, theApplicationOpensItsWindowWithoutAnAudioDeviceAndStays
     ASSERT_TRUE (app.existsAsFile()) << "the standalone application is not built";
 
     juce::ChildProcess child;
-    ASSERT_TRUE (child.start (juce::StringArray { "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24",
+    ASSERT_TRUE (child.start (juce::StringArray { "bash", VORN_OWN_SCREEN, "1280x1024x24",
                                                   "bash", "-c", script, "window-check", app.getFullPathName() }));
     const auto output = child.readAllProcessOutput();
     ASSERT_TRUE (child.waitForProcessToFinish (60000));
