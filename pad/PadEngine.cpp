@@ -326,30 +326,9 @@ namespace vorn::pad
         }
 
         ensureSetup();
-
-        std::array<bool, kNumAxes> changed {};
-        takeInMoves (changed);
+        playMoves();
 
         const juce::uint32 nowMs = clock.milliseconds();
-        if (changed[0] || changed[1] || changed[2] || changed[3])
-        {
-            ++revision;
-            if (isOn())
-            {
-                touchTime = nowMs;
-                beginTouch();
-                if (isCorners())
-                {
-                    if (changed[0] || changed[1])
-                        blendCorners();
-                }
-                else
-                {
-                    applyAxes (changed);
-                }
-            }
-        }
-
         const double now = clock.hiResMilliseconds();
         double dt = 0.0;
         if (lastTickMs > 0.0)
@@ -363,6 +342,36 @@ namespace vorn::pad
             runDrive (dt);
         else if (touchOpen && ! handHeld && (juce::uint32) (nowMs - touchTime) > kTouchIdleMs)
             endTouch();
+    }
+
+    void Engine::playMoves()
+    {
+        std::array<bool, kNumAxes> changed {};
+        takeInMoves (changed);
+        if (! (changed[0] || changed[1] || changed[2] || changed[3]))
+            return;
+
+        ++revision;
+        if (! isOn())
+            return;
+        touchTime = clock.milliseconds();
+        beginTouch();
+        if (! isCorners())
+            applyAxes (changed);
+        else if (changed[0] || changed[1])
+            blendCorners();
+    }
+
+    void Engine::placeAxis (int axis, float value)
+    {
+        auto* p = padParams[(size_t) axis];
+        if (p == nullptr)
+            return;
+        ignoreMoves.store (true);
+        p->setValueNotifyingHost (value);
+        ignoreMoves.store (false);
+        moved[(size_t) axis].store (false);
+        lastValue[(size_t) axis] = axisValue (axis);
     }
 
     void Engine::takeInMoves (std::array<bool, kNumAxes>& changed)

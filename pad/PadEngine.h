@@ -93,6 +93,15 @@ namespace vorn::pad
         void beginTouch();
         void endTouch();
 
+        // Takes in the moves of the pad parameters and plays them on the targets, opening a
+        // touch when the pad is on: what the tick does with moves, also run by the panel's
+        // release so that the last move is played before the hand lets go.
+        void playMoves();
+
+        // Sets pad axis 0..3 to a normalised value that the engine does not take as a move: the
+        // targets stay as they are (a missing parameter is left alone).
+        void placeAxis (int axis, float value);
+
         // The tick, every kTickMs.
         void timerCallback() override;
 

@@ -90,7 +90,18 @@ void VornTembraProcessor::makePadEngine()
 
 bool VornTembraProcessor::padDrives (int index) const
 {
-    if (padEngine == nullptr || ! padEngine->touchOpen)
+    if (padEngine == nullptr)
+        return false;
+
+    // While the hand holds the pad without the drive, the release decides what the drag leaves
+    // (the panel records it as one step, or nothing when it springs back): the pad's own values
+    // stay out of the history until then.
+    if (padEngine->handHeld && ! padEngine->isDriveOn())
+        for (const auto* axis : padEngine->padParams)
+            if (axis != nullptr && axis->getParameterIndex() == index)
+                return true;
+
+    if (! padEngine->touchOpen)
         return false;
 
     for (const auto& entry : padEngine->touched)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pad/PadEngine.h"
+#include "pad/PadHandStep.h"
 #include "pad/PadTemplates.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -166,6 +167,10 @@ namespace vorn::pad
         // What the X and Y targets play, as the readout beside the dot shows it (AXES mode).
         juce::String readoutText() const;
         juce::String slotLetter (int slot) const;
+
+        // The pad's values and its targets' at the press of the hand, for the undo step of a drag
+        // that HOLD keeps.
+        std::vector<HandStep::Value> handStart;
 
         // The "SAVE THE PAD" dialog while it is open; the panel's end dismisses it.
         juce::Component::SafePointer<juce::AlertWindow> nameDialog;

@@ -265,6 +265,7 @@ namespace vorn::pad
             return;
         }
 
+        handStart = HandStep::valuesOf (engine);
         engine.handHeld = true;
         engine.beginTouch();
         for (auto* p : engine.padParams)
@@ -307,6 +308,14 @@ namespace vorn::pad
     {
         auto& engine = padEngine;
         dragAxis = -1;
+        auto atPress = std::move (handStart);
+        handStart.clear();
+        const bool hold = engine.isHold() && ! engine.isDriveOn();
+        // A move the tick has not played yet is played now: the targets HOLD keeps are those of
+        // the dot where the hand left it.
+        if (hold)
+            engine.playMoves();
+
         engine.handHeld = false;
         for (auto* p : engine.padParams)
             if (p != nullptr)
@@ -324,8 +333,8 @@ namespace vorn::pad
         if (! engine.touchOpen)
             return;
 
-        const bool hold = engine.isHold();
-        engine.touchOpen = false;
+        // The touch stays open until its targets are back and their gestures ended: what the pad
+        // wrote into them is its own doing, which the history leaves out.
         for (const auto& [position, start] : engine.touched)
         {
             auto* p = engine.setup.targets[(size_t) position];
@@ -333,23 +342,19 @@ namespace vorn::pad
                 p->setValueNotifyingHost (start);
             p->endChangeGesture();
         }
+        engine.touchOpen = false;
 
-        // Without HOLD all four axes go back to where the touch found them, so no axis is left
-        // where it was dragged while the targets it plays sprang back.
-        if (! hold)
+        // What HOLD keeps, the pad's values with the targets, is one undo step. Without HOLD all
+        // four axes go back to where the touch found them, so no axis is left where it was
+        // dragged while the targets it plays sprang back: the drag changed nothing and leaves no
+        // step.
+        if (hold)
+            HandStep::record (engine, std::move (atPress));
+        else
         {
             const float back[] { engine.touchDot.x, engine.touchDot.y, engine.touchZW.x, engine.touchZW.y };
             for (int axis = 0; axis < Engine::kNumAxes; ++axis)
-            {
-                auto* p = engine.padParams[(size_t) axis];
-                if (p == nullptr)
-                    continue;
-                engine.ignoreMoves.store (true);
-                p->setValueNotifyingHost (back[axis]);
-                engine.ignoreMoves.store (false);
-                engine.moved[(size_t) axis].store (false);
-                engine.lastValue[(size_t) axis] = axisValue (axis);
-            }
+                engine.placeAxis (axis, back[axis]);
         }
         engine.touched.clear();
         ++engine.revision;

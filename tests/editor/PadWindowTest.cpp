@@ -4,6 +4,7 @@
 #include "pad/ui/PanelRig.h"
 
 #include "editor/style/Legible.h"
+#include "model/ParamTable.h"
 
 #include <cstdlib>
 #include <map>
@@ -129,6 +130,131 @@ TEST (PadPanelEditor, closingThePanelWhileThePadIsHeldEndsEveryGestureAndNamesTh
     }
 }
 
+namespace
+{
+    // Every host parameter's normalised value, the four pad parameters last.
+    std::vector<float> hostValues (VornTembraProcessor& p)
+    {
+        std::vector<float> values;
+        for (auto* param : p.getParameters())
+            values.push_back (param->getValue());
+        return values;
+    }
+
+    void expectValues (VornTembraProcessor& p, std::vector<float> const& expected, juce::String const& what)
+    {
+        const auto now = hostValues (p);
+        ASSERT_EQ (now.size(), expected.size());
+        for (size_t i = 0; i < now.size(); ++i)
+            EXPECT_FLOAT_EQ (now[i], expected[i]) << what << ": parameter " << (int) i << " " << p.getParameters()[(int) i]->getName (40);
+    }
+
+    // The pad's tick and the parameter tree's sync, as their timers run them between two events.
+    void runTimers (VornTembraProcessor& p)
+    {
+        p.padEngine->timerCallback();
+        p.parameters.syncToTree();
+    }
+
+    // A drag on the pad as a click reaches the editor: the panel handles each event first, then
+    // the editor, which listens to all its children. The timers run between the moves, but not
+    // between the last move and the release.
+    void dragOnThePad (VornTembraEditor& e, VornTembraProcessor& p)
+    {
+        auto& panel = *e.padPanel;
+        const auto press = mouseOn (panel, panel.screenOf (0.5f, 0.5f));
+        panel.mouseDown (press);
+        e.mouseDown (press);
+        for (const auto at : { juce::Point<float> (0.6f, 0.7f), juce::Point<float> (0.8f, 0.85f) })
+        {
+            panel.mouseDrag (mouseOn (panel, panel.screenOf (at.x, at.y)));
+            runTimers (p);
+        }
+        panel.mouseDrag (mouseOn (panel, panel.screenOf (0.9f, 0.95f)));
+        const auto release = mouseOn (panel, panel.screenOf (0.9f, 0.95f));
+        panel.mouseUp (release);
+        e.mouseUp (release);
+        runTimers (p);
+    }
+
+    juce::String lastUndoLabel (VornTembraProcessor& p)
+    {
+        const auto names = p.undoManager.getUndoDescriptions();
+        return names.isEmpty() ? juce::String() : vorn::tembra::ui::HistoryPanel::labelOf (names[0]);
+    }
+}
+
+// HOLD off, the release springs the pad and its targets back: the drag changed nothing, so the
+// history keeps no step of it and UNDO takes back the step before. HOLD on, the drag is one step
+// named after the targets it moved, and UNDO gives back every parameter as it was at the press,
+// the pad's own included, without the restored dot playing its targets again; REDO brings the
+// drag back.
+TEST (PadPanelEditor, aDragOnThePadIsNoUndoStepWithHoldOffAndOneThatUndoTakesBackWholeWithHoldOn)
+{
+    for (const bool hold : { false, true })
+    {
+        const juce::String what = hold ? "HOLD on" : "HOLD off";
+        EditorRig rig;
+        auto& p = *rig.processor;
+        auto& e = *rig.editor;
+        auto& engine = *p.padEngine;
+        e.toggleWxyz();
+        if (hold)
+        {
+            p.undoManager.beginNewTransaction (vorn::tembra::ui::HistoryPanel::name ("HOLD ON"));
+            engine.setHold (true);
+        }
+
+        // The step before the drag: X's target, line 1's cutoff, set away from where the dot
+        // would put it.
+        const auto& cutoff = targetOf (p, 0);
+        ASSERT_EQ (&cutoff, p.params[17]);
+        const auto beforeStep = hostValues (p);
+        VornTembraProcessor::Controls values {};
+        for (int i = 0; i < VornTembraProcessor::numParams; ++i)
+            values[(size_t) i] = rig.plain (i);
+        values[17] = cutoff.convertFrom0to1 (0.3f);
+        ASSERT_TRUE (p.setValues (values, vorn::tembra::ui::HistoryPanel::name ("CUTOFF SET")));
+
+        const auto beforeDrag = hostValues (p);
+        const int steps = p.undoManager.getUndoDescriptions().size();
+        const auto message = e.message;
+
+        dragOnThePad (e, p);
+        ASSERT_FALSE (engine.handHeld) << what;
+        EXPECT_EQ (e.message, message) << what << ": a drag says nothing";
+        if (! hold)
+        {
+            expectValues (p, beforeDrag, what + ", after the release");
+            EXPECT_EQ (p.undoManager.getUndoDescriptions().size(), steps) << what << ": no step, not even an empty CHANGE";
+
+            e.moveHistory (false);
+            for (int tick = 0; tick < 3; ++tick)
+                runTimers (p);
+            expectValues (p, beforeStep, what + ", undone");
+            EXPECT_EQ (p.undoManager.getUndoDescriptions().size(), steps - 1) << what << ": the undo took back the cutoff's step";
+            continue;
+        }
+
+        const auto afterDrag = hostValues (p);
+        EXPECT_NEAR (cutoff.getValue(), 0.9f, 0.01f) << what << ": the cutoff stays where the dot left it";
+        EXPECT_NEAR (afterDrag[VornTembraProcessor::numParams], 0.9f, 0.01f) << what << ": and so does the dot";
+        ASSERT_EQ (p.undoManager.getUndoDescriptions().size(), steps + 1) << what << ": one step";
+        EXPECT_TRUE (lastUndoLabel (p).startsWith (vorn::tembra::getParamSpec (17).name.toUpperCase())) << what << ": " << lastUndoLabel (p);
+
+        e.moveHistory (false);
+        for (int tick = 0; tick < 3; ++tick)
+            runTimers (p);
+        expectValues (p, beforeDrag, what + ", undone");
+        EXPECT_EQ (lastUndoLabel (p), "CUTOFF SET") << what;
+
+        e.moveHistory (true);
+        for (int tick = 0; tick < 3; ++tick)
+            runTimers (p);
+        expectValues (p, afterDrag, what + ", redone");
+    }
+}
+
 TEST (PadWindow, thePadUnderAVirtualScreen)
 {
     if (onScreen())
@@ -151,6 +277,8 @@ TEST (PadOnScreen, aDragOnThePadMovesTheXAndYTargetsInTheProcessor)
     ASSERT_EQ (&targetOf (p, 0), &cutoff);
     ASSERT_EQ (&targetOf (p, 1), &resonance);
     const float cutoffBefore = cutoff.getValue(), resonanceBefore = resonance.getValue();
+    const auto before = hostValues (p);
+    const int steps = p.undoManager.getUndoDescriptions().size();
 
     ASSERT_TRUE (xdotool ("mousemove " + screenAt (panel, 0.5f, 0.5f) + " sleep 0.3 mousedown 1 sleep 0.2 mousemove " + screenAt (panel, 0.7f, 0.6f)
                           + " sleep 0.2 mousemove " + screenAt (panel, 0.9f, 0.8f) + " sleep 0.2"));
@@ -165,6 +293,8 @@ TEST (PadOnScreen, aDragOnThePadMovesTheXAndYTargetsInTheProcessor)
                             { return ! p.padEngine->handHeld; }));
     EXPECT_FLOAT_EQ (cutoff.getValue(), cutoffBefore);
     EXPECT_FLOAT_EQ (resonance.getValue(), resonanceBefore);
+    expectValues (p, before, "after the release");
+    EXPECT_EQ (p.undoManager.getUndoDescriptions().size(), steps) << "a drag that sprang back leaves no undo step";
 }
 
 TEST (PadOnScreen, aRightClickOnThePadOffersMidiLearnForItsFourAxes)

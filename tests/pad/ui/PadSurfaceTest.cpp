@@ -156,6 +156,87 @@ namespace
         }
     }
 
+    // A drag inside the transaction the editor's press opens, with the parameter tree writing
+    // into the history as its timer would. HOLD off, nothing is recorded; HOLD on, one step that
+    // UNDO takes back to the pad and its targets as they were at the press, in every mode, without
+    // the dot put back playing its targets again, and that REDO brings back.
+    TEST (PadSurfacePointer, aDragThatHoldKeepsIsOneUndoStepThatPutsBackThePadAndItsTargetsInEveryMode)
+    {
+        struct Case
+        {
+            const char* what;
+            juce::ModifierKeys mods;
+            bool corners, hold;
+        };
+        const Case cases[] {
+            { "a plain drag, HOLD off", juce::ModifierKeys::leftButtonModifier, false, false },
+            { "a plain drag in CORNERS, HOLD off", juce::ModifierKeys::leftButtonModifier, true, false },
+            { "a plain drag, HOLD on", juce::ModifierKeys::leftButtonModifier, false, true },
+            { "an alt-drag of Z, HOLD on", kAlt, false, true },
+            { "a plain drag in CORNERS, HOLD on", juce::ModifierKeys::leftButtonModifier, true, true },
+        };
+        for (const auto& c : cases)
+        {
+            PanelRig rig;
+            auto& undo = rig.processor->undoManager;
+            if (c.corners)
+                rig.panel->toggleMode();
+            if (c.hold)
+                rig.panel->toggleHold();
+            const auto values = [&rig]
+            {
+                std::vector<float> v;
+                for (auto* p : rig.processor->getParameters())
+                    v.push_back (p->getValue());
+                return v;
+            };
+            const auto expectValues = [&] (std::vector<float> const& expected, const char* when)
+            {
+                const auto now = values();
+                for (size_t i = 0; i < now.size(); ++i)
+                    EXPECT_FLOAT_EQ (now[i], expected[i]) << c.what << ", " << when << ": parameter " << (int) i;
+            };
+            const auto settle = [&rig]
+            {
+                for (int tick = 0; tick < 3; ++tick)
+                {
+                    rig.tick (200);
+                    rig.processor->parameters.syncToTree();
+                }
+            };
+            const auto before = values();
+            const int steps = undo.getUndoDescriptions().size();
+
+            undo.beginNewTransaction();
+            rig.press ({ 300.0f, 200.0f }, c.mods);
+            for (const auto at : { P (400.0f, 150.0f), P (500.0f, 80.0f) })
+            {
+                rig.drag (at, c.mods);
+                rig.tick();
+                rig.processor->parameters.syncToTree();
+            }
+            rig.release ({ 500.0f, 80.0f });
+            rig.processor->parameters.syncToTree();
+            settle();
+            if (! c.hold)
+            {
+                expectValues (before, "after the release");
+                EXPECT_EQ (undo.getUndoDescriptions().size(), steps) << c.what << ": nothing recorded";
+                continue;
+            }
+
+            const auto dragged = values();
+            ASSERT_NE (dragged, before) << c.what;
+            ASSERT_EQ (undo.getUndoDescriptions().size(), steps + 1) << c.what;
+            ASSERT_TRUE (undo.undo());
+            settle();
+            expectValues (before, "undone");
+            ASSERT_TRUE (undo.redo());
+            settle();
+            expectValues (dragged, "redone");
+        }
+    }
+
     TEST (PadSurfacePointer, withTheDriveOnTheReleasePointBecomesTheCentreAndTheTargetsStay)
     {
         PanelRig rig;
