@@ -19,4 +19,16 @@ namespace vorn::test
         x.xSync (display, False);
         return x.xEventsQueued (display, QueuedAlready);
     }
+
+    int awaitEventsInQueue (int count)
+    {
+        int queued = 0;
+        for (int attempt = 0; attempt < 50 && queued < count; ++attempt)
+        {
+            queued = readDisplayEventsIntoQueue();
+            if (queued < count)
+                juce::Thread::sleep (40);
+        }
+        return queued;
+    }
 }

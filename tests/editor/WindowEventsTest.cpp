@@ -45,14 +45,7 @@ TEST (WindowEventsOnScreen, aClickTheDisplayQueuedUnseenStillSetsTheTrig)
     ASSERT_TRUE (click.start ("xdotool mousemove " + juce::String (key.x) + " " + juce::String (key.y) + " click 1"));
     ASSERT_TRUE (click.waitForProcessToFinish (10000));
     ASSERT_EQ (click.getExitCode(), 0u);
-    int queued = 0;
-    for (int attempt = 0; attempt < 50 && queued < 2; ++attempt)
-    {
-        queued = vorn::test::readDisplayEventsIntoQueue();
-        if (queued < 2)
-            juce::Thread::sleep (40);
-    }
-    ASSERT_GE (queued, 2) << "the press and the release wait in the queue";
+    ASSERT_GE (vorn::test::awaitEventsInQueue (2), 2) << "the press and the release wait in the queue";
 
     EXPECT_TRUE (pumpUntil ([&step]
                             { return step.trig; },

@@ -106,8 +106,8 @@ namespace
         }
     };
 
-    // Opens the editor twice in a row in one instance, then (VST3) two instances with their
-    // editors open at once; every window shows the canvas, every close leaves an instance that
+    // Opens the editor twice in a row in one instance, then two instances with their editors
+    // open at once; every window shows the canvas, every close leaves an instance that
     // plays.
     TEST_P (HostedEditorOnScreen, opens_paints_and_closes_twice_in_a_row_and_two_at_once)
     {
@@ -127,12 +127,6 @@ namespace
             openPaintAndClose (*first, { 0, 0 }, "opening " + juce::String (round));
             EXPECT_GT (player.play (0.1, true).blocks, 0);
         }
-
-        // JUCE 7.0.5's LV2 host, with the editors of two instances open in one process, now and
-        // then leaves the second one black for good (one run in ten or so on a loaded machine):
-        // two LV2 editors at once are shown in two jalv hosts instead.
-        if (juce::String (GetParam()) == "LV2")
-            return;
 
         auto second = make();
         ASSERT_NE (second, nullptr);

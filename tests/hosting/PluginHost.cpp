@@ -1,5 +1,6 @@
 #include "PluginHost.h"
 
+#include "editor/WindowEvents.h"
 #include "support/AllocationCounter.h"
 
 #include <cfloat>
@@ -22,6 +23,12 @@ namespace vorn::hosting
             return made;
         }
     }
+
+    WaitingWindowEvents::WaitingWindowEvents() { startTimer (33); }
+
+    WaitingWindowEvents::~WaitingWindowEvents() { stopTimer(); }
+
+    void WaitingWindowEvents::timerCallback() { vorn::window::deliverWaitingEvents(); }
 
     PluginHost::PluginHost (const juce::String& formatName)
     {

@@ -10,6 +10,22 @@
 // does, checking every block it renders.
 namespace vorn::hosting
 {
+    // JUCE 7.0.5's Linux loop hands the display's events on only when its connection has new
+    // bytes to read, so the events a round trip read into the display's queue wait there until
+    // the next byte comes. The host's own windows need them: the window that embeds an LV2
+    // editor takes the editor's size from that news, and without it stays 1 x 1, the editor
+    // cut away behind black. While this lives, the host's loop hands such events on as often
+    // as the plug-in's editor does its own.
+    class WaitingWindowEvents : private juce::Timer
+    {
+    public:
+        WaitingWindowEvents();
+        ~WaitingWindowEvents() override;
+
+    private:
+        void timerCallback() override;
+    };
+
     // "VST3" or "LV2": the bundle of this build in that format, found and described once.
     class PluginHost
     {
@@ -27,6 +43,7 @@ namespace vorn::hosting
         static void releaseAll();
 
     private:
+        WaitingWindowEvents windowEvents;
         juce::AudioPluginFormatManager formats;
         juce::PluginDescription description;
         juce::String error;
