@@ -71,8 +71,12 @@ namespace vorn::tembra
 
 void VornTembraEditor::timerCallback()
 {
-    // A click or a key the display's queue holds unseen is answered now, not at the next move.
+    // A click or a key the display's queue holds unseen is answered now, not at the next move;
+    // what it does may close the window.
+    const juce::Component::SafePointer<VornTembraEditor> alive (this);
     vorn::window::deliverWaitingEvents();
+    if (alive == nullptr)
+        return;
     vorn::fit::freeShape (*this);
 
     // The keys work as soon as the window is active: while the window has the focus and nothing
