@@ -80,42 +80,29 @@ namespace vorn
             return n;
         }
 
-        // The four spring lines as one vector of the compiler's vector extension.
-        using SpringLanes = dsp::Lanes;
-        using dsp::loadLanes;
-        using dsp::storeLanes;
-
-        // The four lines' ring indices side by side.
-        using SpringIndices = std::int32_t __attribute__ ((vector_size (16)));
-        using SpringIndicesInMemory = std::int32_t __attribute__ ((vector_size (16), aligned (4), may_alias));
-
-        inline SpringIndices loadIndices (const int* p) noexcept
-        {
-            return *reinterpret_cast<const SpringIndicesInMemory*> (p);
-        }
-
-        inline void storeIndices (int* p, SpringIndices v) noexcept
-        {
-            *reinterpret_cast<SpringIndicesInMemory*> (p) = v;
-        }
+        // The four spring lines side by side (their values, their ring indices).
+        using lanes::Floats4;
+        using lanes::Ints4;
+        using lanes::load;
+        using lanes::store;
 
         // The default formulas' dispersion chain of G samples side by side (each with its own slot
         // of the history, {in[4], out[4]} per stage): a stage's input of k samples ago is the
         // output of the stage before it (the first stage's own), so each stage loads and stores
         // one vector, worked out as x[-k] + 0.6 (y[-k] - x).
         template <int G>
-        [[gnu::always_inline]] inline void disperseInline (float* const* slots, SpringLanes* x) noexcept
+        [[gnu::always_inline]] inline void disperseInline (float* const* slots, Floats4* x) noexcept
         {
             constexpr int stages = kChainStages, cellSize = 2 * 4;
             static_assert (stages % 2 == 0);
             float* slot[G];
-            SpringLanes inThen[G], now[G];
+            Floats4 inThen[G], now[G];
             for (int i = 0; i < G; ++i)
             {
                 slot[i] = slots[i];
                 now[i] = x[i];
-                inThen[i] = loadLanes (slot[i]);
-                storeLanes (slot[i], now[i]);
+                inThen[i] = load (slot[i]);
+                store (slot[i], now[i]);
             }
             // Two stages a step, so that the vector read back as one stage's output serves as the
             // next one's input without a copy.
@@ -123,12 +110,12 @@ namespace vorn
                 for (int i = 0; i < G; ++i)
                 {
                     float* out = slot[i] + d * cellSize + 4;
-                    const SpringLanes first = loadLanes (out);
+                    const Floats4 first = load (out);
                     now[i] = inThen[i] + dispersionGain * (first - now[i]);
-                    storeLanes (out, now[i]);
-                    const SpringLanes second = loadLanes (out + cellSize);
+                    store (out, now[i]);
+                    const Floats4 second = load (out + cellSize);
                     now[i] = first + dispersionGain * (second - now[i]);
-                    storeLanes (out + cellSize, now[i]);
+                    store (out + cellSize, now[i]);
                     inThen[i] = second;
                 }
             for (int i = 0; i < G; ++i)
@@ -136,7 +123,7 @@ namespace vorn
         }
 
         template <int G>
-        void disperseChain (float* const* slots, SpringLanes* x) noexcept
+        void disperseChain (float* const* slots, Floats4* x) noexcept
         {
             disperseInline<G> (slots, x);
         }
@@ -155,7 +142,7 @@ namespace vorn
         const bool processorHasAvx2 = processorHasAvx && __builtin_cpu_supports ("avx2");
 
         template <int G>
-        __attribute__ ((target ("avx"))) void disperseWithVex (float* const* slots, SpringLanes* x) noexcept
+        __attribute__ ((target ("avx"))) void disperseWithVex (float* const* slots, Floats4* x) noexcept
         {
             disperseInline<G> (slots, x);
         }
@@ -175,7 +162,7 @@ namespace vorn
         // each half is read and written on its own): the same arithmetic lane by lane, half the
         // arithmetic instructions.
         template <int G>
-        __attribute__ ((target ("avx"))) void disperseInPairs (float* const* slots, SpringLanes* x) noexcept
+        __attribute__ ((target ("avx"))) void disperseInPairs (float* const* slots, Floats4* x) noexcept
         {
             static_assert (G % 2 == 0 && kChainStages % 2 == 0);
             constexpr int pairs = G / 2, cellSize = 2 * 4;
@@ -205,23 +192,23 @@ namespace vorn
                 }
             for (int p = 0; p < pairs; ++p)
             {
-                x[2 * p] = (SpringLanes) _mm256_castps256_ps128 (now[p]);
-                x[2 * p + 1] = (SpringLanes) _mm256_extractf128_ps (now[p], 1);
+                x[2 * p] = (Floats4) _mm256_castps256_ps128 (now[p]);
+                x[2 * p + 1] = (Floats4) _mm256_extractf128_ps (now[p], 1);
             }
         }
 #endif
 
         // dsp::readBehindMasked of four rings at once; only the reads go one by one.
-        inline SpringLanes readLanesBehind (const std::array<const float*, 4>& rings, SpringIndices mask,
-                                            SpringIndices write, SpringLanes delay) noexcept
+        inline Floats4 readLanesBehind (const std::array<const float*, 4>& rings, Ints4 mask,
+                                        Ints4 write, Floats4 delay) noexcept
         {
-            const SpringIndices whole = __builtin_convertvector(delay, SpringIndices);
-            const SpringLanes frac = delay - __builtin_convertvector(whole, SpringLanes);
+            const Ints4 whole = __builtin_convertvector(delay, Ints4);
+            const Floats4 frac = delay - __builtin_convertvector(whole, Floats4);
             alignas (16) std::int32_t at[4], behind[4];
-            storeIndices (at, (write - whole) & mask);
-            storeIndices (behind, ((write - whole) - 1) & mask);
-            const SpringLanes now { rings[0][at[0]], rings[1][at[1]], rings[2][at[2]], rings[3][at[3]] };
-            const SpringLanes before { rings[0][behind[0]], rings[1][behind[1]], rings[2][behind[2]], rings[3][behind[3]] };
+            store (at, (write - whole) & mask);
+            store (behind, ((write - whole) - 1) & mask);
+            const Floats4 now { rings[0][at[0]], rings[1][at[1]], rings[2][at[2]], rings[3][at[3]] };
+            const Floats4 before { rings[0][behind[0]], rings[1][behind[1]], rings[2][behind[2]], rings[3][behind[3]] };
             return now + frac * (before - now);
         }
 
@@ -919,7 +906,7 @@ namespace vorn
         auto& f = springFilters;
         constexpr int cellSize = 2 * kSprings; // one stage's {in[4], out[4]}
         constexpr int slotSize = kDispersionStages * cellSize;
-        static_assert (sizeof (SpringLanes) == sizeof (float) * kSprings);
+        static_assert (sizeof (Floats4) == sizeof (float) * kSprings);
         static_assert (kChainStages == kDispersionStages && cellSize == 8);
 
         // The front of one sample: size glide, pre-delay, input filters and the four drifting
@@ -931,7 +918,7 @@ namespace vorn
         {
             float size = 0.0f;
             float u = 0.0f;
-            SpringLanes v {};
+            Floats4 v {};
             float loudest = 0.0f; // of the input and the four lines' taps
         };
         const std::array<const float*, kSprings> rings { springLines[0].data(), springLines[1].data(), springLines[2].data(), springLines[3].data() };
@@ -964,7 +951,7 @@ namespace vorn
                     for (size_t j = 0; j < kSprings; ++j)
                         lengths[j] = (float) (springBaseMs[j] * (double) out.size * 0.001 * sampleRate);
                 lengthsSize = out.size;
-                SpringLanes offset;
+                Floats4 offset;
                 for (size_t j = 0; j < kSprings; ++j)
                 {
                     auto& drift = springDrift[j];
@@ -973,15 +960,15 @@ namespace vorn
                     drift.offset += drift.step;
                     offset[j] = drift.offset;
                 }
-                SpringLanes delay = loadLanes (lengths.data()) + offset - 1.0f;
-                delay = dsp::minLanes (dsp::maxLanes (delay, SpringLanes {} + 1.0f), SpringLanes {} + maxSpringDelay);
-                const SpringIndices mask = loadIndices (springMask.data());
-                const SpringIndices write = (loadIndices (springWrite.data()) + ahead) & mask;
-                const SpringLanes near = 1.0f + delay;
-                const SpringLanes tap1 = readLanesBehind (rings, mask, write, near);
-                const SpringLanes tap2 = readLanesBehind (rings, mask, write, near + loadLanes (tapSpread.data()));
-                out.v = (tap1 + 0.2f * tap2) * 0.8333333f + loadLanes (springInputGain.data()) * out.u;
-                out.loudest = std::max (out.loudest, dsp::largestLane (dsp::absLanes (out.v)));
+                Floats4 delay = load (lengths.data()) + offset - 1.0f;
+                delay = lanes::min (lanes::max (delay, Floats4 {} + 1.0f), Floats4 {} + maxSpringDelay);
+                const Ints4 mask = load (springMask.data());
+                const Ints4 write = (load (springWrite.data()) + ahead) & mask;
+                const Floats4 near = 1.0f + delay;
+                const Floats4 tap1 = readLanesBehind (rings, mask, write, near);
+                const Floats4 tap2 = readLanesBehind (rings, mask, write, near + load (tapSpread.data()));
+                out.v = (tap1 + 0.2f * tap2) * 0.8333333f + load (springInputGain.data()) * out.u;
+                out.loudest = std::max (out.loudest, lanes::largest (lanes::abs (out.v)));
                 return out;
             }
 
@@ -1008,12 +995,12 @@ namespace vorn
         // One dispersion stage of one sample: y = -0.6 x + x[-k] + 0.6 y[-k] over the four lines
         // side by side in one vector (element-wise, so each line's arithmetic is the scalar one).
         // The cell holds the stage's input and output of k samples ago and takes this sample's.
-        const auto stage = [] (float* cell, SpringLanes x)
+        const auto stage = [] (float* cell, Floats4 x)
         {
-            SpringLanes inThen, outThen;
+            Floats4 inThen, outThen;
             std::memcpy (&inThen, cell, sizeof (inThen));
             std::memcpy (&outThen, cell + kSprings, sizeof (outThen));
-            const SpringLanes y = -dispersionGain * x + inThen + dispersionGain * outThen;
+            const Floats4 y = -dispersionGain * x + inThen + dispersionGain * outThen;
             std::memcpy (cell, &x, sizeof (x));
             std::memcpy (cell + kSprings, &y, sizeof (y));
             return y;
@@ -1029,7 +1016,7 @@ namespace vorn
             {
                 float* slot = springHistory.data() + p * slotSize;
                 for (int d = kDispersionStages - 1; d > 0; --d)
-                    std::memcpy (slot + d * cellSize, slot + (d - 1) * cellSize + kSprings, sizeof (SpringLanes));
+                    std::memcpy (slot + d * cellSize, slot + (d - 1) * cellSize + kSprings, sizeof (Floats4));
             }
         }
         springInputsStale = ! exact;
@@ -1053,19 +1040,19 @@ namespace vorn
         // line's input, read `ahead` samples past its write index (every chirp tap lies at least
         // four samples behind it, so up to four samples may read before any of them writes); and,
         // after the chirp's all-passes, its write, the mix and the output filters.
-        const auto feedBack = [&] (const Front& in, SpringLanes dispersed)
+        const auto feedBack = [&] (const Front& in, Floats4 dispersed)
         {
             float loudest = in.loudest;
             if (! exact)
             {
-                SpringLanes damped = loadLanes (f.lineDamp.data());
+                Floats4 damped = load (f.lineDamp.data());
                 damped = damped + (dispersed - damped) * lineDampCoef;
-                storeLanes (f.lineDamp.data(), damped);
-                const SpringLanes written = 2.0f * dsp::softSaturate (0.5f * loadLanes (gains.data()) * damped);
+                store (f.lineDamp.data(), damped);
+                const Floats4 written = 2.0f * dsp::softSaturate (0.5f * load (gains.data()) * damped);
                 for (size_t j = 0; j < kSprings; ++j)
                     springLines[j][(size_t) springWrite[j]] = written[j];
-                storeIndices (springWrite.data(), (loadIndices (springWrite.data()) + 1) & loadIndices (springMask.data()));
-                return std::max (loudest, dsp::largestLane (dsp::maxLanes (dsp::absLanes (dispersed), dsp::absLanes (written))));
+                store (springWrite.data(), (load (springWrite.data()) + 1) & load (springMask.data()));
+                return std::max (loudest, lanes::largest (lanes::max (lanes::abs (dispersed), lanes::abs (written))));
             }
             std::array<float, kSprings> v {};
             std::memcpy (v.data(), &dispersed, sizeof (dispersed));
@@ -1100,7 +1087,7 @@ namespace vorn
             chirpAllpass[1][(size_t) st] = yv;
             return yv;
         };
-        const auto finish = [&] (int s, SpringLanes dispersed, float loudest, float c)
+        const auto finish = [&] (int s, Floats4 dispersed, float loudest, float c)
         {
             std::array<float, kSprings> v {};
             std::memcpy (v.data(), &dispersed, sizeof (dispersed));
@@ -1134,7 +1121,7 @@ namespace vorn
             constexpr int G = decltype (size)::value;
             std::array<Front, G> in;
             std::array<float*, G> slot {};
-            std::array<SpringLanes, G> x {};
+            std::array<Floats4, G> x {};
             for (int i = 0; i < G; ++i)
             {
                 in[(size_t) i] = front (s + i, i);

@@ -1,11 +1,11 @@
 #include "engine/Timbre.h"
 
 #include "engine/FastMath.h"
+#include "engine/Lanes.h"
 #include "engine/VoiceDsp.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -250,50 +250,19 @@ namespace vorn::tembra
 
     namespace
     {
-        // Four lanes of the compiler's vector extension: the resonators four at a time, each lane
-        // computed as the scalar code computes it.
-        using Lanes = float __attribute__ ((vector_size (16)));
-
-        // Two or four floats into lanes (the rest zero) and back.
-        template <size_t Count>
-        Lanes loadLanes (const float* from) noexcept
-        {
-            static_assert (Count == 2 || Count == 4);
-#if defined(__SSE2__)
-            if constexpr (Count == 2)
-                return (Lanes) _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (from));
-#endif
-            Lanes lanes {};
-            std::memcpy (&lanes, from, Count * sizeof (float));
-            return lanes;
-        }
-
-        template <size_t Count>
-        void storeLanes (float* to, const Lanes& lanes) noexcept
-        {
-            static_assert (Count == 2 || Count == 4);
-#if defined(__SSE2__)
-            if constexpr (Count == 2)
-            {
-                _mm_storel_pi (reinterpret_cast<__m64*> (to), (__m128) lanes);
-                return;
-            }
-#endif
-            std::memcpy (to, &lanes, Count * sizeof (float));
-        }
-
         // One sample of the rotation of the Count modes from First on; returns their new
         // imaginary parts.
-        template <size_t First, size_t Count>
-        Lanes rotateLanes (TimbreVoice& v) noexcept
+        template <size_t First, int Count>
+        lanes::Floats4 rotateLanes (TimbreVoice& v) noexcept
         {
-            const Lanes c = loadLanes<Count> (v.modeCos.data() + First);
-            const Lanes s = loadLanes<Count> (v.modeSin.data() + First);
-            const Lanes re = loadLanes<Count> (v.modeRe.data() + First);
-            const Lanes im = loadLanes<Count> (v.modeIm.data() + First);
-            const Lanes newIm = s * re + c * im;
-            storeLanes<Count> (v.modeRe.data() + First, c * re - s * im);
-            storeLanes<Count> (v.modeIm.data() + First, newIm);
+            using lanes::Floats4;
+            const Floats4 c = lanes::loadFirst<Count> (v.modeCos.data() + First);
+            const Floats4 s = lanes::loadFirst<Count> (v.modeSin.data() + First);
+            const Floats4 re = lanes::loadFirst<Count> (v.modeRe.data() + First);
+            const Floats4 im = lanes::loadFirst<Count> (v.modeIm.data() + First);
+            const Floats4 newIm = s * re + c * im;
+            lanes::storeFirst<Count> (v.modeRe.data() + First, c * re - s * im);
+            lanes::storeFirst<Count> (v.modeIm.data() + First, newIm);
             return newIm;
         }
 
@@ -302,8 +271,8 @@ namespace vorn::tembra
         [[gnu::always_inline]] inline void rotateModes (TimbreVoice& v) noexcept
         {
             static_assert (kResonatorCount == 6);
-            const Lanes low = rotateLanes<0, 4> (v);
-            const Lanes high = rotateLanes<4, 2> (v);
+            const lanes::Floats4 low = rotateLanes<0, 4> (v);
+            const lanes::Floats4 high = rotateLanes<4, 2> (v);
             v.bankOut = (((((v.bankOut + low[0]) + low[1]) + low[2]) + low[3]) + high[0]) + high[1];
         }
 
