@@ -166,7 +166,7 @@ namespace vorn::dsp
     inline constexpr float kExp2Near0Range = 0.125f;
 
     template <typename T>
-    inline T exp2Near0 (T t) noexcept
+    [[gnu::always_inline]] inline T exp2Near0 (T t) noexcept
     {
         return 1.0f + t * (0.6931471806f + t * (0.2402265070f + t * (0.05550410866f + t * 0.009618129108f)));
     }

@@ -105,6 +105,36 @@ namespace vorn::lanes
         std::memcpy (p, &v, Count * sizeof (float));
     }
 
+    // The lanes' places 0, 1, 2 ... as integer lanes.
+    template <typename I>
+    inline constexpr I kPlaces {};
+    template <>
+    inline constexpr Ints4 kPlaces<Ints4> { 0, 1, 2, 3 };
+    template <>
+    inline constexpr Ints8 kPlaces<Ints8> { 0, 1, 2, 3, 4, 5, 6, 7 };
+
+    // The same pattern of lanes (A, B, C, D of 0..3) taken inside each four.
+    template <int A, int B, int C, int D, typename V>
+    [[gnu::always_inline]] inline V shuffleFours (V v) noexcept
+    {
+        if constexpr (kWidth<V> == 4)
+            return __builtin_shufflevector (v, v, A, B, C, D);
+        else
+            return __builtin_shufflevector (v, v, A, B, C, D, A + 4, B + 4, C + 4, D + 4);
+    }
+
+    // The four lanes of the low (0) or the high (1) half of eight, in both halves.
+    template <int Half>
+    [[gnu::always_inline]] inline Floats8 sameHalves (Floats8 v) noexcept
+    {
+        constexpr int o = 4 * Half;
+        return __builtin_shufflevector (v, v, o, o + 1, o + 2, o + 3, o, o + 1, o + 2, o + 3);
+    }
+
+    // The low and the high four of eight.
+    [[gnu::always_inline]] inline Floats4 lowHalf (Floats8 v) noexcept { return __builtin_shufflevector (v, v, 0, 1, 2, 3); }
+    [[gnu::always_inline]] inline Floats4 highHalf (Floats8 v) noexcept { return __builtin_shufflevector (v, v, 4, 5, 6, 7); }
+
     // The bits of float lanes as integer lanes.
     template <typename V>
     [[gnu::always_inline]] inline MaskOf<V> bits (V v) noexcept
@@ -117,6 +147,14 @@ namespace vorn::lanes
     [[gnu::always_inline]] inline V select (MaskOf<V> mask, V a, V b) noexcept
     {
         return reinterpret_cast<V> ((bits (a) & mask) | (bits (b) & ~mask));
+    }
+
+    // v with its sign flipped in the lanes where `signs` holds the sign bit (a + (-b) rounds as
+    // a - b).
+    template <typename V>
+    [[gnu::always_inline]] inline V flipSigns (V v, MaskOf<V> signs) noexcept
+    {
+        return reinterpret_cast<V> (bits (v) ^ signs);
     }
 
     // Lane by lane as std::abs (the sign bit cleared), std::max (a, b) (b where a < b, else a)
@@ -168,6 +206,11 @@ namespace vorn::lanes
             b |= mask[i] != 0 ? 1 << i : 0;
         return b;
 #endif
+    }
+
+    [[gnu::always_inline]] inline int laneBits (Ints8 mask) noexcept
+    {
+        return laneBits (Ints4 (__builtin_shufflevector (mask, mask, 0, 1, 2, 3))) | laneBits (Ints4 (__builtin_shufflevector (mask, mask, 4, 5, 6, 7))) << 4;
     }
 
     // All ones in the lanes whose flag (a bool, 0 or 1) is true.

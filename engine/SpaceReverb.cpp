@@ -1,3 +1,8 @@
+// The network's lines run on eight lanes in the function built for AVX2, through helpers that are
+// all inlined into it: no vector of eight crosses a real call, so the ABI the compilers warn of
+// for such calls (-Wpsabi) never comes into play.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include "engine/SpaceReverb.h"
 
 #include "engine/DspFilters.h"
@@ -642,67 +647,72 @@ namespace vorn
         }
     }
 
-#if VORN_SPACE_SSE2
-    // The eight lines of one sample by the default formulas, four side by side: the same
-    // arithmetic in the same order as the scalar loop, so each line's samples come out as its
-    // own would. Only the taps and the writes go line by line. Returns the loudest written value.
-    float SpaceReverb::runLinesFast (FastDelays& delays, float firstDepth, float secondDepth, float d,
-                                     float damp, float gainExponent, std::array<float, kLines>& y) noexcept
+    // The eight lines of one sample by the default formulas, Width of them side by side: the
+    // same arithmetic in the same order as the scalar loop, so each line's samples come out as
+    // its own would. Only the taps and the writes go line by line. Returns the loudest written
+    // value. Inlined into both callers below.
+    template <int Width>
+    [[gnu::always_inline]] inline float SpaceReverb::runLines (FastDelays& delays, float firstDepth, float secondDepth, float d,
+                                                               float damp, float gainExponent, std::array<float, kLines>& y) noexcept
     {
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i one = _mm_set1_epi32 (1);
-        const __m128 negativeOdd = _mm_castsi128_ps (_mm_set_epi32 ((int) 0x80000000, 0, (int) 0x80000000, 0));
-        const __m128 negativeHigh = _mm_castsi128_ps (_mm_set_epi32 ((int) 0x80000000, (int) 0x80000000, 0, 0));
-        const __m128 absMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7FFFFFFF));
+        using V = lanes::Vector<float, Width>;
+        using I = lanes::Vector<std::int32_t, Width>;
+        using lanes::load;
+        constexpr int chunks = kLines / Width;
+        static_assert (chunks * Width == kLines);
 
-        alignas (16) std::array<int, kLines> now {}, before {};
-        __m128 delay[2], frac[2];
-        for (int half = 0; half < 2; ++half)
+        // The sign bit in the lanes whose bit b of the lane's place within its four is set.
+        const I place = lanes::kPlaces<I> & 3;
+        const I negativeOdd = (place & 1) << 31;
+        const I negativeHigh = (place & 2) << 30;
+
+        alignas (32) std::array<std::int32_t, kLines> now {}, before {};
+        V delay[chunks], frac[chunks];
+        for (int c = 0; c < chunks; ++c)
         {
-            const int o = half * 4;
-            const __m128 mod = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (firstDepth), _mm_loadu_ps (delays.first.data() + o)),
-                                           _mm_mul_ps (_mm_set1_ps (secondDepth), _mm_loadu_ps (delays.second.data() + o)));
-            const __m128 raw = _mm_add_ps (_mm_loadu_ps (delays.base.data() + o), mod);
-            delay[half] = _mm_min_ps (_mm_max_ps (raw, _mm_set1_ps (2.0f)), _mm_loadu_ps (delays.limit.data() + o));
+            const int o = c * Width;
+            const V mod = firstDepth * load<Width> (delays.first.data() + o) + secondDepth * load<Width> (delays.second.data() + o);
+            const V raw = load<Width> (delays.base.data() + o) + mod;
+            delay[c] = lanes::min (load<Width> (delays.limit.data() + o), lanes::max (V {} + 2.0f, raw));
 
-            const __m128i whole = _mm_cvttps_epi32 (delay[half]);
-            frac[half] = _mm_sub_ps (delay[half], _mm_cvtepi32_ps (whole));
-            const __m128i length = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (lineLength.data() + o));
-            __m128i i = _mm_sub_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (lineWrite.data() + o)), whole);
-            i = _mm_add_epi32 (i, _mm_and_si128 (_mm_cmplt_epi32 (i, zero), length));
-            __m128i j = _mm_sub_epi32 (i, one);
-            j = _mm_add_epi32 (j, _mm_and_si128 (_mm_cmplt_epi32 (j, zero), length));
-            _mm_store_si128 (reinterpret_cast<__m128i*> (now.data() + o), i);
-            _mm_store_si128 (reinterpret_cast<__m128i*> (before.data() + o), j);
+            const I whole = __builtin_convertvector(delay[c], I);
+            frac[c] = delay[c] - __builtin_convertvector(whole, V);
+            const I length = load<Width> (lineLength.data() + o);
+            I i = load<Width> (lineWrite.data() + o) - whole;
+            i += (i < 0) & length;
+            I j = i - 1;
+            j += (j < 0) & length;
+            lanes::store (now.data() + o, i);
+            lanes::store (before.data() + o, j);
         }
 
-        alignas (16) std::array<float, kLines> atNow {}, atBefore {}, delayOf {};
+        alignas (32) std::array<float, kLines> atNow {}, atBefore {}, delayOf {};
         for (size_t i = 0; i < kLines; ++i)
         {
             atNow[i] = fdnLines[i][(size_t) now[i]];
             atBefore[i] = fdnLines[i][(size_t) before[i]];
         }
 
-        __m128 v[2];
-        for (int half = 0; half < 2; ++half)
+        V v[chunks];
+        for (int c = 0; c < chunks; ++c)
         {
-            const int o = half * 4;
-            const __m128 a = _mm_load_ps (atNow.data() + o);
-            const __m128 tap = _mm_add_ps (a, _mm_mul_ps (frac[half], _mm_sub_ps (_mm_load_ps (atBefore.data() + o), a)));
-            __m128 damped = _mm_loadu_ps (lineDamp.data() + o);
-            damped = _mm_add_ps (damped, _mm_mul_ps (_mm_sub_ps (tap, damped), _mm_set1_ps (damp)));
-            _mm_storeu_ps (lineDamp.data() + o, damped);
+            const int o = c * Width;
+            const V a = load<Width> (atNow.data() + o);
+            const V tap = a + frac[c] * (load<Width> (atBefore.data() + o) - a);
+            V damped = load<Width> (lineDamp.data() + o);
+            damped = damped + (tap - damped) * damp;
+            lanes::store (lineDamp.data() + o, damped);
 
             // The gain at the delay from the gain at an anchor delay nearby, 2^(e (d - d0)) by a
             // polynomial; a line whose delay swung beyond its range takes its delay as its new
             // anchor, with its gain by fast::exp2.
-            const __m128 swing = _mm_mul_ps (_mm_set1_ps (gainExponent), _mm_sub_ps (delay[half], _mm_loadu_ps (delays.anchor.data() + o)));
-            alignas (16) std::array<float, 4> gain {};
-            _mm_store_ps (gain.data(), _mm_mul_ps (_mm_loadu_ps (delays.anchorGain.data() + o), dsp::exp2Near0 (swing)));
-            int far = _mm_movemask_ps (_mm_cmpgt_ps (_mm_and_ps (swing, absMask), _mm_set1_ps (dsp::kExp2Near0Range)));
+            const V swing = gainExponent * (delay[c] - load<Width> (delays.anchor.data() + o));
+            alignas (32) std::array<float, Width> gain {};
+            lanes::store (gain.data(), load<Width> (delays.anchorGain.data() + o) * dsp::exp2Near0 (swing));
+            int far = lanes::laneBits (lanes::abs (swing) > dsp::kExp2Near0Range);
             if (far != 0)
             {
-                _mm_store_ps (delayOf.data() + o, delay[half]);
+                lanes::store (delayOf.data() + o, delay[c]);
                 for (int lane = 0; far != 0; ++lane, far >>= 1)
                     if ((far & 1) != 0)
                     {
@@ -712,128 +722,68 @@ namespace vorn
                         gain[(size_t) lane] = delays.anchorGain[i];
                     }
             }
-            v[half] = _mm_mul_ps (damped, _mm_load_ps (gain.data()));
-            _mm_storeu_ps (y.data() + o, v[half]);
+            v[c] = damped * load<Width> (gain.data());
+            lanes::store (y.data() + o, v[c]);
         }
 
-        // The Hadamard butterflies: pairs at distance 1 and 2 inside each half, then 4 across;
-        // a - b as a + (-b), which rounds the same.
+        // The Hadamard butterflies: pairs at distance 1 and 2 inside each four, then 4 (across
+        // the two vectors of four, or the two halves of eight); a - b as a + (-b), which rounds
+        // the same.
         for (auto& h : v)
         {
-            h = _mm_add_ps (_mm_shuffle_ps (h, h, _MM_SHUFFLE (2, 2, 0, 0)),
-                            _mm_xor_ps (_mm_shuffle_ps (h, h, _MM_SHUFFLE (3, 3, 1, 1)), negativeOdd));
-            h = _mm_add_ps (_mm_shuffle_ps (h, h, _MM_SHUFFLE (1, 0, 1, 0)),
-                            _mm_xor_ps (_mm_shuffle_ps (h, h, _MM_SHUFFLE (3, 2, 3, 2)), negativeHigh));
+            h = lanes::shuffleFours<0, 0, 2, 2> (h) + lanes::flipSigns (lanes::shuffleFours<1, 1, 3, 3> (h), negativeOdd);
+            h = lanes::shuffleFours<0, 1, 0, 1> (h) + lanes::flipSigns (lanes::shuffleFours<2, 3, 2, 3> (h), negativeHigh);
         }
-        const __m128 low = _mm_add_ps (v[0], v[1]);
-        const __m128 high = _mm_sub_ps (v[0], v[1]);
+        V sums[chunks];
+        if constexpr (chunks == 2)
+        {
+            sums[0] = v[0] + v[1];
+            sums[1] = v[0] - v[1];
+        }
+        else
+        {
+            const I negativeUpper = (lanes::kPlaces<I> & 4) << 29;
+            sums[0] = lanes::sameHalves<0> (v[0]) + lanes::flipSigns (lanes::sameHalves<1> (v[0]), negativeUpper);
+        }
 
-        const __m128 inject = _mm_xor_ps (_mm_set1_ps (injectGain * d), negativeOdd);
-        const __m128 norm = _mm_set1_ps (hadamardNorm);
-        alignas (16) std::array<float, kLines> written {};
-        const __m128 writtenLow = _mm_add_ps (_mm_mul_ps (low, norm), inject);
-        const __m128 writtenHigh = _mm_add_ps (_mm_mul_ps (high, norm), inject);
-        _mm_store_ps (written.data(), writtenLow);
-        _mm_store_ps (written.data() + 4, writtenHigh);
+        const V inject = lanes::flipSigns (V {} + injectGain * d, negativeOdd);
+        alignas (32) std::array<float, kLines> written {};
+        V loud {};
+        for (int c = 0; c < chunks; ++c)
+        {
+            const V w = sums[c] * hadamardNorm + inject;
+            lanes::store (written.data() + c * Width, w);
+            loud = c == 0 ? lanes::abs (w) : lanes::max (lanes::abs (w), loud);
+        }
         for (size_t i = 0; i < kLines; ++i)
             fdnLines[i][(size_t) lineWrite[i]] = written[i];
 
-        for (int half = 0; half < 2; ++half)
+        for (int c = 0; c < chunks; ++c)
         {
-            auto* write = reinterpret_cast<__m128i*> (lineWrite.data() + half * 4);
-            const __m128i next = _mm_add_epi32 (_mm_loadu_si128 (write), one);
-            const __m128i length = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (lineLength.data() + half * 4));
-            _mm_storeu_si128 (write, _mm_and_si128 (next, _mm_cmplt_epi32 (next, length)));
+            const int o = c * Width;
+            const I next = load<Width> (lineWrite.data() + o) + 1;
+            lanes::store (lineWrite.data() + o, next & (next < load<Width> (lineLength.data() + o)));
         }
 
-        __m128 loud = _mm_max_ps (_mm_and_ps (writtenLow, absMask), _mm_and_ps (writtenHigh, absMask));
-        loud = _mm_max_ps (loud, _mm_shuffle_ps (loud, loud, _MM_SHUFFLE (1, 0, 3, 2)));
-        loud = _mm_max_ps (loud, _mm_shuffle_ps (loud, loud, _MM_SHUFFLE (2, 3, 0, 1)));
-        return _mm_cvtss_f32 (loud);
+        if constexpr (chunks == 2)
+            return lanes::largest (loud);
+        else
+            return lanes::largest (lanes::max (lanes::highHalf (loud), lanes::lowHalf (loud)));
     }
-    // The same eight lines in one AVX register where the processor has AVX2: the same
-    // arithmetic in the same order lane by lane, so every sample comes out as above.
+
+    float SpaceReverb::runLinesFast (FastDelays& delays, float firstDepth, float secondDepth, float d, float damp,
+                                     float gainExponent, std::array<float, kLines>& y) noexcept
+    {
+        return runLines<4> (delays, firstDepth, secondDepth, d, damp, gainExponent, y);
+    }
+
+#if VORN_SPACE_SSE2
+    // The same eight lines in one AVX register where the processor has AVX2.
     __attribute__ ((target ("avx2"))) float SpaceReverb::runLinesWide (FastDelays& delays, float firstDepth, float secondDepth,
                                                                        float d, float damp, float gainExponent,
                                                                        std::array<float, kLines>& y) noexcept
     {
-        const __m256i zero = _mm256_setzero_si256();
-        const __m256i one = _mm256_set1_epi32 (1);
-        const int sign = (int) 0x80000000;
-        const __m256 negativeOdd = _mm256_castsi256_ps (_mm256_set_epi32 (sign, 0, sign, 0, sign, 0, sign, 0));
-        const __m256 negativeHigh = _mm256_castsi256_ps (_mm256_set_epi32 (sign, sign, 0, 0, sign, sign, 0, 0));
-        const __m256 negativeUpper = _mm256_castsi256_ps (_mm256_set_epi32 (sign, sign, sign, sign, 0, 0, 0, 0));
-        const __m256 absMask = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7FFFFFFF));
-
-        const __m256 mod = _mm256_add_ps (_mm256_mul_ps (_mm256_set1_ps (firstDepth), _mm256_loadu_ps (delays.first.data())),
-                                          _mm256_mul_ps (_mm256_set1_ps (secondDepth), _mm256_loadu_ps (delays.second.data())));
-        const __m256 raw = _mm256_add_ps (_mm256_loadu_ps (delays.base.data()), mod);
-        const __m256 delay = _mm256_min_ps (_mm256_max_ps (raw, _mm256_set1_ps (2.0f)), _mm256_loadu_ps (delays.limit.data()));
-        const __m256i whole = _mm256_cvttps_epi32 (delay);
-        const __m256 frac = _mm256_sub_ps (delay, _mm256_cvtepi32_ps (whole));
-        const __m256i length = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (lineLength.data()));
-        __m256i i = _mm256_sub_epi32 (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (lineWrite.data())), whole);
-        i = _mm256_add_epi32 (i, _mm256_and_si256 (_mm256_cmpgt_epi32 (zero, i), length));
-        __m256i j = _mm256_sub_epi32 (i, one);
-        j = _mm256_add_epi32 (j, _mm256_and_si256 (_mm256_cmpgt_epi32 (zero, j), length));
-        alignas (32) std::array<int, kLines> now {}, before {};
-        _mm256_store_si256 (reinterpret_cast<__m256i*> (now.data()), i);
-        _mm256_store_si256 (reinterpret_cast<__m256i*> (before.data()), j);
-
-        alignas (32) std::array<float, kLines> atNow {}, atBefore {};
-        for (size_t l = 0; l < kLines; ++l)
-        {
-            atNow[l] = fdnLines[l][(size_t) now[l]];
-            atBefore[l] = fdnLines[l][(size_t) before[l]];
-        }
-        const __m256 a = _mm256_load_ps (atNow.data());
-        const __m256 tap = _mm256_add_ps (a, _mm256_mul_ps (frac, _mm256_sub_ps (_mm256_load_ps (atBefore.data()), a)));
-        __m256 damped = _mm256_loadu_ps (lineDamp.data());
-        damped = _mm256_add_ps (damped, _mm256_mul_ps (_mm256_sub_ps (tap, damped), _mm256_set1_ps (damp)));
-        _mm256_storeu_ps (lineDamp.data(), damped);
-
-        const __m256 swing = _mm256_mul_ps (_mm256_set1_ps (gainExponent), _mm256_sub_ps (delay, _mm256_loadu_ps (delays.anchor.data())));
-        alignas (32) std::array<float, kLines> gain {}, delayOf {};
-        // (The polynomial on the two halves: a function of an AVX vector would be built for the
-        // baseline too.)
-        const __m256 near = _mm256_insertf128_ps (_mm256_castps128_ps256 (dsp::exp2Near0 (_mm256_castps256_ps128 (swing))),
-                                                  dsp::exp2Near0 (_mm256_extractf128_ps (swing, 1)), 1);
-        _mm256_store_ps (gain.data(), _mm256_mul_ps (_mm256_loadu_ps (delays.anchorGain.data()), near));
-        int far = _mm256_movemask_ps (_mm256_cmp_ps (_mm256_and_ps (swing, absMask), _mm256_set1_ps (dsp::kExp2Near0Range), _CMP_GT_OQ));
-        if (far != 0)
-        {
-            _mm256_store_ps (delayOf.data(), delay);
-            for (size_t l = 0; far != 0; ++l, far >>= 1)
-                if ((far & 1) != 0)
-                {
-                    delays.anchor[l] = delayOf[l];
-                    delays.anchorGain[l] = fast::exp2 (gainExponent * delayOf[l]);
-                    gain[l] = delays.anchorGain[l];
-                }
-        }
-        __m256 h = _mm256_mul_ps (damped, _mm256_load_ps (gain.data()));
-        _mm256_storeu_ps (y.data(), h);
-
-        h = _mm256_add_ps (_mm256_shuffle_ps (h, h, _MM_SHUFFLE (2, 2, 0, 0)),
-                           _mm256_xor_ps (_mm256_shuffle_ps (h, h, _MM_SHUFFLE (3, 3, 1, 1)), negativeOdd));
-        h = _mm256_add_ps (_mm256_shuffle_ps (h, h, _MM_SHUFFLE (1, 0, 1, 0)),
-                           _mm256_xor_ps (_mm256_shuffle_ps (h, h, _MM_SHUFFLE (3, 2, 3, 2)), negativeHigh));
-        h = _mm256_add_ps (_mm256_permute2f128_ps (h, h, 0x00), _mm256_xor_ps (_mm256_permute2f128_ps (h, h, 0x11), negativeUpper));
-
-        const __m256 inject = _mm256_xor_ps (_mm256_set1_ps (injectGain * d), negativeOdd);
-        const __m256 written = _mm256_add_ps (_mm256_mul_ps (h, _mm256_set1_ps (hadamardNorm)), inject);
-        alignas (32) std::array<float, kLines> values {};
-        _mm256_store_ps (values.data(), written);
-        for (size_t l = 0; l < kLines; ++l)
-            fdnLines[l][(size_t) lineWrite[l]] = values[l];
-
-        const __m256i next = _mm256_add_epi32 (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (lineWrite.data())), one);
-        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (lineWrite.data()), _mm256_and_si256 (next, _mm256_cmpgt_epi32 (length, next)));
-
-        __m128 loud = _mm_max_ps (_mm256_castps256_ps128 (_mm256_and_ps (written, absMask)), _mm256_extractf128_ps (_mm256_and_ps (written, absMask), 1));
-        loud = _mm_max_ps (loud, _mm_shuffle_ps (loud, loud, _MM_SHUFFLE (1, 0, 3, 2)));
-        loud = _mm_max_ps (loud, _mm_shuffle_ps (loud, loud, _MM_SHUFFLE (2, 3, 0, 1)));
-        return _mm_cvtss_f32 (loud);
+        return runLines<8> (delays, firstDepth, secondDepth, d, damp, gainExponent, y);
     }
 #endif
 
