@@ -256,12 +256,6 @@ namespace vorn
             return x - sqrtTwo * out.band - out.low;
         }
 
-#if VORN_SPACE_SSE2
-        constexpr bool kFastLines = true; // the default formulas run the network's lines four side by side
-#else
-        constexpr bool kFastLines = false;
-#endif
-
         // Eight values through the Hadamard matrix in Sylvester order: three butterfly stages of
         // sums and differences over pairs at distance 1, 2 and 4.
         inline void hadamard8 (std::array<float, 8>& v) noexcept
@@ -575,7 +569,6 @@ namespace vorn
                 modPhase = next;
             }
 
-#if VORN_SPACE_SSE2
             if (! exact)
             {
                 if (scale != fastScale)
@@ -584,12 +577,18 @@ namespace vorn
                     for (size_t i = 0; i < kLines; ++i)
                         fastDelays.base[i] = (float) (lineMs[i] * scale * msToSamples);
                 }
-                const float wideDepth1 = m1 * shape.modDepth, wideDepth2 = m2 * shape.modDepth;
-                loudest = std::max (loudest, processorHasAvx2 ? runLinesWide (fastDelays, wideDepth1, wideDepth2, d, damp, gainExponent, y)
-                                                              : runLinesFast (fastDelays, wideDepth1, wideDepth2, d, damp, gainExponent, y));
+                const float depth1 = m1 * shape.modDepth, depth2 = m2 * shape.modDepth;
+                float loudestWritten = 0.0f;
+#if VORN_SPACE_SSE2
+                if (processorHasAvx2)
+                    loudestWritten = runLinesWide (fastDelays, depth1, depth2, d, damp, gainExponent, y);
+                else
+#endif
+                    loudestWritten = runLinesFast (fastDelays, depth1, depth2, d, damp, gainExponent, y);
+                loudest = std::max (loudest, loudestWritten);
             }
             else
-#endif
+            {
                 for (size_t i = 0; i < kLines; ++i)
                 {
                     float delay = (float) (lineMs[i] * scale * msToSamples);
@@ -608,13 +607,11 @@ namespace vorn
                     if (delay != lineGainDelay[i])
                     {
                         lineGainDelay[i] = delay;
-                        lineGain[i] = exact ? loopGain (delay, sampleRate, decay) : fast::exp2 (gainExponent * delay);
+                        lineGain[i] = loopGain (delay, sampleRate, decay);
                     }
                     y[i] = lineDamp[i] * lineGain[i];
                 }
 
-            if (exact || ! kFastLines)
-            {
                 std::array<float, kLines> h = y;
                 hadamard8 (h);
                 for (size_t i = 0; i < kLines; ++i)
