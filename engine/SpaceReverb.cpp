@@ -223,25 +223,18 @@ namespace vorn
         // a block, with the same arithmetic.
         struct FlatFilter
         {
-            float g, a1, a2, a3;
+            float g;
+            tembra::SvfCoefficients coefficients;
             bool exact;
 
             FlatFilter (float gain, bool exactFormulas) noexcept
-                : g (gain), a1 (1.0f / (1.0f + gain * (gain + sqrtTwo))), a2 (gain * a1), a3 (gain * a2), exact (exactFormulas)
+                : g (gain), coefficients (tembra::svfCoefficients (gain, sqrtTwo)), exact (exactFormulas)
             {
             }
 
             tembra::SvfOutput step (tembra::StateVariableFilter& filter, float x) const noexcept
             {
-                if (exact)
-                    return filter.step (x, g, sqrtTwo);
-                const float w = x - filter.s2;
-                tembra::SvfOutput out;
-                out.band = a1 * filter.s1 + a2 * w;
-                out.low = filter.s2 + a2 * filter.s1 + a3 * w;
-                filter.s1 = 2.0f * out.band - filter.s1;
-                filter.s2 = 2.0f * out.low - filter.s2;
-                return out;
+                return exact ? filter.step (x, g, sqrtTwo) : filter.step (x, coefficients);
             }
         };
 
