@@ -7,10 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace vorn::tembra
 {
     namespace
@@ -51,7 +47,8 @@ namespace vorn::tembra
             return std::clamp (x, -limit, limit);
         }
 
-        float blepAt (float t, float i) noexcept
+        // The band-limiting correction of a unit step for phase t 0..1 advancing by i per sample.
+        [[gnu::always_inline]] inline float blepAt (float t, float i) noexcept
         {
             if (t < i)
             {
@@ -66,20 +63,24 @@ namespace vorn::tembra
             return 0.0f;
         }
 
-        float sawAt (float t, float i) noexcept
+        // The saw 2t - 1 at phase t less its band-limiting correction blep (t, i), of floats or
+        // of lanes.
+        template <typename T, typename Blep>
+        [[gnu::always_inline]] inline T sawLess (T t, T i, Blep&& blep) noexcept
         {
-            return 2.0f * t - 1.0f - blepAt (t, i);
+            return 2.0f * t - 1.0f - blep (t, i);
         }
 
         // The formulas of the models with the library's functions (Exact) or the approximations
-        // and the inline steps of the same arithmetic.
+        // and the inline steps of the same arithmetic: here the band-limited saw by the calls of
+        // bandLimitedSaw and blep, or inline.
         template <bool Exact>
         float sawOf (float t, float i) noexcept
         {
             if constexpr (Exact)
                 return bandLimitedSaw (t, i);
             else
-                return sawAt (t, i);
+                return sawLess (t, i, blepAt);
         }
 
         // sin(2 pi t), the library's or the approximation.
@@ -111,28 +112,23 @@ namespace vorn::tembra
         // shifted phases lie inside (0, 1) after one subtraction; elsewhere the scalar steps.
         [[gnu::always_inline]] inline float parSampleLanes (float a, float b, float i, float h) noexcept
         {
-#if defined(__SSE2__)
+            using lanes::Floats4;
             const float width = h < 0.5f ? 0.5f : 0.5f - 0.8f * (h - 0.5f);
             const float pulseMix = std::min (2.0f * h, 1.0f);
-            const __m128 one = _mm_set1_ps (1.0f);
-            const __m128 phases = _mm_unpacklo_ps (_mm_set_ss (a), _mm_set_ss (b)); // a, b, 0, 0
-            const __m128 shifted = _mm_add_ps (_mm_movelh_ps (phases, phases), _mm_set_ps (width, width, 0.0f, 0.0f));
-            const __m128 t = _mm_sub_ps (shifted, _mm_and_ps (_mm_cmpge_ps (shifted, one), one));
-            const __m128 increment = _mm_set1_ps (i);
-            const int inside = _mm_movemask_ps (_mm_and_ps (_mm_cmpgt_ps (t, _mm_setzero_ps()), _mm_cmplt_ps (t, one)));
-            const int nearWrap = _mm_movemask_ps (_mm_or_ps (_mm_cmplt_ps (t, increment), _mm_cmpgt_ps (t, _mm_sub_ps (one, increment))));
+            const Floats4 one = Floats4 {} + 1.0f;
+            const Floats4 shifted = Floats4 { a, b, a, b } + Floats4 { 0.0f, 0.0f, width, width };
+            const Floats4 t = shifted - lanes::select (shifted >= one, one, Floats4 {});
+            const int inside = lanes::laneBits ((t > 0.0f) & (t < one));
+            const int nearWrap = lanes::laneBits ((t < i) | (t > one - i));
             if ((inside & 0b1100) != 0b1100 || nearWrap != 0)
                 return parSample<false> (a, b, i, h);
 
-            const __m128 saws = _mm_sub_ps (_mm_mul_ps (_mm_set1_ps (2.0f), t), one); // 2t - 1, less no correction
-            const __m128 shiftedSaws = _mm_movehl_ps (saws, saws);
-            const __m128 pulses = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (saws, shiftedSaws), _mm_set1_ps (2.0f * width)), one);
-            const __m128 oscs = _mm_add_ps (_mm_mul_ps (saws, _mm_set1_ps (1.0f - pulseMix)), _mm_mul_ps (pulses, _mm_set1_ps (pulseMix)));
-            const __m128 sum = _mm_add_ss (oscs, _mm_shuffle_ps (oscs, oscs, 1));
-            return _mm_cvtss_f32 (_mm_mul_ss (sum, _mm_set_ss (0.5f)));
-#else
-            return parSample<false> (a, b, i, h);
-#endif
+            const auto awayFromTheWraps = [] (Floats4, Floats4)
+            { return Floats4 {}; }; // no correction
+            const Floats4 saws = sawLess (t, Floats4 {} + i, awayFromTheWraps);
+            const Floats4 pulses = saws - __builtin_shufflevector (saws, saws, 2, 3, 2, 3) + 2.0f * width - 1.0f;
+            const Floats4 oscs = saws * (1.0f - pulseMix) + pulses * pulseMix;
+            return (oscs[0] + oscs[1]) * 0.5f;
         }
 
         // A sine folder: COLOR sets the gain 1..8, SHAPE the bias.
@@ -214,7 +210,7 @@ namespace vorn::tembra
 
     float bandLimitedSaw (float t, float i) noexcept
     {
-        return 2.0f * t - 1.0f - blep (t, i);
+        return sawLess (t, i, blep);
     }
 
     bool playsString (int model, bool morphing) noexcept
