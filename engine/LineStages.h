@@ -1472,7 +1472,7 @@ namespace vorn::tembra::voice
     }
 
     // TIMBRE's increments per sample at the line's frequency: the two detuned phases and SUB, as
-    // TimbreVoice::advance steps them.
+    // TimbreVoice::render steps them.
     inline std::array<double, 3> timbreSteps (LineState& s, float rate) noexcept
     {
         const double i = lineFrequency (s, rate) / rate;

@@ -500,11 +500,6 @@ namespace vorn::tembra
 
     namespace
     {
-        [[gnu::noinline]] void advanceFast (TimbreVoice& v, const TimbreInputs& in) noexcept
-        {
-            advanceHeard<false> (v, in);
-        }
-
         [[gnu::noinline]] float modelFast (TimbreVoice& v, int model, const TimbreInputs& in, juce::Random& random) noexcept
         {
             return modelSample<false> (v, model, in, random);
@@ -513,8 +508,6 @@ namespace vorn::tembra
 
     void TimbreVoice::advance (const TimbreInputs& in) noexcept
     {
-        if (! in.exact)
-            return advanceFast (*this, in);
         advanceHeard<true> (*this, in);
     }
 
