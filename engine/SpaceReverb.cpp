@@ -581,7 +581,6 @@ namespace vorn
                 loudest = std::max (loudest, loudestWritten);
             }
             else
-            {
                 for (size_t i = 0; i < kLines; ++i)
                 {
                     float delay = (float) (lineMs[i] * scale * msToSamples);
@@ -605,6 +604,8 @@ namespace vorn
                     y[i] = lineDamp[i] * lineGain[i];
                 }
 
+            if (exact)
+            {
                 std::array<float, kLines> h = y;
                 hadamard8 (h);
                 for (size_t i = 0; i < kLines; ++i)
