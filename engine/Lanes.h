@@ -10,7 +10,8 @@
 
 // Floats and 32-bit integers side by side in one vector of the compiler's vector extension (GCC
 // and Clang): four lanes in an SSE2 register on x86-64, eight in an AVX register inside the
-// functions built for AVX, plain scalar code elsewhere. Each operation works lane by lane as the
+// functions built for AVX, elsewhere whatever the processor has (plain scalar code at the least;
+// the x86 instructions below each have a plain form). Each operation works lane by lane as the
 // scalar arithmetic does and rounds the same, so what runs on lanes gives bit for bit what a loop
 // over the values gives.
 //
