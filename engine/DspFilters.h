@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Lanes.h"
 #include "model/ControlValues.h"
 
 #include <algorithm>
@@ -139,44 +140,6 @@ namespace vorn::dsp
         }
     };
 
-    // Four floats side by side in one vector of the compiler's vector extension (GCC and Clang;
-    // SSE2 on x86-64, plain code elsewhere): the effects' lanes (lines, channels). Each operation
-    // works element by element, so a lane rounds as the same scalar arithmetic would.
-    using Lanes = float __attribute__ ((vector_size (16)));
-    using LanesInMemory = float __attribute__ ((vector_size (16), aligned (4), may_alias));
-
-    inline Lanes loadLanes (const float* p) noexcept
-    {
-        return *reinterpret_cast<const LanesInMemory*> (p);
-    }
-
-    inline void storeLanes (float* p, Lanes v) noexcept
-    {
-        *reinterpret_cast<LanesInMemory*> (p) = v;
-    }
-
-    // Element-wise as std::abs, std::max (a, b) and std::min (a, b) (b where a < b, and a
-    // where b < a, else the first).
-    inline Lanes absLanes (Lanes v) noexcept
-    {
-        return v < 0.0f ? -v : v;
-    }
-
-    inline Lanes maxLanes (Lanes a, Lanes b) noexcept
-    {
-        return a < b ? b : a;
-    }
-
-    inline Lanes minLanes (Lanes a, Lanes b) noexcept
-    {
-        return b < a ? b : a;
-    }
-
-    inline float largestLane (Lanes v) noexcept
-    {
-        return std::max (std::max (v[0], v[1]), std::max (v[2], v[3]));
-    }
-
     // Rational soft saturation, odd and monotonic: c (c^2 + 27) / (9 c^2 + 27) with c the input
     // limited to -3..3, so the result never exceeds 1 in magnitude (softSaturate(3) = 1).
     template <typename T>
@@ -191,10 +154,10 @@ namespace vorn::dsp
         return saturateLimited (std::clamp (v, -3.0f, 3.0f));
     }
 
-    // The same element by element.
-    inline Lanes softSaturate (Lanes v) noexcept
+    // The same lane by lane.
+    inline lanes::Floats4 softSaturate (lanes::Floats4 v) noexcept
     {
-        return saturateLimited (minLanes (maxLanes (v, Lanes {} - 3.0f), Lanes {} + 3.0f));
+        return saturateLimited (lanes::min (lanes::max (v, lanes::Floats4 {} - 3.0f), lanes::Floats4 {} + 3.0f));
     }
 
     // 2^t for |t| <= 1/8 by its Taylor polynomial of degree 4 (relative error within 2e-7):
@@ -203,7 +166,7 @@ namespace vorn::dsp
     inline constexpr float kExp2Near0Range = 0.125f;
 
     template <typename T>
-    inline T exp2Near0 (T t) noexcept
+    [[gnu::always_inline]] inline T exp2Near0 (T t) noexcept
     {
         return 1.0f + t * (0.6931471806f + t * (0.2402265070f + t * (0.05550410866f + t * 0.009618129108f)));
     }

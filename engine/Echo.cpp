@@ -67,10 +67,10 @@ namespace vorn::tembra
             }
 
             // The same of two rings at once, in the first two lanes.
-            dsp::Lanes read (const std::vector<float>& left, const std::vector<float>& right) const noexcept
+            lanes::Floats4 read (const std::vector<float>& left, const std::vector<float>& right) const noexcept
             {
-                return interpolate (dsp::Lanes { left[before], right[before] }, dsp::Lanes { left[at], right[at] },
-                                    dsp::Lanes { left[after], right[after] }, dsp::Lanes { left[further], right[further] });
+                return interpolate (lanes::Floats4 { left[before], right[before] }, lanes::Floats4 { left[at], right[at] },
+                                    lanes::Floats4 { left[after], right[after] }, lanes::Floats4 { left[further], right[further] });
             }
 
             template <typename T>
@@ -272,23 +272,23 @@ namespace vorn::tembra
             if (! p.exactFormulas)
             {
                 // Both channels side by side, each lane as the loop below works it out.
-                using dsp::Lanes;
-                const Lanes in { wet[0], wet[1] };
-                Lanes lowA { echoLowA[0], echoLowA[1] };
+                using lanes::Floats4;
+                const Floats4 in { wet[0], wet[1] };
+                Floats4 lowA { echoLowA[0], echoLowA[1] };
                 lowA = lowA + (in - lowA) * low;
-                Lanes z = lowA;
+                Floats4 z = lowA;
                 if (character.twoPoles)
                 {
-                    Lanes lowB { echoLowB[0], echoLowB[1] };
+                    Floats4 lowB { echoLowB[0], echoLowB[1] };
                     lowB = lowB + (lowA - lowB) * low;
                     echoLowB = { lowB[0], lowB[1] };
                     z = lowB;
                 }
-                Lanes highState { echoHigh[0], echoHigh[1] };
+                Floats4 highState { echoHigh[0], echoHigh[1] };
                 highState = highState + (z - highState) * high;
-                const Lanes b = loop * (z - highState);
-                const Lanes saturated = hardClip ? dsp::minLanes (dsp::maxLanes (b, Lanes {} - hardClipLimit), Lanes {} + hardClipLimit)
-                                                 : dsp::softSaturate (b * drive) / drive;
+                const Floats4 b = loop * (z - highState);
+                const Floats4 saturated = hardClip ? lanes::min (lanes::max (b, Floats4 {} - hardClipLimit), Floats4 {} + hardClipLimit)
+                                                   : dsp::softSaturate (b * drive) / drive;
                 echoLowA = { lowA[0], lowA[1] };
                 echoHigh = { highState[0], highState[1] };
                 back = { saturated[0], saturated[1] };

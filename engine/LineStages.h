@@ -1177,12 +1177,8 @@ namespace vorn::tembra::voice
     {
         using namespace lanes;
         static_assert (kNumSources == 14 && kSrcEscuchaEnvelope == 6 && kSrcAudioIn == 9);
-        const Ints4 magnitude = Ints4 {} + 0x7fffffff; // all but the sign
         for (const int i : { 0, 2, 10 })
-        {
-            const Floats4 size = reinterpret_cast<Floats4> (bits4 (load4 (s.sources + i)) & magnitude);
-            store4 (s.sourcePeak + i, max4 (size, load4 (s.sourcePeak + i)));
-        }
+            store (s.sourcePeak + i, lanes::max (load (s.sourcePeak + i), lanes::abs (load (s.sources + i))));
     }
 
     // What leaves the line on one sample: its gain, the panned sides, and the ECHO and SPACE send
@@ -1476,7 +1472,7 @@ namespace vorn::tembra::voice
     }
 
     // TIMBRE's increments per sample at the line's frequency: the two detuned phases and SUB, as
-    // TimbreVoice::advance steps them.
+    // TimbreVoice::render steps them.
     inline std::array<double, 3> timbreSteps (LineState& s, float rate) noexcept
     {
         const double i = lineFrequency (s, rate) / rate;

@@ -35,15 +35,13 @@ namespace vorn::tembra
             int k = 0;
             for (; k + 4 <= n; k += 4)
             {
-                const Floats4 target = select4 (flagMask4 (state.locked + k), load4 (state.lockValue + k), load4 (lineControls + k));
-                store4 (state.controlTarget + k, target);
-                const Floats4 before = load4 (state.current + k);
-                const Floats4 step = sliding ? before + load4 (state.slideStep + k) : before + (target - before) * smoothing;
-                Ints4 isDiscrete;
-                std::memcpy (&isDiscrete, discreteMask + k, sizeof (isDiscrete));
-                const Floats4 after = select4 (isDiscrete, target, step);
-                same &= bits4 (after) == bits4 (before);
-                store4 (state.current + k, after);
+                const Floats4 target = select (flagMask4 (state.locked + k), load (state.lockValue + k), load (lineControls + k));
+                store (state.controlTarget + k, target);
+                const Floats4 before = load (state.current + k);
+                const Floats4 step = sliding ? before + load (state.slideStep + k) : before + (target - before) * smoothing;
+                const Floats4 after = select (load (discreteMask + k), target, step);
+                same &= bits (after) == bits (before);
+                store (state.current + k, after);
             }
             bool moved = ! (same[0] & same[1] & same[2] & same[3]);
             for (; k < n; ++k)

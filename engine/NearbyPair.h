@@ -1,14 +1,10 @@
 #pragma once
 
+#include "engine/Lanes.h"
 #include "engine/LastResult.h"
 
-#include <cstdint>
 #include <limits>
 #include <utility>
-
-#if defined(__SSE__) || defined(__x86_64__)
-#include <xmmintrin.h>
-#endif
 
 namespace vorn::tembra
 {
@@ -20,21 +16,19 @@ namespace vorn::tembra
     class NearbyPair
     {
     public:
-        using Lanes = float __attribute__ ((vector_size (16)));
-
         // The two values at x; `both` false follows lane 0 only (lane 1's value is then left
         // undefined and its expansion untouched).
         template <typename ExpandFirst, typename ExpandSecond>
         std::pair<float, float> operator() (ExpandFirst&& first, ExpandSecond&& second, float x, bool both = true) noexcept
         {
-            Lanes d = x - at;
+            lanes::Floats4 d = x - at;
             const int inside = lanesWithin (d);
             if ((inside | (both ? 0 : 2)) != 15) [[unlikely]]
             {
                 remake (first, second, x, (inside & 1) == 0, both && (inside & 2) == 0);
                 d = x - at;
             }
-            const Lanes y = c0 + d * (c1 + d * (c2 + d * c3));
+            const lanes::Floats4 y = c0 + d * (c1 + d * (c2 + d * c3));
             return { y[0], y[1] };
         }
 
@@ -42,20 +36,10 @@ namespace vorn::tembra
         void forget (int lane) noexcept { reach[lane] = -1.0f; }
 
     private:
-        using Bits = std::int32_t __attribute__ ((vector_size (16)));
         static constexpr float kAlways = std::numeric_limits<float>::infinity();
 
         // Bit i set where |d| <= reach in lane i (never for a d that is not a number).
-        int lanesWithin (Lanes d) const noexcept
-        {
-            const Lanes magnitude = (Lanes) ((Bits) d & 0x7fffffff);
-            const Bits within = magnitude <= reach;
-#if defined(__SSE__) || defined(__x86_64__)
-            return _mm_movemask_ps ((__m128) within);
-#else
-            return (within[0] != 0 ? 1 : 0) | (within[1] != 0 ? 2 : 0) | 12;
-#endif
-        }
+        int lanesWithin (lanes::Floats4 d) const noexcept { return lanes::laneBits (lanes::abs (d) <= reach); }
 
         template <typename ExpandFirst, typename ExpandSecond>
         [[gnu::noinline]] void remake (ExpandFirst& first, ExpandSecond& second, float x, bool remakeFirst, bool remakeSecond) noexcept
@@ -77,6 +61,6 @@ namespace vorn::tembra
         }
 
         // Lanes 2 and 3 are always within their reach, so a full mask means both lanes hold.
-        Lanes at {}, reach { -1.0f, -1.0f, kAlways, kAlways }, c0 {}, c1 {}, c2 {}, c3 {};
+        lanes::Floats4 at {}, reach { -1.0f, -1.0f, kAlways, kAlways }, c0 {}, c1 {}, c2 {}, c3 {};
     };
 }

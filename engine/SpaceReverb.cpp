@@ -1,3 +1,8 @@
+// The network's lines run on eight lanes in the function built for AVX2, through helpers that are
+// all inlined into it: no vector of eight crosses a real call, so the ABI the compilers warn of
+// for such calls (-Wpsabi) never comes into play.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include "engine/SpaceReverb.h"
 
 #include "engine/DspFilters.h"
@@ -80,42 +85,29 @@ namespace vorn
             return n;
         }
 
-        // The four spring lines as one vector of the compiler's vector extension.
-        using SpringLanes = dsp::Lanes;
-        using dsp::loadLanes;
-        using dsp::storeLanes;
-
-        // The four lines' ring indices side by side.
-        using SpringIndices = std::int32_t __attribute__ ((vector_size (16)));
-        using SpringIndicesInMemory = std::int32_t __attribute__ ((vector_size (16), aligned (4), may_alias));
-
-        inline SpringIndices loadIndices (const int* p) noexcept
-        {
-            return *reinterpret_cast<const SpringIndicesInMemory*> (p);
-        }
-
-        inline void storeIndices (int* p, SpringIndices v) noexcept
-        {
-            *reinterpret_cast<SpringIndicesInMemory*> (p) = v;
-        }
+        // The four spring lines side by side (their values, their ring indices).
+        using lanes::Floats4;
+        using lanes::Ints4;
+        using lanes::load;
+        using lanes::store;
 
         // The default formulas' dispersion chain of G samples side by side (each with its own slot
         // of the history, {in[4], out[4]} per stage): a stage's input of k samples ago is the
         // output of the stage before it (the first stage's own), so each stage loads and stores
         // one vector, worked out as x[-k] + 0.6 (y[-k] - x).
         template <int G>
-        [[gnu::always_inline]] inline void disperseInline (float* const* slots, SpringLanes* x) noexcept
+        [[gnu::always_inline]] inline void disperseInline (float* const* slots, Floats4* x) noexcept
         {
             constexpr int stages = kChainStages, cellSize = 2 * 4;
             static_assert (stages % 2 == 0);
             float* slot[G];
-            SpringLanes inThen[G], now[G];
+            Floats4 inThen[G], now[G];
             for (int i = 0; i < G; ++i)
             {
                 slot[i] = slots[i];
                 now[i] = x[i];
-                inThen[i] = loadLanes (slot[i]);
-                storeLanes (slot[i], now[i]);
+                inThen[i] = load (slot[i]);
+                store (slot[i], now[i]);
             }
             // Two stages a step, so that the vector read back as one stage's output serves as the
             // next one's input without a copy.
@@ -123,12 +115,12 @@ namespace vorn
                 for (int i = 0; i < G; ++i)
                 {
                     float* out = slot[i] + d * cellSize + 4;
-                    const SpringLanes first = loadLanes (out);
+                    const Floats4 first = load (out);
                     now[i] = inThen[i] + dispersionGain * (first - now[i]);
-                    storeLanes (out, now[i]);
-                    const SpringLanes second = loadLanes (out + cellSize);
+                    store (out, now[i]);
+                    const Floats4 second = load (out + cellSize);
                     now[i] = first + dispersionGain * (second - now[i]);
-                    storeLanes (out + cellSize, now[i]);
+                    store (out + cellSize, now[i]);
                     inThen[i] = second;
                 }
             for (int i = 0; i < G; ++i)
@@ -136,7 +128,7 @@ namespace vorn
         }
 
         template <int G>
-        void disperseChain (float* const* slots, SpringLanes* x) noexcept
+        void disperseChain (float* const* slots, Floats4* x) noexcept
         {
             disperseInline<G> (slots, x);
         }
@@ -155,7 +147,7 @@ namespace vorn
         const bool processorHasAvx2 = processorHasAvx && __builtin_cpu_supports ("avx2");
 
         template <int G>
-        __attribute__ ((target ("avx"))) void disperseWithVex (float* const* slots, SpringLanes* x) noexcept
+        __attribute__ ((target ("avx"))) void disperseWithVex (float* const* slots, Floats4* x) noexcept
         {
             disperseInline<G> (slots, x);
         }
@@ -175,7 +167,7 @@ namespace vorn
         // each half is read and written on its own): the same arithmetic lane by lane, half the
         // arithmetic instructions.
         template <int G>
-        __attribute__ ((target ("avx"))) void disperseInPairs (float* const* slots, SpringLanes* x) noexcept
+        __attribute__ ((target ("avx"))) void disperseInPairs (float* const* slots, Floats4* x) noexcept
         {
             static_assert (G % 2 == 0 && kChainStages % 2 == 0);
             constexpr int pairs = G / 2, cellSize = 2 * 4;
@@ -205,23 +197,23 @@ namespace vorn
                 }
             for (int p = 0; p < pairs; ++p)
             {
-                x[2 * p] = (SpringLanes) _mm256_castps256_ps128 (now[p]);
-                x[2 * p + 1] = (SpringLanes) _mm256_extractf128_ps (now[p], 1);
+                x[2 * p] = (Floats4) _mm256_castps256_ps128 (now[p]);
+                x[2 * p + 1] = (Floats4) _mm256_extractf128_ps (now[p], 1);
             }
         }
 #endif
 
         // dsp::readBehindMasked of four rings at once; only the reads go one by one.
-        inline SpringLanes readLanesBehind (const std::array<const float*, 4>& rings, SpringIndices mask,
-                                            SpringIndices write, SpringLanes delay) noexcept
+        inline Floats4 readLanesBehind (const std::array<const float*, 4>& rings, Ints4 mask,
+                                        Ints4 write, Floats4 delay) noexcept
         {
-            const SpringIndices whole = __builtin_convertvector(delay, SpringIndices);
-            const SpringLanes frac = delay - __builtin_convertvector(whole, SpringLanes);
+            const Ints4 whole = __builtin_convertvector(delay, Ints4);
+            const Floats4 frac = delay - __builtin_convertvector(whole, Floats4);
             alignas (16) std::int32_t at[4], behind[4];
-            storeIndices (at, (write - whole) & mask);
-            storeIndices (behind, ((write - whole) - 1) & mask);
-            const SpringLanes now { rings[0][at[0]], rings[1][at[1]], rings[2][at[2]], rings[3][at[3]] };
-            const SpringLanes before { rings[0][behind[0]], rings[1][behind[1]], rings[2][behind[2]], rings[3][behind[3]] };
+            store (at, (write - whole) & mask);
+            store (behind, ((write - whole) - 1) & mask);
+            const Floats4 now { rings[0][at[0]], rings[1][at[1]], rings[2][at[2]], rings[3][at[3]] };
+            const Floats4 before { rings[0][behind[0]], rings[1][behind[1]], rings[2][behind[2]], rings[3][behind[3]] };
             return now + frac * (before - now);
         }
 
@@ -231,25 +223,18 @@ namespace vorn
         // a block, with the same arithmetic.
         struct FlatFilter
         {
-            float g, a1, a2, a3;
+            float g;
+            tembra::SvfCoefficients coefficients;
             bool exact;
 
             FlatFilter (float gain, bool exactFormulas) noexcept
-                : g (gain), a1 (1.0f / (1.0f + gain * (gain + sqrtTwo))), a2 (gain * a1), a3 (gain * a2), exact (exactFormulas)
+                : g (gain), coefficients (tembra::svfCoefficients (gain, sqrtTwo)), exact (exactFormulas)
             {
             }
 
             tembra::SvfOutput step (tembra::StateVariableFilter& filter, float x) const noexcept
             {
-                if (exact)
-                    return filter.step (x, g, sqrtTwo);
-                const float w = x - filter.s2;
-                tembra::SvfOutput out;
-                out.band = a1 * filter.s1 + a2 * w;
-                out.low = filter.s2 + a2 * filter.s1 + a3 * w;
-                filter.s1 = 2.0f * out.band - filter.s1;
-                filter.s2 = 2.0f * out.low - filter.s2;
-                return out;
+                return exact ? filter.step (x, g, sqrtTwo) : filter.step (x, coefficients);
             }
         };
 
@@ -263,12 +248,6 @@ namespace vorn
             const auto out = coefficients.step (filter, x);
             return x - sqrtTwo * out.band - out.low;
         }
-
-#if VORN_SPACE_SSE2
-        constexpr bool kFastLines = true; // the default formulas run the network's lines four side by side
-#else
-        constexpr bool kFastLines = false;
-#endif
 
         // Eight values through the Hadamard matrix in Sylvester order: three butterfly stages of
         // sums and differences over pairs at distance 1, 2 and 4.
@@ -583,7 +562,6 @@ namespace vorn
                 modPhase = next;
             }
 
-#if VORN_SPACE_SSE2
             if (! exact)
             {
                 if (scale != fastScale)
@@ -592,12 +570,17 @@ namespace vorn
                     for (size_t i = 0; i < kLines; ++i)
                         fastDelays.base[i] = (float) (lineMs[i] * scale * msToSamples);
                 }
-                const float wideDepth1 = m1 * shape.modDepth, wideDepth2 = m2 * shape.modDepth;
-                loudest = std::max (loudest, processorHasAvx2 ? runLinesWide (fastDelays, wideDepth1, wideDepth2, d, damp, gainExponent, y)
-                                                              : runLinesFast (fastDelays, wideDepth1, wideDepth2, d, damp, gainExponent, y));
+                const float depth1 = m1 * shape.modDepth, depth2 = m2 * shape.modDepth;
+                float loudestWritten = 0.0f;
+#if VORN_SPACE_SSE2
+                if (processorHasAvx2)
+                    loudestWritten = runLinesWide (fastDelays, depth1, depth2, d, damp, gainExponent, y);
+                else
+#endif
+                    loudestWritten = runLinesFast (fastDelays, depth1, depth2, d, damp, gainExponent, y);
+                loudest = std::max (loudest, loudestWritten);
             }
             else
-#endif
                 for (size_t i = 0; i < kLines; ++i)
                 {
                     float delay = (float) (lineMs[i] * scale * msToSamples);
@@ -616,12 +599,12 @@ namespace vorn
                     if (delay != lineGainDelay[i])
                     {
                         lineGainDelay[i] = delay;
-                        lineGain[i] = exact ? loopGain (delay, sampleRate, decay) : fast::exp2 (gainExponent * delay);
+                        lineGain[i] = loopGain (delay, sampleRate, decay);
                     }
                     y[i] = lineDamp[i] * lineGain[i];
                 }
 
-            if (exact || ! kFastLines)
+            if (exact)
             {
                 std::array<float, kLines> h = y;
                 hadamard8 (h);
@@ -655,67 +638,72 @@ namespace vorn
         }
     }
 
-#if VORN_SPACE_SSE2
-    // The eight lines of one sample by the default formulas, four side by side: the same
-    // arithmetic in the same order as the scalar loop, so each line's samples come out as its
-    // own would. Only the taps and the writes go line by line. Returns the loudest written value.
-    float SpaceReverb::runLinesFast (FastDelays& delays, float firstDepth, float secondDepth, float d,
-                                     float damp, float gainExponent, std::array<float, kLines>& y) noexcept
+    // The eight lines of one sample by the default formulas, Width of them side by side: the
+    // same arithmetic in the same order as the scalar loop, so each line's samples come out as
+    // its own would. Only the taps and the writes go line by line. Returns the loudest written
+    // value. Inlined into both callers below.
+    template <int Width>
+    [[gnu::always_inline]] inline float SpaceReverb::runLines (FastDelays& delays, float firstDepth, float secondDepth, float d,
+                                                               float damp, float gainExponent, std::array<float, kLines>& y) noexcept
     {
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i one = _mm_set1_epi32 (1);
-        const __m128 negativeOdd = _mm_castsi128_ps (_mm_set_epi32 ((int) 0x80000000, 0, (int) 0x80000000, 0));
-        const __m128 negativeHigh = _mm_castsi128_ps (_mm_set_epi32 ((int) 0x80000000, (int) 0x80000000, 0, 0));
-        const __m128 absMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7FFFFFFF));
+        using V = lanes::Vector<float, Width>;
+        using I = lanes::Vector<std::int32_t, Width>;
+        using lanes::load;
+        constexpr int chunks = kLines / Width;
+        static_assert (chunks * Width == kLines);
 
-        alignas (16) std::array<int, kLines> now {}, before {};
-        __m128 delay[2], frac[2];
-        for (int half = 0; half < 2; ++half)
+        // The sign bit in the lanes whose bit b of the lane's place within its four is set.
+        const I place = lanes::kPlaces<I> & 3;
+        const I negativeOdd = (place & 1) << 31;
+        const I negativeHigh = (place & 2) << 30;
+
+        alignas (32) std::array<std::int32_t, kLines> now {}, before {};
+        V delay[chunks], frac[chunks];
+        for (int c = 0; c < chunks; ++c)
         {
-            const int o = half * 4;
-            const __m128 mod = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (firstDepth), _mm_loadu_ps (delays.first.data() + o)),
-                                           _mm_mul_ps (_mm_set1_ps (secondDepth), _mm_loadu_ps (delays.second.data() + o)));
-            const __m128 raw = _mm_add_ps (_mm_loadu_ps (delays.base.data() + o), mod);
-            delay[half] = _mm_min_ps (_mm_max_ps (raw, _mm_set1_ps (2.0f)), _mm_loadu_ps (delays.limit.data() + o));
+            const int o = c * Width;
+            const V mod = firstDepth * load<Width> (delays.first.data() + o) + secondDepth * load<Width> (delays.second.data() + o);
+            const V raw = load<Width> (delays.base.data() + o) + mod;
+            delay[c] = lanes::min (load<Width> (delays.limit.data() + o), lanes::max (V {} + 2.0f, raw));
 
-            const __m128i whole = _mm_cvttps_epi32 (delay[half]);
-            frac[half] = _mm_sub_ps (delay[half], _mm_cvtepi32_ps (whole));
-            const __m128i length = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (lineLength.data() + o));
-            __m128i i = _mm_sub_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (lineWrite.data() + o)), whole);
-            i = _mm_add_epi32 (i, _mm_and_si128 (_mm_cmplt_epi32 (i, zero), length));
-            __m128i j = _mm_sub_epi32 (i, one);
-            j = _mm_add_epi32 (j, _mm_and_si128 (_mm_cmplt_epi32 (j, zero), length));
-            _mm_store_si128 (reinterpret_cast<__m128i*> (now.data() + o), i);
-            _mm_store_si128 (reinterpret_cast<__m128i*> (before.data() + o), j);
+            const I whole = __builtin_convertvector(delay[c], I);
+            frac[c] = delay[c] - __builtin_convertvector(whole, V);
+            const I length = load<Width> (lineLength.data() + o);
+            I i = load<Width> (lineWrite.data() + o) - whole;
+            i += (i < 0) & length;
+            I j = i - 1;
+            j += (j < 0) & length;
+            lanes::store (now.data() + o, i);
+            lanes::store (before.data() + o, j);
         }
 
-        alignas (16) std::array<float, kLines> atNow {}, atBefore {}, delayOf {};
+        alignas (32) std::array<float, kLines> atNow {}, atBefore {}, delayOf {};
         for (size_t i = 0; i < kLines; ++i)
         {
             atNow[i] = fdnLines[i][(size_t) now[i]];
             atBefore[i] = fdnLines[i][(size_t) before[i]];
         }
 
-        __m128 v[2];
-        for (int half = 0; half < 2; ++half)
+        V v[chunks];
+        for (int c = 0; c < chunks; ++c)
         {
-            const int o = half * 4;
-            const __m128 a = _mm_load_ps (atNow.data() + o);
-            const __m128 tap = _mm_add_ps (a, _mm_mul_ps (frac[half], _mm_sub_ps (_mm_load_ps (atBefore.data() + o), a)));
-            __m128 damped = _mm_loadu_ps (lineDamp.data() + o);
-            damped = _mm_add_ps (damped, _mm_mul_ps (_mm_sub_ps (tap, damped), _mm_set1_ps (damp)));
-            _mm_storeu_ps (lineDamp.data() + o, damped);
+            const int o = c * Width;
+            const V a = load<Width> (atNow.data() + o);
+            const V tap = a + frac[c] * (load<Width> (atBefore.data() + o) - a);
+            V damped = load<Width> (lineDamp.data() + o);
+            damped = damped + (tap - damped) * damp;
+            lanes::store (lineDamp.data() + o, damped);
 
             // The gain at the delay from the gain at an anchor delay nearby, 2^(e (d - d0)) by a
             // polynomial; a line whose delay swung beyond its range takes its delay as its new
             // anchor, with its gain by fast::exp2.
-            const __m128 swing = _mm_mul_ps (_mm_set1_ps (gainExponent), _mm_sub_ps (delay[half], _mm_loadu_ps (delays.anchor.data() + o)));
-            alignas (16) std::array<float, 4> gain {};
-            _mm_store_ps (gain.data(), _mm_mul_ps (_mm_loadu_ps (delays.anchorGain.data() + o), dsp::exp2Near0 (swing)));
-            int far = _mm_movemask_ps (_mm_cmpgt_ps (_mm_and_ps (swing, absMask), _mm_set1_ps (dsp::kExp2Near0Range)));
+            const V swing = gainExponent * (delay[c] - load<Width> (delays.anchor.data() + o));
+            alignas (32) std::array<float, Width> gain {};
+            lanes::store (gain.data(), load<Width> (delays.anchorGain.data() + o) * dsp::exp2Near0 (swing));
+            int far = lanes::laneBits (lanes::abs (swing) > dsp::kExp2Near0Range);
             if (far != 0)
             {
-                _mm_store_ps (delayOf.data() + o, delay[half]);
+                lanes::store (delayOf.data() + o, delay[c]);
                 for (int lane = 0; far != 0; ++lane, far >>= 1)
                     if ((far & 1) != 0)
                     {
@@ -725,128 +713,68 @@ namespace vorn
                         gain[(size_t) lane] = delays.anchorGain[i];
                     }
             }
-            v[half] = _mm_mul_ps (damped, _mm_load_ps (gain.data()));
-            _mm_storeu_ps (y.data() + o, v[half]);
+            v[c] = damped * load<Width> (gain.data());
+            lanes::store (y.data() + o, v[c]);
         }
 
-        // The Hadamard butterflies: pairs at distance 1 and 2 inside each half, then 4 across;
-        // a - b as a + (-b), which rounds the same.
+        // The Hadamard butterflies: pairs at distance 1 and 2 inside each four, then 4 (across
+        // the two vectors of four, or the two halves of eight); a - b as a + (-b), which rounds
+        // the same.
         for (auto& h : v)
         {
-            h = _mm_add_ps (_mm_shuffle_ps (h, h, _MM_SHUFFLE (2, 2, 0, 0)),
-                            _mm_xor_ps (_mm_shuffle_ps (h, h, _MM_SHUFFLE (3, 3, 1, 1)), negativeOdd));
-            h = _mm_add_ps (_mm_shuffle_ps (h, h, _MM_SHUFFLE (1, 0, 1, 0)),
-                            _mm_xor_ps (_mm_shuffle_ps (h, h, _MM_SHUFFLE (3, 2, 3, 2)), negativeHigh));
+            h = lanes::shuffleFours<0, 0, 2, 2> (h) + lanes::flipSigns (lanes::shuffleFours<1, 1, 3, 3> (h), negativeOdd);
+            h = lanes::shuffleFours<0, 1, 0, 1> (h) + lanes::flipSigns (lanes::shuffleFours<2, 3, 2, 3> (h), negativeHigh);
         }
-        const __m128 low = _mm_add_ps (v[0], v[1]);
-        const __m128 high = _mm_sub_ps (v[0], v[1]);
+        V sums[chunks];
+        if constexpr (chunks == 2)
+        {
+            sums[0] = v[0] + v[1];
+            sums[1] = v[0] - v[1];
+        }
+        else
+        {
+            const I negativeUpper = (lanes::kPlaces<I> & 4) << 29;
+            sums[0] = lanes::sameHalves<0> (v[0]) + lanes::flipSigns (lanes::sameHalves<1> (v[0]), negativeUpper);
+        }
 
-        const __m128 inject = _mm_xor_ps (_mm_set1_ps (injectGain * d), negativeOdd);
-        const __m128 norm = _mm_set1_ps (hadamardNorm);
-        alignas (16) std::array<float, kLines> written {};
-        const __m128 writtenLow = _mm_add_ps (_mm_mul_ps (low, norm), inject);
-        const __m128 writtenHigh = _mm_add_ps (_mm_mul_ps (high, norm), inject);
-        _mm_store_ps (written.data(), writtenLow);
-        _mm_store_ps (written.data() + 4, writtenHigh);
+        const V inject = lanes::flipSigns (V {} + injectGain * d, negativeOdd);
+        alignas (32) std::array<float, kLines> written {};
+        V loud {};
+        for (int c = 0; c < chunks; ++c)
+        {
+            const V w = sums[c] * hadamardNorm + inject;
+            lanes::store (written.data() + c * Width, w);
+            loud = c == 0 ? lanes::abs (w) : lanes::max (lanes::abs (w), loud);
+        }
         for (size_t i = 0; i < kLines; ++i)
             fdnLines[i][(size_t) lineWrite[i]] = written[i];
 
-        for (int half = 0; half < 2; ++half)
+        for (int c = 0; c < chunks; ++c)
         {
-            auto* write = reinterpret_cast<__m128i*> (lineWrite.data() + half * 4);
-            const __m128i next = _mm_add_epi32 (_mm_loadu_si128 (write), one);
-            const __m128i length = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (lineLength.data() + half * 4));
-            _mm_storeu_si128 (write, _mm_and_si128 (next, _mm_cmplt_epi32 (next, length)));
+            const int o = c * Width;
+            const I next = load<Width> (lineWrite.data() + o) + 1;
+            lanes::store (lineWrite.data() + o, next & (next < load<Width> (lineLength.data() + o)));
         }
 
-        __m128 loud = _mm_max_ps (_mm_and_ps (writtenLow, absMask), _mm_and_ps (writtenHigh, absMask));
-        loud = _mm_max_ps (loud, _mm_shuffle_ps (loud, loud, _MM_SHUFFLE (1, 0, 3, 2)));
-        loud = _mm_max_ps (loud, _mm_shuffle_ps (loud, loud, _MM_SHUFFLE (2, 3, 0, 1)));
-        return _mm_cvtss_f32 (loud);
+        if constexpr (chunks == 2)
+            return lanes::largest (loud);
+        else
+            return lanes::largest (lanes::max (lanes::highHalf (loud), lanes::lowHalf (loud)));
     }
-    // The same eight lines in one AVX register where the processor has AVX2: the same
-    // arithmetic in the same order lane by lane, so every sample comes out as above.
+
+    float SpaceReverb::runLinesFast (FastDelays& delays, float firstDepth, float secondDepth, float d, float damp,
+                                     float gainExponent, std::array<float, kLines>& y) noexcept
+    {
+        return runLines<4> (delays, firstDepth, secondDepth, d, damp, gainExponent, y);
+    }
+
+#if VORN_SPACE_SSE2
+    // The same eight lines in one AVX register where the processor has AVX2.
     __attribute__ ((target ("avx2"))) float SpaceReverb::runLinesWide (FastDelays& delays, float firstDepth, float secondDepth,
                                                                        float d, float damp, float gainExponent,
                                                                        std::array<float, kLines>& y) noexcept
     {
-        const __m256i zero = _mm256_setzero_si256();
-        const __m256i one = _mm256_set1_epi32 (1);
-        const int sign = (int) 0x80000000;
-        const __m256 negativeOdd = _mm256_castsi256_ps (_mm256_set_epi32 (sign, 0, sign, 0, sign, 0, sign, 0));
-        const __m256 negativeHigh = _mm256_castsi256_ps (_mm256_set_epi32 (sign, sign, 0, 0, sign, sign, 0, 0));
-        const __m256 negativeUpper = _mm256_castsi256_ps (_mm256_set_epi32 (sign, sign, sign, sign, 0, 0, 0, 0));
-        const __m256 absMask = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7FFFFFFF));
-
-        const __m256 mod = _mm256_add_ps (_mm256_mul_ps (_mm256_set1_ps (firstDepth), _mm256_loadu_ps (delays.first.data())),
-                                          _mm256_mul_ps (_mm256_set1_ps (secondDepth), _mm256_loadu_ps (delays.second.data())));
-        const __m256 raw = _mm256_add_ps (_mm256_loadu_ps (delays.base.data()), mod);
-        const __m256 delay = _mm256_min_ps (_mm256_max_ps (raw, _mm256_set1_ps (2.0f)), _mm256_loadu_ps (delays.limit.data()));
-        const __m256i whole = _mm256_cvttps_epi32 (delay);
-        const __m256 frac = _mm256_sub_ps (delay, _mm256_cvtepi32_ps (whole));
-        const __m256i length = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (lineLength.data()));
-        __m256i i = _mm256_sub_epi32 (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (lineWrite.data())), whole);
-        i = _mm256_add_epi32 (i, _mm256_and_si256 (_mm256_cmpgt_epi32 (zero, i), length));
-        __m256i j = _mm256_sub_epi32 (i, one);
-        j = _mm256_add_epi32 (j, _mm256_and_si256 (_mm256_cmpgt_epi32 (zero, j), length));
-        alignas (32) std::array<int, kLines> now {}, before {};
-        _mm256_store_si256 (reinterpret_cast<__m256i*> (now.data()), i);
-        _mm256_store_si256 (reinterpret_cast<__m256i*> (before.data()), j);
-
-        alignas (32) std::array<float, kLines> atNow {}, atBefore {};
-        for (size_t l = 0; l < kLines; ++l)
-        {
-            atNow[l] = fdnLines[l][(size_t) now[l]];
-            atBefore[l] = fdnLines[l][(size_t) before[l]];
-        }
-        const __m256 a = _mm256_load_ps (atNow.data());
-        const __m256 tap = _mm256_add_ps (a, _mm256_mul_ps (frac, _mm256_sub_ps (_mm256_load_ps (atBefore.data()), a)));
-        __m256 damped = _mm256_loadu_ps (lineDamp.data());
-        damped = _mm256_add_ps (damped, _mm256_mul_ps (_mm256_sub_ps (tap, damped), _mm256_set1_ps (damp)));
-        _mm256_storeu_ps (lineDamp.data(), damped);
-
-        const __m256 swing = _mm256_mul_ps (_mm256_set1_ps (gainExponent), _mm256_sub_ps (delay, _mm256_loadu_ps (delays.anchor.data())));
-        alignas (32) std::array<float, kLines> gain {}, delayOf {};
-        // (The polynomial on the two halves: a function of an AVX vector would be built for the
-        // baseline too.)
-        const __m256 near = _mm256_insertf128_ps (_mm256_castps128_ps256 (dsp::exp2Near0 (_mm256_castps256_ps128 (swing))),
-                                                  dsp::exp2Near0 (_mm256_extractf128_ps (swing, 1)), 1);
-        _mm256_store_ps (gain.data(), _mm256_mul_ps (_mm256_loadu_ps (delays.anchorGain.data()), near));
-        int far = _mm256_movemask_ps (_mm256_cmp_ps (_mm256_and_ps (swing, absMask), _mm256_set1_ps (dsp::kExp2Near0Range), _CMP_GT_OQ));
-        if (far != 0)
-        {
-            _mm256_store_ps (delayOf.data(), delay);
-            for (size_t l = 0; far != 0; ++l, far >>= 1)
-                if ((far & 1) != 0)
-                {
-                    delays.anchor[l] = delayOf[l];
-                    delays.anchorGain[l] = fast::exp2 (gainExponent * delayOf[l]);
-                    gain[l] = delays.anchorGain[l];
-                }
-        }
-        __m256 h = _mm256_mul_ps (damped, _mm256_load_ps (gain.data()));
-        _mm256_storeu_ps (y.data(), h);
-
-        h = _mm256_add_ps (_mm256_shuffle_ps (h, h, _MM_SHUFFLE (2, 2, 0, 0)),
-                           _mm256_xor_ps (_mm256_shuffle_ps (h, h, _MM_SHUFFLE (3, 3, 1, 1)), negativeOdd));
-        h = _mm256_add_ps (_mm256_shuffle_ps (h, h, _MM_SHUFFLE (1, 0, 1, 0)),
-                           _mm256_xor_ps (_mm256_shuffle_ps (h, h, _MM_SHUFFLE (3, 2, 3, 2)), negativeHigh));
-        h = _mm256_add_ps (_mm256_permute2f128_ps (h, h, 0x00), _mm256_xor_ps (_mm256_permute2f128_ps (h, h, 0x11), negativeUpper));
-
-        const __m256 inject = _mm256_xor_ps (_mm256_set1_ps (injectGain * d), negativeOdd);
-        const __m256 written = _mm256_add_ps (_mm256_mul_ps (h, _mm256_set1_ps (hadamardNorm)), inject);
-        alignas (32) std::array<float, kLines> values {};
-        _mm256_store_ps (values.data(), written);
-        for (size_t l = 0; l < kLines; ++l)
-            fdnLines[l][(size_t) lineWrite[l]] = values[l];
-
-        const __m256i next = _mm256_add_epi32 (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (lineWrite.data())), one);
-        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (lineWrite.data()), _mm256_and_si256 (next, _mm256_cmpgt_epi32 (length, next)));
-
-        __m128 loud = _mm_max_ps (_mm256_castps256_ps128 (_mm256_and_ps (written, absMask)), _mm256_extractf128_ps (_mm256_and_ps (written, absMask), 1));
-        loud = _mm_max_ps (loud, _mm_shuffle_ps (loud, loud, _MM_SHUFFLE (1, 0, 3, 2)));
-        loud = _mm_max_ps (loud, _mm_shuffle_ps (loud, loud, _MM_SHUFFLE (2, 3, 0, 1)));
-        return _mm_cvtss_f32 (loud);
+        return runLines<8> (delays, firstDepth, secondDepth, d, damp, gainExponent, y);
     }
 #endif
 
@@ -919,7 +847,7 @@ namespace vorn
         auto& f = springFilters;
         constexpr int cellSize = 2 * kSprings; // one stage's {in[4], out[4]}
         constexpr int slotSize = kDispersionStages * cellSize;
-        static_assert (sizeof (SpringLanes) == sizeof (float) * kSprings);
+        static_assert (sizeof (Floats4) == sizeof (float) * kSprings);
         static_assert (kChainStages == kDispersionStages && cellSize == 8);
 
         // The front of one sample: size glide, pre-delay, input filters and the four drifting
@@ -931,7 +859,7 @@ namespace vorn
         {
             float size = 0.0f;
             float u = 0.0f;
-            SpringLanes v {};
+            Floats4 v {};
             float loudest = 0.0f; // of the input and the four lines' taps
         };
         const std::array<const float*, kSprings> rings { springLines[0].data(), springLines[1].data(), springLines[2].data(), springLines[3].data() };
@@ -964,7 +892,7 @@ namespace vorn
                     for (size_t j = 0; j < kSprings; ++j)
                         lengths[j] = (float) (springBaseMs[j] * (double) out.size * 0.001 * sampleRate);
                 lengthsSize = out.size;
-                SpringLanes offset;
+                Floats4 offset;
                 for (size_t j = 0; j < kSprings; ++j)
                 {
                     auto& drift = springDrift[j];
@@ -973,15 +901,15 @@ namespace vorn
                     drift.offset += drift.step;
                     offset[j] = drift.offset;
                 }
-                SpringLanes delay = loadLanes (lengths.data()) + offset - 1.0f;
-                delay = dsp::minLanes (dsp::maxLanes (delay, SpringLanes {} + 1.0f), SpringLanes {} + maxSpringDelay);
-                const SpringIndices mask = loadIndices (springMask.data());
-                const SpringIndices write = (loadIndices (springWrite.data()) + ahead) & mask;
-                const SpringLanes near = 1.0f + delay;
-                const SpringLanes tap1 = readLanesBehind (rings, mask, write, near);
-                const SpringLanes tap2 = readLanesBehind (rings, mask, write, near + loadLanes (tapSpread.data()));
-                out.v = (tap1 + 0.2f * tap2) * 0.8333333f + loadLanes (springInputGain.data()) * out.u;
-                out.loudest = std::max (out.loudest, dsp::largestLane (dsp::absLanes (out.v)));
+                Floats4 delay = load (lengths.data()) + offset - 1.0f;
+                delay = lanes::min (lanes::max (delay, Floats4 {} + 1.0f), Floats4 {} + maxSpringDelay);
+                const Ints4 mask = load (springMask.data());
+                const Ints4 write = (load (springWrite.data()) + ahead) & mask;
+                const Floats4 near = 1.0f + delay;
+                const Floats4 tap1 = readLanesBehind (rings, mask, write, near);
+                const Floats4 tap2 = readLanesBehind (rings, mask, write, near + load (tapSpread.data()));
+                out.v = (tap1 + 0.2f * tap2) * 0.8333333f + load (springInputGain.data()) * out.u;
+                out.loudest = std::max (out.loudest, lanes::largest (lanes::abs (out.v)));
                 return out;
             }
 
@@ -1008,12 +936,12 @@ namespace vorn
         // One dispersion stage of one sample: y = -0.6 x + x[-k] + 0.6 y[-k] over the four lines
         // side by side in one vector (element-wise, so each line's arithmetic is the scalar one).
         // The cell holds the stage's input and output of k samples ago and takes this sample's.
-        const auto stage = [] (float* cell, SpringLanes x)
+        const auto stage = [] (float* cell, Floats4 x)
         {
-            SpringLanes inThen, outThen;
+            Floats4 inThen, outThen;
             std::memcpy (&inThen, cell, sizeof (inThen));
             std::memcpy (&outThen, cell + kSprings, sizeof (outThen));
-            const SpringLanes y = -dispersionGain * x + inThen + dispersionGain * outThen;
+            const Floats4 y = -dispersionGain * x + inThen + dispersionGain * outThen;
             std::memcpy (cell, &x, sizeof (x));
             std::memcpy (cell + kSprings, &y, sizeof (y));
             return y;
@@ -1029,7 +957,7 @@ namespace vorn
             {
                 float* slot = springHistory.data() + p * slotSize;
                 for (int d = kDispersionStages - 1; d > 0; --d)
-                    std::memcpy (slot + d * cellSize, slot + (d - 1) * cellSize + kSprings, sizeof (SpringLanes));
+                    std::memcpy (slot + d * cellSize, slot + (d - 1) * cellSize + kSprings, sizeof (Floats4));
             }
         }
         springInputsStale = ! exact;
@@ -1053,19 +981,19 @@ namespace vorn
         // line's input, read `ahead` samples past its write index (every chirp tap lies at least
         // four samples behind it, so up to four samples may read before any of them writes); and,
         // after the chirp's all-passes, its write, the mix and the output filters.
-        const auto feedBack = [&] (const Front& in, SpringLanes dispersed)
+        const auto feedBack = [&] (const Front& in, Floats4 dispersed)
         {
             float loudest = in.loudest;
             if (! exact)
             {
-                SpringLanes damped = loadLanes (f.lineDamp.data());
+                Floats4 damped = load (f.lineDamp.data());
                 damped = damped + (dispersed - damped) * lineDampCoef;
-                storeLanes (f.lineDamp.data(), damped);
-                const SpringLanes written = 2.0f * dsp::softSaturate (0.5f * loadLanes (gains.data()) * damped);
+                store (f.lineDamp.data(), damped);
+                const Floats4 written = 2.0f * dsp::softSaturate (0.5f * load (gains.data()) * damped);
                 for (size_t j = 0; j < kSprings; ++j)
                     springLines[j][(size_t) springWrite[j]] = written[j];
-                storeIndices (springWrite.data(), (loadIndices (springWrite.data()) + 1) & loadIndices (springMask.data()));
-                return std::max (loudest, dsp::largestLane (dsp::maxLanes (dsp::absLanes (dispersed), dsp::absLanes (written))));
+                store (springWrite.data(), (load (springWrite.data()) + 1) & load (springMask.data()));
+                return std::max (loudest, lanes::largest (lanes::max (lanes::abs (dispersed), lanes::abs (written))));
             }
             std::array<float, kSprings> v {};
             std::memcpy (v.data(), &dispersed, sizeof (dispersed));
@@ -1100,7 +1028,7 @@ namespace vorn
             chirpAllpass[1][(size_t) st] = yv;
             return yv;
         };
-        const auto finish = [&] (int s, SpringLanes dispersed, float loudest, float c)
+        const auto finish = [&] (int s, Floats4 dispersed, float loudest, float c)
         {
             std::array<float, kSprings> v {};
             std::memcpy (v.data(), &dispersed, sizeof (dispersed));
@@ -1134,7 +1062,7 @@ namespace vorn
             constexpr int G = decltype (size)::value;
             std::array<Front, G> in;
             std::array<float*, G> slot {};
-            std::array<SpringLanes, G> x {};
+            std::array<Floats4, G> x {};
             for (int i = 0; i < G; ++i)
             {
                 in[(size_t) i] = front (s + i, i);

@@ -108,6 +108,11 @@ namespace vorn
                              const Params& params) noexcept;
         void processSpring (const float* inL, const float* inR, float* outL, float* outR, int n,
                             const Params& params) noexcept;
+        // The default formulas' eight lines of one sample, Width (4 or 8) side by side; the
+        // baseline's four, and eight in AVX registers where the processor has AVX2.
+        template <int Width>
+        float runLines (FastDelays& delays, float firstDepth, float secondDepth, float d, float damp,
+                        float gainExponent, std::array<float, kLines>& y) noexcept;
         float runLinesFast (FastDelays& delays, float firstDepth, float secondDepth, float d, float damp,
                             float gainExponent, std::array<float, kLines>& y) noexcept;
         float runLinesWide (FastDelays& delays, float firstDepth, float secondDepth, float d, float damp,

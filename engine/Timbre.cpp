@@ -1,15 +1,11 @@
 #include "engine/Timbre.h"
 
 #include "engine/FastMath.h"
+#include "engine/Lanes.h"
 #include "engine/VoiceDsp.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace vorn::tembra
 {
@@ -51,7 +47,8 @@ namespace vorn::tembra
             return std::clamp (x, -limit, limit);
         }
 
-        float blepAt (float t, float i) noexcept
+        // The band-limiting correction of a unit step for phase t 0..1 advancing by i per sample.
+        [[gnu::always_inline]] inline float blepAt (float t, float i) noexcept
         {
             if (t < i)
             {
@@ -66,20 +63,24 @@ namespace vorn::tembra
             return 0.0f;
         }
 
-        float sawAt (float t, float i) noexcept
+        // The saw 2t - 1 at phase t less its band-limiting correction blep (t, i), of floats or
+        // of lanes.
+        template <typename T, typename Blep>
+        [[gnu::always_inline]] inline T sawLess (T t, T i, Blep&& blep) noexcept
         {
-            return 2.0f * t - 1.0f - blepAt (t, i);
+            return 2.0f * t - 1.0f - blep (t, i);
         }
 
         // The formulas of the models with the library's functions (Exact) or the approximations
-        // and the inline steps of the same arithmetic.
+        // and the inline steps of the same arithmetic: here the band-limited saw by the calls of
+        // bandLimitedSaw and blep, or inline.
         template <bool Exact>
         float sawOf (float t, float i) noexcept
         {
             if constexpr (Exact)
                 return bandLimitedSaw (t, i);
             else
-                return sawAt (t, i);
+                return sawLess (t, i, blepAt);
         }
 
         // sin(2 pi t), the library's or the approximation.
@@ -111,28 +112,23 @@ namespace vorn::tembra
         // shifted phases lie inside (0, 1) after one subtraction; elsewhere the scalar steps.
         [[gnu::always_inline]] inline float parSampleLanes (float a, float b, float i, float h) noexcept
         {
-#if defined(__SSE2__)
+            using lanes::Floats4;
             const float width = h < 0.5f ? 0.5f : 0.5f - 0.8f * (h - 0.5f);
             const float pulseMix = std::min (2.0f * h, 1.0f);
-            const __m128 one = _mm_set1_ps (1.0f);
-            const __m128 phases = _mm_unpacklo_ps (_mm_set_ss (a), _mm_set_ss (b)); // a, b, 0, 0
-            const __m128 shifted = _mm_add_ps (_mm_movelh_ps (phases, phases), _mm_set_ps (width, width, 0.0f, 0.0f));
-            const __m128 t = _mm_sub_ps (shifted, _mm_and_ps (_mm_cmpge_ps (shifted, one), one));
-            const __m128 increment = _mm_set1_ps (i);
-            const int inside = _mm_movemask_ps (_mm_and_ps (_mm_cmpgt_ps (t, _mm_setzero_ps()), _mm_cmplt_ps (t, one)));
-            const int nearWrap = _mm_movemask_ps (_mm_or_ps (_mm_cmplt_ps (t, increment), _mm_cmpgt_ps (t, _mm_sub_ps (one, increment))));
+            const Floats4 one = Floats4 {} + 1.0f;
+            const Floats4 shifted = Floats4 { a, b, a, b } + Floats4 { 0.0f, 0.0f, width, width };
+            const Floats4 t = shifted - lanes::select (shifted >= one, one, Floats4 {});
+            const int inside = lanes::laneBits ((t > 0.0f) & (t < one));
+            const int nearWrap = lanes::laneBits ((t < i) | (t > one - i));
             if ((inside & 0b1100) != 0b1100 || nearWrap != 0)
                 return parSample<false> (a, b, i, h);
 
-            const __m128 saws = _mm_sub_ps (_mm_mul_ps (_mm_set1_ps (2.0f), t), one); // 2t - 1, less no correction
-            const __m128 shiftedSaws = _mm_movehl_ps (saws, saws);
-            const __m128 pulses = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (saws, shiftedSaws), _mm_set1_ps (2.0f * width)), one);
-            const __m128 oscs = _mm_add_ps (_mm_mul_ps (saws, _mm_set1_ps (1.0f - pulseMix)), _mm_mul_ps (pulses, _mm_set1_ps (pulseMix)));
-            const __m128 sum = _mm_add_ss (oscs, _mm_shuffle_ps (oscs, oscs, 1));
-            return _mm_cvtss_f32 (_mm_mul_ss (sum, _mm_set_ss (0.5f)));
-#else
-            return parSample<false> (a, b, i, h);
-#endif
+            const auto awayFromTheWraps = [] (Floats4, Floats4)
+            { return Floats4 {}; }; // no correction
+            const Floats4 saws = sawLess (t, Floats4 {} + i, awayFromTheWraps);
+            const Floats4 pulses = saws - __builtin_shufflevector (saws, saws, 2, 3, 2, 3) + 2.0f * width - 1.0f;
+            const Floats4 oscs = saws * (1.0f - pulseMix) + pulses * pulseMix;
+            return (oscs[0] + oscs[1]) * 0.5f;
         }
 
         // A sine folder: COLOR sets the gain 1..8, SHAPE the bias.
@@ -214,7 +210,7 @@ namespace vorn::tembra
 
     float bandLimitedSaw (float t, float i) noexcept
     {
-        return 2.0f * t - 1.0f - blep (t, i);
+        return sawLess (t, i, blep);
     }
 
     bool playsString (int model, bool morphing) noexcept
@@ -250,50 +246,19 @@ namespace vorn::tembra
 
     namespace
     {
-        // Four lanes of the compiler's vector extension: the resonators four at a time, each lane
-        // computed as the scalar code computes it.
-        using Lanes = float __attribute__ ((vector_size (16)));
-
-        // Two or four floats into lanes (the rest zero) and back.
-        template <size_t Count>
-        Lanes loadLanes (const float* from) noexcept
-        {
-            static_assert (Count == 2 || Count == 4);
-#if defined(__SSE2__)
-            if constexpr (Count == 2)
-                return (Lanes) _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (from));
-#endif
-            Lanes lanes {};
-            std::memcpy (&lanes, from, Count * sizeof (float));
-            return lanes;
-        }
-
-        template <size_t Count>
-        void storeLanes (float* to, const Lanes& lanes) noexcept
-        {
-            static_assert (Count == 2 || Count == 4);
-#if defined(__SSE2__)
-            if constexpr (Count == 2)
-            {
-                _mm_storel_pi (reinterpret_cast<__m64*> (to), (__m128) lanes);
-                return;
-            }
-#endif
-            std::memcpy (to, &lanes, Count * sizeof (float));
-        }
-
         // One sample of the rotation of the Count modes from First on; returns their new
         // imaginary parts.
-        template <size_t First, size_t Count>
-        Lanes rotateLanes (TimbreVoice& v) noexcept
+        template <size_t First, int Count>
+        lanes::Floats4 rotateLanes (TimbreVoice& v) noexcept
         {
-            const Lanes c = loadLanes<Count> (v.modeCos.data() + First);
-            const Lanes s = loadLanes<Count> (v.modeSin.data() + First);
-            const Lanes re = loadLanes<Count> (v.modeRe.data() + First);
-            const Lanes im = loadLanes<Count> (v.modeIm.data() + First);
-            const Lanes newIm = s * re + c * im;
-            storeLanes<Count> (v.modeRe.data() + First, c * re - s * im);
-            storeLanes<Count> (v.modeIm.data() + First, newIm);
+            using lanes::Floats4;
+            const Floats4 c = lanes::loadFirst<Count> (v.modeCos.data() + First);
+            const Floats4 s = lanes::loadFirst<Count> (v.modeSin.data() + First);
+            const Floats4 re = lanes::loadFirst<Count> (v.modeRe.data() + First);
+            const Floats4 im = lanes::loadFirst<Count> (v.modeIm.data() + First);
+            const Floats4 newIm = s * re + c * im;
+            lanes::storeFirst<Count> (v.modeRe.data() + First, c * re - s * im);
+            lanes::storeFirst<Count> (v.modeIm.data() + First, newIm);
             return newIm;
         }
 
@@ -302,8 +267,8 @@ namespace vorn::tembra
         [[gnu::always_inline]] inline void rotateModes (TimbreVoice& v) noexcept
         {
             static_assert (kResonatorCount == 6);
-            const Lanes low = rotateLanes<0, 4> (v);
-            const Lanes high = rotateLanes<4, 2> (v);
+            const lanes::Floats4 low = rotateLanes<0, 4> (v);
+            const lanes::Floats4 high = rotateLanes<4, 2> (v);
             v.bankOut = (((((v.bankOut + low[0]) + low[1]) + low[2]) + low[3]) + high[0]) + high[1];
         }
 
@@ -535,11 +500,6 @@ namespace vorn::tembra
 
     namespace
     {
-        [[gnu::noinline]] void advanceFast (TimbreVoice& v, const TimbreInputs& in) noexcept
-        {
-            advanceHeard<false> (v, in);
-        }
-
         [[gnu::noinline]] float modelFast (TimbreVoice& v, int model, const TimbreInputs& in, juce::Random& random) noexcept
         {
             return modelSample<false> (v, model, in, random);
@@ -548,8 +508,6 @@ namespace vorn::tembra
 
     void TimbreVoice::advance (const TimbreInputs& in) noexcept
     {
-        if (! in.exact)
-            return advanceFast (*this, in);
         advanceHeard<true> (*this, in);
     }
 

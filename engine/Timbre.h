@@ -90,7 +90,7 @@ namespace vorn::tembra
         float dcPoleRate = -1.0f; // the rate dcPole, the DC blocker's feedback, was made for
         float dcPole = 0.0f;
 
-        // This sample's output of the string and of the resonator bank (written by advance).
+        // This sample's output of the string and of the resonator bank (written by render).
         float stringOut = 0.0f;
         float bankOut = 0.0f;
 
@@ -118,10 +118,8 @@ namespace vorn::tembra
         // all zero, with the write index at 0. The only place the voice allocates.
         void prepare (double sampleRate);
 
-        // Advances the phases, the string and the resonators by one sample.
-        void advance (const TimbreInputs& in) noexcept;
-
-        // One sample of model `model` (0..6; any other index gives 0) after advance.
+        // One sample of model `model` (0..6; any other index gives 0) at the present phases and
+        // outputs of the string and the resonators.
         float model (int model, const TimbreInputs& in, juce::Random& random) noexcept;
 
         // Advances by one sample and plays `model` blended into its partner by MORPH 0..1 (the
@@ -129,7 +127,10 @@ namespace vorn::tembra
         float render (int model, float morph, const TimbreInputs& in, juce::Random& random) noexcept;
 
     private:
+        // render and the phases, the string and the resonators advanced by one sample with the
+        // exact formulas (the approximations' path has its own, in Timbre.cpp).
         float renderExact (int model, float morph, const TimbreInputs& in, juce::Random& random) noexcept;
+        void advance (const TimbreInputs& in) noexcept;
 
     public:
         // Excitation by a strike of curved velocity v: one period of filtered noise written
