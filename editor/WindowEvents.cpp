@@ -18,7 +18,7 @@ namespace vorn::window
     {
 #if JUCE_LINUX || JUCE_BSD
         auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-        auto* display = system != nullptr ? system->getDisplay() : nullptr;
+        auto* display = system != nullptr && system->isX11Available() ? system->getDisplay() : nullptr;
         if (display == nullptr)
             return;
 
