@@ -202,7 +202,8 @@ namespace vorn::tembra
             {
                 goal = cordTarget[i];
                 const double glideSeconds = std::max (0.003, controls[kCruGlide] * crucePeriod * 0.5);
-                glide = dsp::smoothingCoefficientF (glideSeconds, sampleRate, 16.0);
+                glide = exactFormulas ? dsp::smoothingCoefficientF (glideSeconds, sampleRate, 16.0)
+                                      : cruceGlide (glideSeconds, sampleRate);
             }
             liveAmount[i] += glide * (goal - liveAmount[i]);
         }
