@@ -394,6 +394,24 @@ namespace vorn::tembra
         juce::Random crossRandom { 0x7E3B2A };
         float hopPulse = 0.0f;
         bool cruceWasOn = false;
+        // The fast formulas' CRUCE glide of the cord amounts, the same for every cord while the
+        // glide time and the tempo hold: made again only when its time or the rate moves.
+        struct CruceGlide
+        {
+            double seconds = -1.0, rate = 0.0;
+            float coefficient = 0.0f;
+
+            float operator() (double glideSeconds, double sampleRate) noexcept
+            {
+                if (glideSeconds != seconds || sampleRate != rate)
+                {
+                    seconds = glideSeconds;
+                    rate = sampleRate;
+                    coefficient = dsp::smoothingCoefficientF (glideSeconds, sampleRate, 16.0);
+                }
+                return coefficient;
+            }
+        } cruceGlide;
         double standalonePpq = 0.0;
         bool started = false;
         double lastBpm = 120.0;

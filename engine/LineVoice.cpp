@@ -185,27 +185,37 @@ namespace vorn::tembra
         const float lockedGlide = dsp::smoothingCoefficientF (0.003f, rate, 16.0f);
         const double crucePeriod = getCruceEveryBeats (choiceIndex (controls[kCruEvery], (int) kCruceEveryBeats.size() - 1)) * 60.0
                                    / std::max (lastBpm, 20.0);
-        for (int j = 0; j < cordsToCount[line]; ++j)
+        // The CRUCE glide of a cord by its time: worked out for each cord by the exact formulas,
+        // remembered from the last sub-block by the fast ones.
+        const auto glideCords = [&] (auto&& cruceGlideOf)
         {
-            const int i = cordsTo[line][j];
-            if (i < 0 || i >= liveCords.count)
-                continue;
-            const auto& cord = liveCords.cords[i];
+            for (int j = 0; j < cordsToCount[line]; ++j)
+            {
+                const int i = cordsTo[line][j];
+                if (i < 0 || i >= liveCords.count)
+                    continue;
+                const auto& cord = liveCords.cords[i];
 
-            float goal = cord.amount;
-            float glide = lockedGlide;
-            if (cableLockOn[i])
-            {
-                goal = cableLockAmount[i];
+                float goal = cord.amount;
+                float glide = lockedGlide;
+                if (cableLockOn[i])
+                {
+                    goal = cableLockAmount[i];
+                }
+                else if (cruceOn && ! cord.anchored)
+                {
+                    goal = cordTarget[i];
+                    glide = cruceGlideOf (std::max (0.003, controls[kCruGlide] * crucePeriod * 0.5));
+                }
+                liveAmount[i] += glide * (goal - liveAmount[i]);
             }
-            else if (cruceOn && ! cord.anchored)
-            {
-                goal = cordTarget[i];
-                const double glideSeconds = std::max (0.003, controls[kCruGlide] * crucePeriod * 0.5);
-                glide = dsp::smoothingCoefficientF (glideSeconds, sampleRate, 16.0);
-            }
-            liveAmount[i] += glide * (goal - liveAmount[i]);
-        }
+        };
+        if (exactFormulas)
+            glideCords ([this] (double glideSeconds)
+                        { return dsp::smoothingCoefficientF (glideSeconds, sampleRate, 16.0); });
+        else
+            glideCords ([this] (double glideSeconds)
+                        { return cruceGlide (glideSeconds, sampleRate); });
 
         // 7. GOLPE's resonators follow the pitch, COLOR and SHAPE, when GOLPE is heard.
         const int model = modelIndex (current[kTimModel]);

@@ -249,6 +249,45 @@ namespace vorn
             return x - sqrtTwo * out.band - out.low;
         }
 
+        // The same filter of two channels side by side ({left, right} in the first two lanes), each
+        // lane with the scalar step's arithmetic: the states of the pair, {s1, s2} of each, in place.
+        struct PairOutput
+        {
+            Floats4 band, low;
+        };
+
+        inline PairOutput stepPair (std::array<tembra::StateVariableFilter, 2>& filters, const tembra::SvfCoefficients& c,
+                                    Floats4 x) noexcept
+        {
+            static_assert (sizeof (filters) == sizeof (Floats4));
+            Floats4 states;
+            std::memcpy (&states, filters.data(), sizeof (states));
+            const Floats4 s1 = __builtin_shufflevector (states, states, 0, 2, 0, 2);
+            const Floats4 s2 = __builtin_shufflevector (states, states, 1, 3, 1, 3);
+            const Floats4 w = x - s2;
+            PairOutput out;
+            out.band = c.a1 * s1 + c.a2 * w;
+            out.low = s2 + c.a2 * s1 + c.a3 * w;
+            const Floats4 next1 = 2.0f * out.band - s1;
+            const Floats4 next2 = 2.0f * out.low - s2;
+            states = __builtin_shufflevector (next1, next2, 0, 4, 1, 5);
+            std::memcpy (filters.data(), &states, sizeof (states));
+            return out;
+        }
+
+        inline Floats4 lowPassPair (std::array<tembra::StateVariableFilter, 2>& filters, const tembra::SvfCoefficients& c,
+                                    Floats4 x) noexcept
+        {
+            return stepPair (filters, c, x).low;
+        }
+
+        inline Floats4 highPassPair (std::array<tembra::StateVariableFilter, 2>& filters, const tembra::SvfCoefficients& c,
+                                     Floats4 x) noexcept
+        {
+            const auto out = stepPair (filters, c, x);
+            return x - sqrtTwo * out.band - out.low;
+        }
+
         // Eight values through the Hadamard matrix in Sylvester order: three butterfly stages of
         // sums and differences over pairs at distance 1, 2 and 4.
         inline void hadamard8 (std::array<float, 8>& v) noexcept
@@ -1040,13 +1079,23 @@ namespace vorn
 
             const float left = v[0] + 0.6f * v[2] - 0.45f * v[3] + 0.35f * c;
             const float right = v[1] - 0.6f * v[2] + 0.45f * v[3] - 0.35f * c;
-            const float channels[2] = { left, right };
-            float* outs[2] = { outL, outR };
-            for (size_t ch = 0; ch < 2; ++ch)
+            if (! exact)
             {
-                const float hp = highPass (f.outputHigh[ch], highOutput, channels[ch]);
-                const float lp = lowPass (f.outputLowB[ch], lowOutput, lowPass (f.outputLowA[ch], lowOutput, hp));
-                outs[ch][s] += lp * wetGain;
+                const Floats4 hp = highPassPair (f.outputHigh, highOutput.coefficients, Floats4 { left, right, 0.0f, 0.0f });
+                const Floats4 lp = lowPassPair (f.outputLowB, lowOutput.coefficients, lowPassPair (f.outputLowA, lowOutput.coefficients, hp));
+                outL[s] += lp[0] * wetGain;
+                outR[s] += lp[1] * wetGain;
+            }
+            else
+            {
+                const float channels[2] = { left, right };
+                float* outs[2] = { outL, outR };
+                for (size_t ch = 0; ch < 2; ++ch)
+                {
+                    const float hp = highPass (f.outputHigh[ch], highOutput, channels[ch]);
+                    const float lp = lowPass (f.outputLowB[ch], lowOutput, lowPass (f.outputLowA[ch], lowOutput, hp));
+                    outs[ch][s] += lp * wetGain;
+                }
             }
 
             springStage = springStage + 1 < k ? springStage + 1 : 0;
