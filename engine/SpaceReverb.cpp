@@ -259,7 +259,7 @@ namespace vorn
         inline PairOutput stepPair (std::array<tembra::StateVariableFilter, 2>& filters, const tembra::SvfCoefficients& c,
                                     Floats4 x) noexcept
         {
-            static_assert (sizeof (filters) == sizeof (Floats4));
+            static_assert (sizeof (filters) == sizeof (Floats4) && std::is_trivially_copyable_v<tembra::StateVariableFilter>);
             Floats4 states;
             std::memcpy (&states, filters.data(), sizeof (states));
             const Floats4 s1 = __builtin_shufflevector (states, states, 0, 2, 0, 2);
@@ -271,7 +271,7 @@ namespace vorn
             const Floats4 next1 = 2.0f * out.band - s1;
             const Floats4 next2 = 2.0f * out.low - s2;
             states = __builtin_shufflevector (next1, next2, 0, 4, 1, 5);
-            std::memcpy (filters.data(), &states, sizeof (states));
+            std::memcpy (static_cast<void*> (filters.data()), &states, sizeof (states));
             return out;
         }
 
